@@ -1,0 +1,58 @@
+#include "platform/mesh/Orientation.h"
+
+#include <algorithm>
+#include <array>
+
+#include <zyl/platform/exact/ZylExpSignOfDeterminant.h>
+
+#include "platform/exact/Cascade.h"
+
+namespace zyl {
+namespace {
+
+template <class Number>
+Number Volume(const ZylMathPoint& a, const ZylMathPoint& b, const ZylMathPoint& c, const ZylMathPoint& d) {
+  const auto fromA = [&](const ZylMathPoint& p) {
+    return std::array{Number(p.x) - Number(a.x), Number(p.y) - Number(a.y), Number(p.z) - Number(a.z)};
+  };
+  const auto u = fromA(b);
+  const auto v = fromA(c);
+  const auto w = fromA(d);
+  return w[0] * (u[1] * v[2] - u[2] * v[1]) + w[1] * (u[2] * v[0] - u[0] * v[2]) + w[2] * (u[0] * v[1] - u[1] * v[0]);
+}
+
+/// The usual ways for four mesh vertices to be coplanar, which need no arithmetic.
+bool ArePlainlyCoplanar(const ZylMathPoint& a, const ZylMathPoint& b, const ZylMathPoint& c, const ZylMathPoint& d) {
+  const auto agreeOn = [&](int axis) { return a[axis] == d[axis] && b[axis] == d[axis] && c[axis] == d[axis]; };
+  return agreeOn(0) || agreeOn(1) || agreeOn(2) || d == a || d == b || d == c || c == a || c == b;
+}
+
+bool RangesMeet(double a, double b, double c, double d) {
+  return std::min(a, b) <= std::max(c, d) && std::min(c, d) <= std::max(a, b);
+}
+
+}  // namespace
+
+int Orient(const ZylMathPoint2D& p, const ZylMathPoint2D& q, const ZylMathPoint2D& r) {
+  return ZylExpSignOfDeterminant(p.x, p.y, q.x, q.y, p.x, p.y, r.x, r.y);
+}
+
+int Orient(const ZylMathPoint& a, const ZylMathPoint& b, const ZylMathPoint& c, const ZylMathPoint& point) {
+  const auto volume = [&]<class Number> { return Volume<Number>(a, b, c, point); };
+  if (const int sign = SignIn<ZylExpDynamic>(volume); sign != kUnsettledSign) return sign;
+  return ArePlainlyCoplanar(a, b, c, point) ? 0 : SignIn<Exact>(volume);
+}
+
+bool SegmentsMeet(const ZylMathPoint2D& a, const ZylMathPoint2D& b, const ZylMathPoint2D& c, const ZylMathPoint2D& d) {
+  return RangesMeet(a.x, b.x, c.x, d.x) && RangesMeet(a.y, b.y, c.y, d.y) && Orient(a, b, c) * Orient(a, b, d) <= 0 &&
+         Orient(c, d, a) * Orient(c, d, b) <= 0;
+}
+
+int FindViewAxis(const ZylMathPoint& a, const ZylMathPoint& b, const ZylMathPoint& c) {
+  for (const int axis : {2, 1, 0}) {
+    if (OrientAlong(axis, a, b, c) != 0) return axis;
+  }
+  return -1;
+}
+
+}  // namespace zyl

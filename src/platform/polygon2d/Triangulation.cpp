@@ -1,0 +1,251 @@
+// A sweep from left to right cuts the face into triangles, and flips then improve their shapes.
+//
+// GEOS 3.11 cannot do this job: it gives up on about one valid polygon with holes in seventy, such as the square from
+// (0, 0) to (8, 8) with the holes (4, 5), (6, 5), (6, 7) and (3, 4), (6, 4), (2, 5).
+
+#include "platform/polygon2d/Triangulation.h"
+
+#include <algorithm>
+#include <deque>
+#include <iterator>
+#include <span>
+#include <utility>
+
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include "platform/exact/Cascade.h"
+#include "platform/mesh/IndexedMesh.h"
+#include "platform/mesh/Orientation.h"
+
+namespace zyl {
+namespace {
+
+using Points = std::vector<ZylMathPoint2D>;
+using Triangles = std::vector<ZylPolyTriangle>;
+
+/// Triangulates the region that a set of sides encloses. Points are numbered in the order of the sweep: by x, then y.
+class Sweep {
+ public:
+  explicit Sweep(const Points& points) : m_Points(points), m_Leaving(points.size()) {}
+
+  /// A side with the region on its left.
+  void AddSide(int from, int to) {
+    if (from < to) m_Leaving[from].push_back({from, to, 1});
+    if (to < from) m_Leaving[to].push_back({to, from, -1});
+  }
+
+  std::optional<Triangles> Run() {
+    for (int point = 0; point < std::ssize(m_Points); ++point) {
+      if (!Visit(point)) return std::nullopt;
+    }
+    return std::move(m_Triangles);
+  }
+
+ private:
+  struct Side {
+    int from;
+    int to;      ///< Later in the sweep.
+    int change;  ///< Of the number of times that the plane is covered, from below the side to above it.
+  };
+
+  /// The convex chain that closes the triangulated part of a stretch, from its lower side to its upper side.
+  using Front = std::deque<int>;
+
+  int Turn(int a, int b, int c) const { return Orient(m_Points[a], m_Points[b], m_Points[c]); }
+  int Turn(const Side& side, int point) const { return Turn(side.from, side.to, point); }
+
+  bool Visit(int point) {
+    const auto countWhile = [&](auto holds) -> std::size_t {
+      return std::ranges::partition_point(m_Active, holds) - m_Active.begin();
+    };
+    const std::size_t first = countWhile([&](const Side& side) { return Turn(side, point) > 0; });
+    const std::size_t last = countWhile([&](const Side& side) { return Turn(side, point) >= 0; });
+    for (const Side& side : std::span(m_Active).subspan(first, last - first)) {
+      if (side.to != point) m_Leaving[point].push_back({point, side.to, side.change});
+    }
+    const std::vector<Side> leaving = BundleLeaving(point);
+    if (first == last && leaving.empty()) return true;
+    for (std::size_t i = 0; i < leaving.size(); ++i) {
+      if (leaving[i].change != ((first + i) % 2 == 0 ? 1 : -1)) return false;
+    }
+
+    AdvanceFronts(point, first, last, leaving.size());
+    m_Active.insert(m_Active.erase(m_Active.begin() + first, m_Active.begin() + last), leaving.begin(), leaving.end());
+    return !CrossesSideBelow(first) && !CrossesSideBelow(first + leaving.size());
+  }
+
+  /// The sides that leave a point, from the lowest up. Those that lie upon each other become one, or cancel.
+  std::vector<Side> BundleLeaving(int point) {
+    std::vector<Side>& sides = m_Leaving[point];
+    std::ranges::sort(sides, [&](const Side& a, const Side& b) {
+      const int turn = Turn(a, b.to);
+      return turn != 0 ? turn > 0 : a.to < b.to;
+    });
+    std::vector<Side> bundles;
+    for (const Side& side : sides) {
+      if (bundles.empty() || Turn(bundles.back(), side.to) != 0) {
+        bundles.push_back(side);
+        continue;
+      }
+      Side& shortest = bundles.back();
+      shortest.change += side.change;
+      if (side.to != shortest.to) m_Leaving[shortest.to].push_back({shortest.to, side.to, side.change});
+    }
+    std::erase_if(bundles, [](const Side& side) { return side.change == 0; });
+    return bundles;
+  }
+
+  /// Brings the fronts up to a point at which the active sides from `first` to before `last` end.
+  void AdvanceFronts(int point, std::size_t first, std::size_t last, std::size_t nbLeaving) {
+    const bool coveredBelow = first % 2 == 1;
+    const bool coveredAbove = last % 2 == 1;
+    if (first == last && coveredBelow) SplitFront(first / 2);
+    const auto begin = m_Fronts.begin() + first / 2;
+    const auto end = m_Fronts.begin() + (last + 1) / 2 + (first == last && coveredBelow);
+
+    if (coveredBelow) AttachAbove(*begin, point);
+    std::for_each(begin + coveredBelow, end, [&](Front& front) { AttachBelow(front, point); });
+
+    const auto upper = m_Fronts.erase(begin + coveredBelow, end - coveredAbove);
+    if (nbLeaving > 0) {
+      m_Fronts.insert(upper, (nbLeaving - coveredBelow - coveredAbove) / 2, Front{point});
+    } else if (coveredBelow) {
+      Front& lower = *std::prev(upper);
+      lower.insert(lower.end(), upper->begin() + 1, upper->end());
+      m_Fronts.erase(upper);
+    }
+  }
+
+  /// Cuts a front in two at its latest point, which any point ahead of it can see.
+  void SplitFront(std::size_t index) {
+    Front& lower = m_Fronts[index];
+    const auto peak = std::ranges::max_element(lower);
+    Front upper(peak, lower.end());
+    lower.erase(peak + 1, lower.end());
+    m_Fronts.insert(m_Fronts.begin() + index + 1, std::move(upper));
+  }
+
+  void AttachBelow(Front& front, int point) {
+    while (front.size() > 1 && TryTriangle(front[0], point, front[1])) front.pop_front();
+    front.push_front(point);
+  }
+
+  void AttachAbove(Front& front, int point) {
+    while (front.size() > 1 && TryTriangle(front[front.size() - 2], point, front.back())) front.pop_back();
+    front.push_back(point);
+  }
+
+  bool TryTriangle(int a, int b, int c) {
+    if (Turn(a, b, c) <= 0) return false;
+    m_Triangles.push_back({a, b, c});
+    return true;
+  }
+
+  bool CrossesSideBelow(std::size_t index) const {
+    if (index == 0 || index >= m_Active.size()) return false;
+    const Side& a = m_Active[index - 1];
+    const Side& b = m_Active[index];
+    return Turn(a, b.from) * Turn(a, b.to) < 0 && Turn(b, a.from) * Turn(b, a.to) < 0;
+  }
+
+  const Points& m_Points;
+  std::vector<std::vector<Side>> m_Leaving;
+  /// The sides that cross the sweep line, from the lowest up. Sides 2 i and 2 i + 1 bound the stretch of front i.
+  std::vector<Side> m_Active;
+  std::vector<Front> m_Fronts;
+  Triangles m_Triangles;
+};
+
+/// Whether `d` lies strictly inside the circle of the counter-clockwise triangle.
+bool IsInCircle(const ZylMathPoint2D& a, const ZylMathPoint2D& b, const ZylMathPoint2D& c, const ZylMathPoint2D& d) {
+  const auto determinant = [&]<class Number> {
+    const auto x = [&](const ZylMathPoint2D& point) { return Difference<Number>(point.x, d.x); };
+    const auto y = [&](const ZylMathPoint2D& point) { return Difference<Number>(point.y, d.y); };
+    const auto term = [&](const ZylMathPoint2D& p, const ZylMathPoint2D& q, const ZylMathPoint2D& r) {
+      return (x(p) * x(p) + y(p) * y(p)) * (x(q) * y(r) - y(q) * x(r));
+    };
+    return term(a, b, c) + term(b, c, a) + term(c, a, b);
+  };
+  return SignOf(determinant) > 0;
+}
+
+/// The sides of the face have one triangle only, so they are never flipped.
+void FlipToDelaunay(const Points& points, Triangles& triangles) {
+  boost::unordered_flat_map<std::uint64_t, std::size_t> owners;
+  std::vector<std::pair<int, int>> suspects;
+  const auto place = [&](std::size_t slot, ZylPolyTriangle triangle) {
+    triangles[slot] = triangle;
+    for (int k = 0; k < 3; ++k) {
+      owners[EdgeKey(triangle[k], triangle[NextCorner(k)])] = slot;
+      suspects.emplace_back(triangle[k], triangle[NextCorner(k)]);
+    }
+  };
+  for (std::size_t slot = 0; slot < triangles.size(); ++slot) place(slot, triangles[slot]);
+
+  while (!suspects.empty()) {
+    const auto [from, to] = suspects.back();
+    suspects.pop_back();
+    if (!owners.contains(EdgeKey(from, to)) || !owners.contains(EdgeKey(to, from))) continue;
+    const std::size_t leftSlot = owners[EdgeKey(from, to)];
+    const std::size_t rightSlot = owners[EdgeKey(to, from)];
+    const int left = OppositeVertex(triangles[leftSlot], from, to);
+    const int right = OppositeVertex(triangles[rightSlot], from, to);
+    if (!IsInCircle(points[from], points[to], points[left], points[right])) continue;
+    owners.erase(EdgeKey(from, to));
+    owners.erase(EdgeKey(to, from));
+    place(leftSlot, {from, right, left});
+    place(rightSlot, {to, left, right});
+  }
+}
+
+bool IsClockwise(const ZylPolyPolygon2D::Loop& loop, const Points& vertices) {
+  Exact area = 0.0;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const ZylMathPoint2D& from = vertices[loop[i]];
+    const ZylMathPoint2D& to = vertices[loop[(i + 1) % loop.size()]];
+    area = area + Exact(from.x) * to.y - Exact(from.y) * to.x;
+  }
+  return area.Sign() < 0;
+}
+
+std::optional<Triangles> TriangulateFace(const ZylPolyPolygon2D::Face& face, const Points& vertices) {
+  const auto place = [&](int vertex) { return std::pair(vertices[vertex].x, vertices[vertex].y); };
+  std::vector<int> order;
+  for (const ZylPolyPolygon2D::Loop& loop : face.loops) order.insert(order.end(), loop.begin(), loop.end());
+  std::ranges::stable_sort(order, {}, place);
+  order.erase(std::ranges::unique(order, {}, place).begin(), order.end());
+  const auto rank = [&](int vertex) {
+    return static_cast<int>(std::ranges::lower_bound(order, place(vertex), {}, place) - order.begin());
+  };
+
+  Points points;
+  for (const int vertex : order) points.push_back(vertices[vertex]);
+  Sweep sweep(points);
+  for (bool isInner = false; ZylPolyPolygon2D::Loop loop : face.loops) {
+    if (IsClockwise(loop, vertices) != std::exchange(isInner, true)) std::ranges::reverse(loop);
+    for (std::size_t i = 0; i < loop.size(); ++i) sweep.AddSide(rank(loop[i]), rank(loop[(i + 1) % loop.size()]));
+  }
+
+  std::optional<Triangles> triangles = sweep.Run();
+  if (!triangles) return std::nullopt;
+  FlipToDelaunay(points, *triangles);
+  for (ZylPolyTriangle& triangle : *triangles) triangle = {order[triangle[0]], order[triangle[1]], order[triangle[2]]};
+  return triangles;
+}
+
+}  // namespace
+
+TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
+  ZylPolyPolygon2D result = polygon;
+  result.RemoveFaces();
+  for (const ZylPolyPolygon2D::Face& face : polygon.GetFaces()) {
+    const std::optional<Triangles> triangles = TriangulateFace(face, polygon.GetVertices());
+    if (!triangles) return TriangulationError::kCrossingLoops;
+    for (const auto& [a, b, c] : *triangles) result.AddFace({a, b, c}, face.isHole);
+  }
+  if (result.GetFaces().empty()) return TriangulationError::kNoArea;
+  polygon = std::move(result);
+  return TriangulationError::kNone;
+}
+
+}  // namespace zyl

@@ -1,0 +1,119 @@
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "platform/polygon2d/InteriorPoint.h"
+#include "platform/polygon2d/Triangulation.h"
+
+namespace zyl::test {
+namespace {
+
+using Outline = std::vector<ZylMathPoint2D>;
+
+const Outline kSquare{{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+
+ZylPolyPolygon2D MakeFace(const std::vector<Outline>& outlines) {
+  ZylPolyPolygon2D polygon;
+  for (const Outline& outline : outlines) {
+    ZylPolyPolygon2D::Loop loop;
+    for (const ZylMathPoint2D& corner : outline) loop.push_back(polygon.AddVertex(corner).value());
+    if (!polygon.AddInnerLoop(0, loop)) polygon.AddFace(loop);
+  }
+  return polygon;
+}
+
+double Area(const Outline& outline) {
+  double doubled = 0;
+  for (std::size_t i = 2; i < outline.size(); ++i)
+    doubled += Cross(outline[i - 1] - outline[0], outline[i] - outline[0]);
+  return doubled / 2;
+}
+
+bool Encloses(const Outline& outline, const ZylMathPoint2D& p) {
+  bool inside = false;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const ZylMathPoint2D& a = outline[i];
+    const ZylMathPoint2D& b = outline[(i + 1) % outline.size()];
+    inside ^= (a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x);
+  }
+  return inside;
+}
+
+/// Whether the face can be triangulated; when it can, the triangles must cover it exactly.
+bool TriangulatesSoundly(const std::vector<Outline>& outlines) {
+  ZylPolyPolygon2D polygon = MakeFace(outlines);
+  if (Triangulate(polygon) != TriangulationError::kNone) return false;
+  std::vector<Outline> triangles;
+  double area = 0;
+  for (const ZylPolyPolygon2D::Face& face : polygon.GetFaces()) {
+    Outline& triangle = triangles.emplace_back();
+    for (const int vertex : face.loops.front()) triangle.push_back(polygon.GetVertices()[vertex]);
+    EXPECT_GT(Area(triangle), 0);
+    area += Area(triangle);
+  }
+  for (const Outline& outline : outlines) area += std::abs(Area(outline)) * (&outline == &outlines.front() ? -1 : 1);
+  EXPECT_EQ(area, 0);
+  for (double x = 0.1234; x < 8; x += 0.7) {
+    for (double y = 0.0577; y < 8; y += 0.7) {
+      const auto holds = [&](const Outline& outline) { return Encloses(outline, {x, y}); };
+      EXPECT_EQ(std::ranges::count_if(triangles, holds), std::ranges::count_if(outlines, holds) % 2);
+    }
+  }
+  return true;
+}
+
+TEST(Triangulation, CoversConcaveAndTouchingFaces) {
+  const std::vector<Outline> faces[] = {
+      {{{0, 0}, {0, 8}, {2, 8}, {2, 2}, {6, 2}, {6, 8}, {8, 8}, {8, 0}, {4, 0}, {4, 0}}},
+      {kSquare, {{4, 5}, {6, 5}, {6, 7}}, {{3, 4}, {6, 4}, {2, 5}}},
+      {kSquare, {{0, 4}, {4, 0}, {8, 4}, {4, 8}}},                         // The hole cuts the face in four.
+      {kSquare, {{2, 0}, {6, 0}, {4, 4}}, {{4, 4}, {6, 6}, {2, 6}}},       // Along a side, and tip to tip.
+      {{{0, 0}, {8, 0}, {8, 8}, {4, 8}, {6, 4}, {2, 4}, {4, 8}, {0, 8}}},  // The outline touches itself.
+      {{{0, 0}, {4, 0}, {4, 4}, {8, 8}, {4, 4}, {0, 4}}},                  // A spike without width.
+  };
+  for (const auto& face : faces) EXPECT_TRUE(TriangulatesSoundly(face)) << &face - faces;
+}
+
+TEST(Triangulation, RefusesWhatIsNoFace) {
+  const std::vector<Outline> faces[] = {
+      {{{0, 0}, {8, 8}, {8, 0}, {0, 7}}},
+      {{{0, 0}, {4, 4}, {8, 8}}},
+      {kSquare, {{9, 0}, {10, 0}, {9, 1}}},
+      {kSquare, {{1, 1}, {7, 1}, {1, 7}}, {{2, 2}, {3, 2}, {2, 3}}},
+  };
+  for (const auto& face : faces) EXPECT_FALSE(TriangulatesSoundly(face)) << &face - faces;
+}
+
+TEST(Triangulation, TakesAnyHolesThatDoNotOverlap) {
+  std::mt19937 random(1);
+  const auto shutsOut = [](const Outline& a, const Outline& b) {
+    return std::ranges::any_of(std::array{0, 1, 2}, [&](int k) {
+      return std::ranges::all_of(b, [&](const auto& p) { return Area({a[k], a[(k + 1) % 3], p}) <= 0; });
+    });
+  };
+  for (int trial = 0; trial < 500 && !HasFailure(); ++trial) {
+    std::vector<Outline> face{kSquare};
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      Outline hole(3);
+      for (ZylMathPoint2D& corner : hole) corner = {1.0 * (random() % 9), 1.0 * (random() % 9)};
+      if (Area(hole) <= 0) continue;
+      const auto isApart = [&](const Outline& other) { return shutsOut(hole, other) || shutsOut(other, hole); };
+      const bool fits = std::all_of(face.begin() + 1, face.end(), isApart);
+      face.push_back(hole);
+      ASSERT_EQ(TriangulatesSoundly(face), fits) << trial;
+      if (!fits) face.pop_back();
+    }
+  }
+}
+
+TEST(InteriorPoint, LiesInsideAConcavePolygon) {
+  const Outline hook{{0, 0}, {8, 0}, {8, 1}, {1, 1}, {1, 7}, {8, 7}, {8, 8}, {0, 8}};
+  EXPECT_TRUE(Encloses(hook, FindInteriorPoint(hook).value()));
+  EXPECT_FALSE(FindInteriorPoint(Outline{{0, 0}, {1, 1}, {2, 2}}));
+  EXPECT_FALSE(FindInteriorPoint({}));
+}
+
+}  // namespace
+}  // namespace zyl::test
