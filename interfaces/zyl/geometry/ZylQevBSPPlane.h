@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include <zyl/geometry/RefCounted.h>
+#include <zyl/geometry/Representation.h>
+#include <zyl/geometry/ZylQevExtendedBool.h>
+#include <zyl/platform/exact/ZylExpDynamic.h>
+#include <zyl/platform/exact/ZylExpFloatRingExtension.h>
+#include <zyl/platform/exact/ZylExpInterval.h>
+#include <zyl/platform/math/ZylMathBox.h>
+#include <zyl/platform/math/ZylMathPoint.h>
+#include <zyl/platform/system/Export.h>
+
+namespace zyl {
+
+/// The coefficients (a, b, c, d) of a x + b y + c z + d = 0.
+using PlaneEquation = std::array<double, 4>;
+
+inline constexpr int kNoAxis = -1;
+
+/// Four times the relative error of one rounding: the unit in which planes and points count their errors.
+inline constexpr double kErrorUnit = 0x1p-51;
+
+}  // namespace zyl
+
+enum class ZylQevBSPPlaneType : std::uint8_t { kCartesian = 0, kThreePoints = 1 };
+
+/// An oriented plane with an exact equation. Its front is where a x + b y + c z + d > 0. Any thread may read it.
+/// `ZylQevBSPPlaneNS` and the object factory create planes.
+class ZYL_API ZylQevBSPPlane : public zyl::RefCounted<ZylQevBSPPlane> {
+ public:
+  /// How many planes the process has constructed.
+  static std::atomic<std::uint32_t> m_GID;
+
+  ZylQevBSPPlane(const ZylQevBSPPlane&) = delete;
+  ZylQevBSPPlane& operator=(const ZylQevBSPPlane&) = delete;
+
+  virtual ZylQevBSPPlaneType GetType() const = 0;
+
+  /// Whether this is a Cartesian plane whose normal is exactly a unit coordinate axis, and then which one.
+  virtual bool IsCanonical(int& oAxis) const = 0;
+
+  /// The equation in each kind of arithmetic. The first two answer none when they overflow or underflow.
+  virtual zyl::Representation<ZylExpDynamic> GetStdEquation_ExpDynamic() const = 0;
+  virtual zyl::Representation<ZylExpInterval> GetStdEquation_ExpInterval() const = 0;
+  virtual zyl::Representation<ZylExpFloatRingExtension> GetStdEquation_FloatRing() const = 0;
+
+  /// The equation in doubles: exact for a Cartesian plane, rounded for a plane through three points.
+  virtual const zyl::PlaneEquation& GetCoords() const final { return m_Coords; }
+  virtual double GetDouble(int iIndex) const final { return m_Coords[static_cast<std::size_t>(iIndex)]; }
+  /// (a, b, c), not normalised.
+  virtual ZylMathVector GetNormalVector() const final { return {m_Coords[0], m_Coords[1], m_Coords[2]}; }
+
+  virtual ~ZylQevBSPPlane() = default;
+
+  bool IsCartesian() const { return m_Type == ZylQevBSPPlaneType::kCartesian; }
+
+  /// The coordinate axis along which the exact normal is known to lie, whatever its length, or `kNoAxis`.
+  int GetNormalAxis() const { return m_NormalAxis; }
+
+  double GetSquareDistanceTo(const ZylMathPoint& iPoint) const;
+  /// The orthogonal projection. The normal's squared length must exceed 1e-7.
+  ZylMathPoint ProjectPointOnPlane(const ZylMathPoint& iPoint) const;
+  /// The projection of the origin.
+  ZylMathPoint GetPointOnPlane() const { return ProjectPointOnPlane({}); }
+
+  /// a x + b y + c z + d in plain doubles.
+  double Evaluate(const ZylMathPoint& iPoint) const {
+    return ((m_Coords[0] * iPoint.x + m_Coords[1] * iPoint.y) + m_Coords[2] * iPoint.z) + m_Coords[3];
+  }
+
+  /// Beyond this, `Evaluate` has the sign of the exact equation at the exact point. `iReach` is at least the largest
+  /// coordinate of the evaluated position, plus that position's own error in units of `kErrorUnit`. The first product
+  /// overflows whenever the evaluation could, and the offset's error exceeds any underflow, so no flag needs testing.
+  double GetErrorBound(double iReach) const { return m_Weight * iReach * zyl::kErrorUnit + m_OffsetError; }
+
+  /// At least |a| + |b| + |c|, plus the normal's error in units of `kErrorUnit`. Infinite at extreme scales.
+  double GetWeight() const { return m_Weight; }
+  /// At least the error of the double d.
+  double GetOffsetError() const { return m_OffsetError; }
+
+  /// `kInFront` or `kBehind` when the whole box certainly lies strictly on that side, else `kUndecided`.
+  ZylQevExtendedBool GetCertainSide(const ZylMathBox& iBox) const {
+    ZylMathPoint rear = iBox.GetLowLimit();
+    ZylMathPoint front = iBox.GetHighLimit();
+    double reach = 0;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      reach += std::abs(rear[axis]) + std::abs(front[axis]);
+      if (m_Coords[axis] < 0) std::swap(rear[axis], front[axis]);
+    }
+    const double bound = GetErrorBound(reach);
+    return Evaluate(rear) > bound ? zyl::kInFront : Evaluate(front) < -bound ? zyl::kBehind : zyl::kUndecided;
+  }
+
+ protected:
+  explicit ZylQevBSPPlane(ZylQevBSPPlaneType iType);
+
+  /// Stores the double equation, given bounds on the summed errors of (a, b, c) and on the error of d.
+  void Approximate(const zyl::PlaneEquation& iCoords, double iNormalError, double iOffsetError, int iNormalAxis);
+
+ private:
+  ZylQevBSPPlaneType m_Type;
+  std::int8_t m_NormalAxis = zyl::kNoAxis;
+  zyl::PlaneEquation m_Coords{};
+  double m_Weight = 0;
+  double m_OffsetError = 0;
+};

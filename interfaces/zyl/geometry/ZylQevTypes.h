@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ZylQevTypes {
+
+/// A colour as the host stores it; transparent black at first.
+struct Color {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t alpha = 0;
+
+  bool operator==(const Color&) const = default;
+};
+
+}  // namespace ZylQevTypes

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <zyl/geometry/ZylQevBSPPlane.h>
+
+#include "geometry/Formulas.h"
+
+namespace zyl {
+
+/// Covers the roundings of an error bound's own computation.
+inline constexpr double kSafetyFactor = 1.01;
+
+/// |a| + |b| + |c|.
+inline double SumOfMagnitudes(const PlaneEquation& equation) {
+  return std::abs(equation[0]) + std::abs(equation[1]) + std::abs(equation[2]);
+}
+
+inline double LargestMagnitude(const ZylMathPoint& point) {
+  return std::max(std::max(std::abs(point.x), std::abs(point.y)), std::abs(point.z));
+}
+
+/// The `ZylQevBSPPoint::GetReach` of a position whose coordinates have this error.
+inline double ReachOf(const ZylMathPoint& position, double error) {
+  return LargestMagnitude(position) + error / kErrorUnit;
+}
+
+/// How far Cramer's rule on the double equations of three planes can stray from the exact homogeneous coordinates.
+///
+/// A determinant is linear in each row and at most the product of the rows' 1-norms, so each row contributes its own
+/// error times the norms of the other two. A plane's weight counts four roundings on top of its normal's error, which
+/// makes twelve for W and eight for X, Y and Z, where five occur. A finite weight also certifies a scale at which
+/// nothing overflows and underflow is negligible.
+class CramerErrors {
+ public:
+  CramerErrors(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q, const ZylQevBSPPlane& r) : m_P(p), m_Q(q), m_R(r) {}
+
+  double OfW() const {
+    return m_P.normalError * (m_Q.norm * m_R.norm) + m_Q.normalError * (m_P.norm * m_R.norm) +
+           m_R.normalError * (m_P.norm * m_Q.norm);
+  }
+
+  /// Of each of X, Y and Z.
+  double OfXYZ() const {
+    return OfOffsetTerm(m_P, m_Q, m_R) + OfOffsetTerm(m_Q, m_P, m_R) + OfOffsetTerm(m_R, m_P, m_Q);
+  }
+
+ private:
+  struct Row {
+    explicit Row(const ZylQevBSPPlane& plane)
+        : normalError(plane.GetWeight() * kErrorUnit),
+          norm(SumOfMagnitudes(plane.GetCoords()) + normalError),
+          offsetError(plane.GetOffsetError()),
+          offset(std::abs(plane.GetCoords()[kLast])) {}
+
+    double normalError;
+    double norm;
+    double offsetError;
+    double offset;
+  };
+
+  /// The error of one plane's d times a minor of the other two normals.
+  static double OfOffsetTerm(const Row& own, const Row& u, const Row& v) {
+    return own.offsetError * (u.norm * v.norm) + own.offset * (u.normalError * v.norm + v.normalError * u.norm);
+  }
+
+  Row m_P;
+  Row m_Q;
+  Row m_R;
+};
+
+/// Where three planes meet, and a bound on the error of each coordinate.
+struct Location {
+  int signOfW;  ///< 0 when the planes do not meet.
+  ZylMathPoint position;
+  double error;
+};
+
+/// When doubles know W less well than this, the planes are so nearly dependent that the position is worth exact
+/// arithmetic: it keeps every enclosure tiny and every exported vertex accurate.
+inline constexpr double kWorstRelativeErrorOfW = 0x1p-24;
+
+/// Nothing when that takes more than doubles.
+inline std::optional<Location> LocateInDoubles(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q,
+                                               const ZylQevBSPPlane& r) {
+  const auto [x, y, z, w] = Intersect(p.GetCoords(), q.GetCoords(), r.GetCoords());
+  const CramerErrors errors(p, q, r);
+  if (!(errors.OfW() < std::abs(w) * kWorstRelativeErrorOfW)) return std::nullopt;
+  const ZylMathPoint position{x / w, y / w, z / w};
+  return Location{SignOfDouble(w), position,
+                  (errors.OfXYZ() + LargestMagnitude(position) * errors.OfW()) * kSafetyFactor / std::abs(w)};
+}
+
+}  // namespace zyl

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <ranges>
+#include <utility>
+
+#include <boost/unordered/unordered_flat_map.hpp>
+#include <tbb/spin_mutex.h>
+
+#include <zyl/platform/system/Ref.h>
+
+#include "geometry/Parallel.h"
+
+namespace zyl {
+
+inline std::uint64_t WordOf(const void* address) { return reinterpret_cast<std::uintptr_t>(address); }
+
+/// The same for both zeros.
+inline std::uint64_t WordOf(double value) { return std::bit_cast<std::uint64_t>(value + 0.0); }
+
+/// A hash of addresses and doubles, all of whose bits are well mixed.
+std::size_t HashOf(const auto&... values) {
+  constexpr std::uint64_t kGoldenRatio = 0x9e3779b97f4a7c15;
+  constexpr int kHalfWord = 32;
+  std::uint64_t hash = 0;
+  const auto mix = [&](std::uint64_t word) { hash = (std::rotl(hash, kHalfWord) ^ word) * kGoldenRatio; };
+  (mix(WordOf(values)), ...);
+  mix(hash);
+  return hash ^ (hash >> kHalfWord);
+}
+
+/// What a factory reports of one table.
+struct InternStatistics {
+  std::uint32_t requests = 0;
+  std::uint32_t reuses = 0;
+  std::size_t size = 0;
+};
+
+/// A map that holds a reference on each of its objects and serves many threads at once. It is cut into shards that each
+/// have a lock, so that threads seldom meet. Only `Request`s may run concurrently.
+template <class Key, class Object, class Hash, class Equal = std::equal_to<Key>>
+class InternTable {
+  using Map = boost::unordered_flat_map<Key, Ref<Object>, Hash, Equal>;
+
+  static constexpr std::size_t kNbShards = 64;
+  static constexpr std::size_t kCacheLine = 64;
+  static constexpr std::size_t kParallelFromEntries = 4096;
+  /// The maps use the lowest byte of a hash and its highest bits.
+  static constexpr int kShardShift = 8;
+
+  struct alignas(kCacheLine) Shard {
+    auto begin() const { return entries.begin(); }
+    auto end() const { return entries.end(); }
+
+    tbb::spin_mutex mutex;
+    std::uint32_t requests = 0;
+    std::uint32_t reuses = 0;
+    Map entries;
+  };
+  using Shards = std::array<Shard, kNbShards>;
+
+ public:
+  using Entry = typename Map::value_type;
+
+  /// Sole access to all the keys that hash like one. Start no parallel work while it lives.
+  class Request {
+   public:
+    Request(InternTable& table, const auto& key)
+        : m_Shard(table.m_Shards[(table.m_Hash(key) >> kShardShift) % kNbShards]), m_Lock(m_Shard.mutex) {
+      ++m_Shard.requests;
+    }
+
+    Ref<Object> Find(const auto& key) {
+      const auto found = m_Shard.entries.find(key);
+      if (found == m_Shard.entries.end()) return nullptr;
+      ++m_Shard.reuses;
+      return found->second;
+    }
+
+    /// Interns the object, unless it is null, and passes it on.
+    Ref<Object> Add(Key key, Ref<Object> object) {
+      if (object) m_Shard.entries.insert_or_assign(std::move(key), object);
+      return object;
+    }
+
+   private:
+    Shard& m_Shard;
+    std::lock_guard<tbb::spin_mutex> m_Lock;
+  };
+
+  explicit InternTable(const Hash& hash = {}, const Equal& equal = {}) : m_Hash(hash) {
+    for (Shard& shard : m_Shards) shard.entries = Map(0, hash, equal);
+  }
+
+  auto begin() const { return m_Entries.begin(); }
+  auto end() const { return m_Entries.end(); }
+
+  InternStatistics GetStatistics() const {
+    InternStatistics total;
+    for (const Shard& shard : m_Shards) {
+      total.requests += shard.requests;
+      total.reuses += shard.reuses;
+      total.size += shard.entries.size();
+    }
+    return total;
+  }
+
+  std::size_t Size() const { return GetStatistics().size; }
+
+  /// Drops the entries that `isUnused` picks. A large table asks it from many threads.
+  template <class Predicate>
+  void EraseIf(const Predicate& isUnused) {
+    ForEachShard([&](Shard& shard) { boost::unordered::erase_if(shard.entries, isUnused); });
+  }
+
+  void Clear() {
+    ForEachShard([](Shard& shard) { shard.entries.clear(); });
+  }
+
+ private:
+  void ForEachShard(const auto& body) {
+    ForEach(m_Shards, Size() < kParallelFromEntries ? std::numeric_limits<std::size_t>::max() : 0, body);
+  }
+
+  Shards m_Shards;
+  std::ranges::join_view<std::ranges::ref_view<const Shards>> m_Entries{std::as_const(m_Shards)};
+  Hash m_Hash;
+};
+
+}  // namespace zyl

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <mutex>
+#include <type_traits>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <zyl/geometry/ZylQevErrorTypes.h>
+#include <zyl/geometry/ZylQevIsParallelismDisabled.h>
+
+namespace zyl {
+
+/// Keeps the failure of the lowest index among those that the tasks of a loop report, so that the answer repeats.
+class FirstFailure {
+ public:
+  void Note(ZylQevErrorTypes code, std::size_t index = 0) {
+    if (code == kSuccess) return;
+    const std::lock_guard lock(m_Mutex);
+    if (m_Code == kSuccess || index < m_Index) {
+      m_Code = code;
+      m_Index = index;
+    }
+  }
+
+  /// To be read once the tasks are joined.
+  ZylQevErrorTypes Code() const { return m_Code; }
+
+ private:
+  std::mutex m_Mutex;
+  ZylQevErrorTypes m_Code = kSuccess;
+  std::size_t m_Index = 0;
+};
+
+/// Calls `body(i)` for every i below `count`: in parallel from `parallelFrom` items on, unless parallelism is disabled.
+/// When the body answers result codes, all items are still visited and the loop answers the first failure.
+template <class Body>
+auto ForEachIndex(std::size_t count, std::size_t parallelFrom, Body&& body) {
+  if constexpr (!std::is_void_v<std::invoke_result_t<Body&, std::size_t>>) {
+    FirstFailure failure;
+    ForEachIndex(count, parallelFrom, [&](std::size_t i) { failure.Note(body(i), i); });
+    return failure.Code();
+  } else if (count < parallelFrom || ZylQevIsParallelismDisabled()) {
+    for (std::size_t i = 0; i < count; ++i) body(i);
+  } else {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& range) {
+      for (std::size_t i = range.begin(); i < range.end(); ++i) body(i);
+    });
+  }
+}
+
+/// `ForEachIndex` over the items of a container with random access.
+template <class Items, class Body>
+auto ForEach(Items&& items, std::size_t parallelFrom, Body&& body) {
+  return ForEachIndex(std::size(items), parallelFrom, [&](std::size_t i) { return body(items[i]); });
+}
+
+}  // namespace zyl

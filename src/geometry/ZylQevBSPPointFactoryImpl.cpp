@@ -1,0 +1,77 @@
+#include "geometry/ZylQevBSPPointFactoryImpl.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include <zyl/geometry/ZylQevBSPPointNS.h>
+
+#include "geometry/FactoryReports.h"
+#include "platform/system/Messages.h"
+#include "platform/system/Stopwatch.h"
+
+using namespace zyl;
+using ZylQevBSPPointNS::CreatePoint;
+
+namespace {
+
+/// A point with fewer holders than this outside the factory is not shared, so interning it serves nobody.
+constexpr std::int32_t kLeastHoldersToKeep = 2;
+
+PlaneTriple SortedByAddress(PlaneTriple planes) {
+  const auto order = [&](std::size_t i, std::size_t j) {
+    if (std::less<>()(planes[j], planes[i])) std::swap(planes[i], planes[j]);
+  };
+  order(0, 1);
+  order(1, 2);
+  order(0, 1);
+  return planes;
+}
+
+}  // namespace
+
+ZylQevBSPPointFactoryImpl::~ZylQevBSPPointFactoryImpl() {
+  PrintFactoryStatistics("ZylQevBSPPointFactory", "Points", m_ByPlanes.GetStatistics());
+  const Stopwatch stopwatch;
+  m_ByPlanes.Clear();
+  PrintLine(" ~ZylQevBSPPointFactoryImpl release time : ", stopwatch.Seconds());
+}
+
+ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(ZylQevBSPPlane* p1, ZylQevBSPPlane* p2, ZylQevBSPPlane* p3,
+                                                    const ZylMathPoint* position) {
+  const PlaneTriple key = SortedByAddress({p1, p2, p3});
+  PlanesTable::Request request(m_ByPlanes, key);
+  // A point that has exchanged a plane no longer keeps its key's plane alive, whose address may be another's by now.
+  Ref<ZylQevBSPPoint> known = request.Find(key);
+  if (known && known->HasPlane(p1) && known->HasPlane(p2) && known->HasPlane(p3)) return known.detach();
+  bool ok = false;
+  return request.Add(key, Adopt(position ? CreatePoint(p1, p2, p3, *position) : CreatePoint(p1, p2, p3, ok))).detach();
+}
+
+ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(const ZylMathPoint& position) {
+  PositionTable::Request request(m_ByPosition, position);
+  if (Ref<ZylQevBSPPoint> known = request.Find(position)) return known.detach();
+  return request.Add(position, Adopt(CreatePoint(position))).detach();
+}
+
+ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(const PlaneTriple& planes, bool& ok) {
+  ZylQevBSPPoint* const point = GetPoint(planes[0], planes[1], planes[2], nullptr);
+  ok = point && !point->HasPlane(nullptr) &&
+       (point->IsCartesian() || static_cast<const ZylQevBSP3PlanesPoint*>(point)->HasPosition());
+  return point;
+}
+
+ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::CreatePointOnEdge(const PlaneTriple& planes, const ZylQevBSPPoint* a,
+                                                             const ZylQevBSPPoint* b, const ZylQevBSPPlane* cut) {
+  return m_OnEdges.CreatePointOnEdge(planes, a, b, cut);
+}
+
+ZylQevErrorTypes ZylQevBSPPointFactoryImpl::Tass() {
+  // The edges go first, although they report last: their keys hold points of the other table.
+  const std::string edgeReport = m_OnEdges.Compact();
+  const std::size_t before = m_ByPlanes.Size();
+  m_ByPlanes.EraseIf([](const PlanesTable::Entry& entry) { return entry.second->GetRefCount() < kLeastHoldersToKeep; });
+  PrintLine(DescribeCompaction("ZylQevBSPPointFactoryImpl", "Points", before, m_ByPlanes.Size()));
+  PrintInfo(edgeReport);
+  return kSuccess;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <type_traits>
+
+#include "geometry/InternTable.h"
+#include "geometry/ZylQevBSPPointFactory.h"
+#include "geometry/ZylQevBSPPointOnEdgeFactory.h"
+
+/// Interns points in three tables: by their planes, by their coordinates and by the edges that they cut.
+class ZylQevBSPPointFactoryImpl final : public ZylQevBSPPointFactory {
+ public:
+  ~ZylQevBSPPointFactoryImpl() override;
+
+  ZylQevBSPPoint* GetPoint(ZylQevBSPPlane* p1, ZylQevBSPPlane* p2, ZylQevBSPPlane* p3,
+                           const ZylMathPoint* position) override;
+  ZylQevBSPPoint* GetPoint(const ZylMathPoint& position) override;
+  ZylQevBSPPoint* GetPoint(const zyl::PlaneTriple& planes, bool& ok) override;
+  ZylQevBSPPoint* CreatePointOnEdge(const zyl::PlaneTriple& planes, const ZylQevBSPPoint* a, const ZylQevBSPPoint* b,
+                                    const ZylQevBSPPlane* cut) override;
+  std::uint64_t Size() const override { return m_ByPlanes.Size(); }
+  ZylQevErrorTypes Tass() override;
+
+ private:
+  struct Hash {
+    using is_avalanching = std::true_type;
+    std::size_t operator()(const auto& triple) const { return zyl::HashOf(triple[0], triple[1], triple[2]); }
+  };
+
+  /// A key lists its planes by address. They live because the point holds them.
+  using PlanesTable = zyl::InternTable<zyl::PlaneTriple, ZylQevBSPPoint, Hash>;
+  using PositionTable = zyl::InternTable<ZylMathPoint, ZylQevBSPPoint, Hash>;
+
+  PlanesTable m_ByPlanes;
+  PositionTable m_ByPosition;
+  ZylQevBSPPointOnEdgeFactory m_OnEdges;
+};

@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <zyl/geometry/ZylQevBSPObjectFactory.h>
+
+#include "support/Console.h"
+#include "support/Primitives.h"
+
+using namespace zyl;
+using namespace zyl::test;
+
+namespace {
+
+class ZylQevBSPObjectFactoryTest : public testing::Test {
+ protected:
+  PlaneRef Plane(const PlaneEquation& equation, unsigned flags = kExactPlane) {
+    return Adopt(m_Factory->GetPlane(equation, m_Reversed, flags));
+  }
+
+  PointRef Point(const PlaneRef& p, const PlaneRef& q, const PlaneRef& r) {
+    return Adopt(m_Factory->GetPoint(p.get(), q.get(), r.get(), nullptr));
+  }
+
+  /// Where a plane cuts a piece of the x axis.
+  PointRef CutAxis(const PointRef& a, const PointRef& b, const PlaneRef& cut) {
+    return Adopt(m_Factory->CreatePointOnEdge({m_Y.get(), m_Z.get(), cut.get()}, a.get(), b.get(), cut.get()));
+  }
+
+  ZylQevErrorTypes SetGrid(const ZylMathVector& halfExtents, double tolerance) {
+    return m_Factory->SetGriddingTolerance({ZylMathOBB().GetAxes(), halfExtents, {}}, tolerance);
+  }
+
+  CapturedConsole m_Console;
+  std::unique_ptr<ZylQevBSPObjectFactory> m_Factory{ZylQevCreateObjectFactory(false)};
+  bool m_Reversed = false;
+  const PlaneRef m_Y = PlaneOf({0, 1, 0, 0});
+  const PlaneRef m_Z = PlaneOf({0, 0, 1, 0});
+};
+
+TEST_F(ZylQevBSPObjectFactoryTest, InternsPlanesAndTheirOppositesOnRequest) {
+  for (const bool useCoincidence : {false, true}) {
+    m_Factory.reset(ZylQevCreateObjectFactory(useCoincidence));
+    const PlaneRef plane = Plane({1, 0, 0, -2});
+    EXPECT_EQ(plane->GetRefCount(), 1);
+    EXPECT_EQ(Plane({1, -0.0, 0, -2}), plane);
+    EXPECT_EQ(Plane({3, 0, 0, -6}) == plane, useCoincidence);
+    EXPECT_EQ(Plane({-1, 0, 0, 2}, kReuseOpposite), plane);
+    EXPECT_TRUE(m_Reversed);
+    EXPECT_NE(Plane({-1, 0, 0, 2}), plane);
+    EXPECT_FALSE(m_Reversed);
+    EXPECT_NE(Plane({1, 0, 0, -2 - 1e-15}), plane);
+  }
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, QuantizesToItsGrid) {
+  EXPECT_EQ(Plane({2, 0, 0, -4}, kQuantize)->GetCoords(), (PlaneEquation{1, 0, 0, -2}));
+  EXPECT_EQ(Plane({1.000001, 0, 0, 0.123456789}, kQuantize)->GetCoords(), (PlaneEquation{1, 0, 0, 12346 * 1e-5}));
+  EXPECT_EQ(Plane({0, 0, 1e-13, 5}, kQuantize), nullptr);
+  EXPECT_TRUE(m_Console.Contains("Plane Equation Norm of Axis is Very Small ! Norm=1e-13"));
+
+  ASSERT_EQ(SetGrid({3, 4, 0}, 0.625), kSuccess);
+  EXPECT_EQ(Plane({3, 4, 0, 5}, kQuantize)->GetCoords(), (PlaneEquation{0.625, 0.75, 0, 2 * (4.0 / 7)}));
+  ZylMathVector normal{3, 4, 0};
+  m_Factory->QuantizeNormal(normal);
+  EXPECT_EQ(normal, (ZylMathVector{0.625, 0.75, 0}));
+
+  ASSERT_EQ(SetGrid({1e-6, 0, 0}, 1e-13), kSuccess);
+  EXPECT_EQ(Plane({3, 4, 0, 1}, kQuantize)->GetCoords(), (PlaneEquation{0.6, 0.8, 0, 0.2}));
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, RefusesAGridThatIsTooFine) {
+  EXPECT_EQ(SetGrid({3000, 1, 1}, 1e-6), kToleranceTooTight);
+  EXPECT_NEAR(Plane({1, 0, 0, 1.4e-5}, kQuantize)->GetDouble(3), 1e-5, 1e-15);
+  EXPECT_EQ(SetGrid({2000, 1000, 1000}, 1e-6), kToleranceTooTight);
+  EXPECT_NEAR(Plane({1, 0, 0, 1.4e-5}, kQuantize)->GetDouble(3), 1.4e-5, 1e-15);
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, InternsPointsAndAlwaysSaysWhetherTheyAreValid) {
+  const PlaneRef x = PlaneOf({1, 1, 0, 0});
+  const PointRef point = Point(x, m_Y, m_Z);
+  bool ok = false;
+  EXPECT_EQ(Adopt(m_Factory->GetPoint({m_Z.get(), m_Y.get(), x.get()}, ok)), point);
+  EXPECT_TRUE(ok);
+  for (ZylQevBSPPlane* third : {m_Y.get(), m_Y.get(), static_cast<ZylQevBSPPlane*>(nullptr)}) {
+    ok = true;
+    EXPECT_EQ(Adopt(m_Factory->GetPoint(m_Y.get(), m_Z.get(), third, ok)) != nullptr, third != nullptr);
+    EXPECT_FALSE(ok);
+  }
+  EXPECT_EQ(Adopt(m_Factory->GetPoint({0, 1, 1})), Adopt(m_Factory->GetPoint({-0.0, 1, 1})));
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, EightThreadsGetTheSameObjects) {
+  constexpr int kNbThreads = 8;
+  constexpr int kNbPlanes = 5000;
+  const PointRef a = PointAt({-1, 0, 0}), b = PointAt({1e6, 0, 0});
+  std::vector<std::vector<PointRef>> answers(kNbThreads);
+  std::latch start(kNbThreads);
+  std::vector<std::jthread> threads;
+  for (std::vector<PointRef>& points : answers) {
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      for (double x = 0; x < kNbPlanes; ++x) {
+        bool reversed = false;
+        const PlaneRef plane = Adopt(m_Factory->GetPlane({1, 1, 0, -x}, reversed, kExactPlane));
+        points.insert(points.end(), {Point(plane, m_Y, m_Z), Adopt(m_Factory->GetPoint({x, 0, 0}))});
+        if (x < 10) points.push_back(CutAxis(a, b, plane));
+      }
+    });
+  }
+  threads.clear();
+  EXPECT_EQ(std::ranges::count(answers, answers.front()), kNbThreads);
+  EXPECT_EQ(m_Factory->Size(), 2U * kNbPlanes);
+
+  answers.clear();
+  EXPECT_EQ(m_Factory->Tass(), kSuccess);
+  EXPECT_EQ(m_Factory->Size(), 0U);
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, AnEdgeKeepsItsPointAfterTheCuttingPlaneIsReleased) {
+  const PointRef a = PointAt({0, 0, 0}), b = PointAt({4, 0, 0});
+  const PlaneRef x = PlaneOf({1, 0, 0, -1});
+  const PointRef point = Adopt(
+      m_Factory->CreatePointOnEdge({x.get(), m_Y.get(), m_Z.get()}, a.get(), b.get(), PlaneOf({2, 0, 0, -2}).get()));
+  EXPECT_NE(CutAxis(a, b, PlaneOf({1, 0, 0, -3})), point);
+  EXPECT_EQ(m_Factory->Tass(), kSuccess);
+  EXPECT_EQ(CutAxis(b, a, PlaneOf({-1, 0, 0, 1})), point);
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, OneCompactionFreesAChainOfCuts) {
+  const PointRef start = PointAt({0, 0, 0});
+  PointRef end = Point(Plane({1, 0, 0, -100}), m_Y, m_Z);
+  for (double x = 99; x > 0; --x) end = CutAxis(start, end, Plane({1, 0, 0, -x}));
+  EXPECT_EQ(m_Factory->Tass(), kSuccess);
+  EXPECT_EQ(m_Factory->Size(), 1U) << "only the plane of the last end is still in use";
+  EXPECT_EQ(start->GetRefCount(), 0);
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, CompactionKeepsSharedPointsAndReports) {
+  const PointRef once = Point(Plane({1, 0, 0, -1}), m_Y, m_Z);
+  const std::vector<PointRef> twice(2, Point(Plane({1, 0, 0, -2}), m_Y, m_Z));
+  Point(Plane({1, 0, 0, -3}), m_Y, m_Z);
+  Plane({1, 0, 0, -3});
+  EXPECT_EQ(m_Factory->Tass(), kSuccess);
+  EXPECT_EQ(
+      m_Console.Text(),
+      "ZylQevBSPPointFactoryImpl::Tass : Nb Points In Factory before Tass= 3 After Tass=1 Reduction : 66.6667%\n"
+      "[i] ZylQevBSPPointOnEdgeFactory::Tass : Nb Points In Factory before Tass= 0 After Tass=0 Reduction : 0%\n"
+      "ZylQevBSPPlaneFactoryImpl::Tass : Nb Planes In Factory before Tass= 3 After Tass=2 Reduction : 33.3333%\n");
+
+  m_Factory.reset();
+  EXPECT_TRUE(m_Console.Contains(
+      "Nb Planes Required for New : 4\nNb Planes Reused : 1\nRe-Use Percentage : 25%\nFactory Size : 2\n"
+      "======= ~ ZylQevBSPPlaneFactory Stats ~ ==================\n"
+      "======= ~ ZylQevBSPPointFactory Stats ~ ==================\n"
+      "Nb Points Required for New : 3\nNb Points Reused : 0\nFactory Size : 1\n"));
+  EXPECT_EQ(twice.front()->GetRefCount(), 1);
+}
+
+}  // namespace
