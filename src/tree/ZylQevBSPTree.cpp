@@ -1,0 +1,153 @@
+#include <zyl/tree/ZylQevBSPTree.h>
+
+#include <tuple>
+#include <utility>
+
+#include <zyl/geometry/ZylQevBSPPredicates.h>
+#include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
+
+#include "tree/Walk.h"
+
+using namespace zyl;
+
+namespace {
+
+template <class Point>
+ZylQevExtendedBool Classify(const ZylQevBSPTreeNode* root, const Point& point, bool fast,
+                            const ZylQevBSPTree::DescentVisitor& visitor) {
+  bool reachedIn = false;
+  bool reachedOther = false;
+  WalkStack<const ZylQevBSPTreeNode*> stack{root};
+  while (!stack.empty()) {
+    const ZylQevBSPTreeNode* const node = stack.back();
+    stack.pop_back();
+    if (!node) continue;
+
+    ZylQevExtendedBool side = kUndecided;
+    if (node->IsALeaf()) {
+      (node->GetMatterSide() == MatterSide::kIn ? reachedIn : reachedOther) = true;
+    } else if (const ZylQevBSPPlane* plane = node->GetPlane()) {
+      side = fast ? ZylQevBSPPredicates::IsPointInFrontOfPlaneFast(*plane, point)
+                  : ZylQevBSPPredicates::IsPointInFrontOfPlane(*plane, point);
+    }
+    if (visitor) visitor(node, side);
+    if (side == kBehind || side == kOnPlane) stack.push_back(node->GetLeftChild());
+    if (side == kInFront || side == kOnPlane) stack.push_back(node->GetRightChild());
+  }
+  if (reachedIn) return reachedOther ? kUndefined : kTrue;
+  return reachedOther ? kFalse : kUndecided;
+}
+
+}  // namespace
+
+ZylQevBSPTree::ZylQevBSPTree(const ZylMathOBB& iBox, ZylQevBSPObjectFactory* iFactory, MatterSide iInnerSide)
+    : m_Factory(iFactory), m_Box(iBox) {
+  const auto box = MakeRef<ZylQevBSPPolyhedron>(iBox, iFactory);
+  if (box->GetNbPolygons() == 0) return;
+  ZylQevBSPConvertPolyhedronToTreeOperator converter(*box);
+  converter.SetTree(this, nullptr);
+  converter.SetInputConvexity(true);
+  if (converter.Run() != kSuccess) return;
+
+  // No fit around the corners would be better than the box that they came from.
+  m_PolyhedronToFit.reset();
+  InitRegionAndHyperplanesForBoxTree(*box).SetMatterSide(iInnerSide);
+}
+
+ZylQevBSPTreeNode& ZylQevBSPTree::InitRegionAndHyperplanesForBoxTree(ZylQevBSPPolyhedron& iBox) {
+  ZylQevBSPTreeNode* node = m_Root.get();
+  for (std::size_t face = 0;; ++face) {
+    node->SetBoundaryPolyhedron(&iBox);
+    node->SetRegionIsUpToDate(true);
+    if (node->IsALeaf()) return *node;
+    node->SetSubHyperplane(iBox.GetPolygon(face));
+    node = iBox.GetPolygonOrientation(face) == kOutward ? node->GetLeftChild() : node->GetRightChild();
+  }
+}
+
+ZylQevBSPTree::~ZylQevBSPTree() {
+  if (ZylQevBSPTreeNode* root = m_Root.detach()) std::ignore = ZylQevBSPTreeNode::FastKillSubTree(root);
+}
+
+ZylQevBSPTreeNode* ZylQevBSPTree::BuildRootNode() {
+  if (!m_Root) m_Root = MakeRef<ZylQevBSPTreeNode>();
+  return m_Root.get();
+}
+
+const ZylMathOBB& ZylQevBSPTree::GetOBB() const {
+  const std::lock_guard lock(m_BoxMutex);
+  if (m_PolyhedronToFit) m_Box = std::exchange(m_PolyhedronToFit, nullptr)->GetOBB();
+  return m_Box;
+}
+
+void ZylQevBSPTree::SetOBB(const ZylMathOBB& iBox) {
+  InvalidateAllRegions();
+  m_Box = iBox;
+  m_PolyhedronToFit.reset();
+  if (m_Root) m_Root->SetBoundaryPolyhedron(MakeRef<ZylQevBSPPolyhedron>(m_Box, m_Factory).get());
+}
+
+void ZylQevBSPTree::SetOBBAsPolyhedron(ZylQevBSPPolyhedron* iPolyhedron) {
+  // Held first: it may be one of the regions that go.
+  m_PolyhedronToFit = iPolyhedron;
+  if (!iPolyhedron) m_Box = {};
+  InvalidateAllRegions();
+  if (m_Root) m_Root->SetBoundaryPolyhedron(iPolyhedron);
+}
+
+void ZylQevBSPTree::InvalidateAllRegions() {
+  ForEachNode(m_Root.get(), [](ZylQevBSPTreeNode& node) {
+    node.SetRegionIsUpToDate(false);
+    node.SetBoundaryPolyhedron(nullptr);
+    node.SetSubHyperplane(nullptr);
+  });
+}
+
+std::uint8_t ZylQevBSPTree::AreNodesRegionsUpToDate() const {
+  return !FindNode(m_Root.get(), [](const ZylQevBSPTreeNode& node) { return !node.IsRegionUpToDate(); });
+}
+
+void ZylQevBSPTree::IterateOverNodeAndCallFunction(const NodeVisitor& iVisitor, ZylQevBSPTreeNode* iStart) const {
+  FindNode(StartOrRoot(iStart), [&](ZylQevBSPTreeNode& node) {
+    bool stop = false;
+    iVisitor(&node, stop);
+    return stop;
+  });
+}
+
+ZylQevExtendedBool ZylQevBSPTree::ClassifyPoint(const ZylQevBSPPoint* iPoint, bool iFast,
+                                                const DescentVisitor& iVisitor) const {
+  return iPoint ? Classify(m_Root.get(), *iPoint, iFast, iVisitor) : kUndecided;
+}
+
+ZylQevExtendedBool ZylQevBSPTree::ClassifyPoint(const ZylMathPoint& iPoint, bool iFast,
+                                                const DescentVisitor& iVisitor) const {
+  return Classify(m_Root.get(), iPoint, iFast, iVisitor);
+}
+
+std::uint32_t ZylQevBSPTree::GetNbNodes() const {
+  std::uint32_t count = 0;
+  ForEachNode(m_Root.get(), [&](const ZylQevBSPTreeNode&) { ++count; });
+  return count;
+}
+
+std::uint64_t ZylQevBSPTree::GetNbPolyhedralRegions() const {
+  std::uint64_t count = 0;
+  ForEachNode(m_Root.get(), [&](const ZylQevBSPTreeNode& node) { count += node.IsRegionAvailable(); });
+  return count;
+}
+
+bool ZylQevBSPTree::IsEmpty() const {
+  return !FindNode(m_Root.get(), [](const ZylQevBSPTreeNode& node) {
+    return node.IsALeaf() && node.GetMatterSide() == MatterSide::kIn;
+  });
+}
+
+ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQevBSPTreeNode* iStart) const {
+  ForEachNode(StartOrRoot(iStart), [&](const ZylQevBSPTreeNode& node) {
+    if (node.GetVisuPolyhedron()) ioPolyhedra.push_back(node.GetVisuPolyhedron());
+  });
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylQevBSPTree::Invert() { return m_Root ? m_Root->InvertSubTree() : kFailure; }

@@ -1,0 +1,64 @@
+#include "tree/boundary/PointIndex.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "geometry/Parallel.h"
+
+namespace zyl {
+namespace {
+
+constexpr std::size_t kPointsPerLeaf = 8;
+constexpr std::size_t kParallelFromPoints = 4096;
+
+/// Far more than the few roundings of a box and of a test against it, relative to the largest coordinate.
+constexpr double kRelativeRounding = 64 * std::numeric_limits<double>::epsilon();
+
+/// A float that is no smaller than the uncertainty.
+float RadiusOf(const ZylQevBSPPoint& point) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  const double radius = 2 * point.GetUncertainty() + std::numeric_limits<float>::min();
+  return static_cast<float>(radius < kLargest ? radius : kLargest);
+}
+
+}  // namespace
+
+PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points)
+    : m_Entries(points.size()),
+      m_LeafCount(std::bit_ceil(points.size() / kPointsPerLeaf + 1)),
+      m_Boxes(2 * m_LeafCount) {
+  ForEachIndex(points.size(), kParallelFromPoints, [&](std::size_t i) {
+    m_Entries[i] = {points[i]->GetApproximatedPoint().AsVector(), RadiusOf(*points[i]), static_cast<Id>(i)};
+  });
+  for (const Entry& entry : m_Entries) {
+    const auto [x, y, z] = entry.position;
+    m_Rounding = std::max(m_Rounding, kRelativeRounding * (std::abs(x) + std::abs(y) + std::abs(z)));
+  }
+
+  const std::size_t parallelFromNodes = points.size() < kParallelFromPoints ? m_Boxes.size() : 2;
+  for (std::size_t width = 1; width <= m_LeafCount; width *= 2) {
+    ForEachIndex(width, parallelFromNodes, [&](std::size_t rank) { Build(width + rank); });
+  }
+}
+
+/// Fits the node's box and, above the leaves, halves its entries across their longest extent.
+void PointIndex::Build(std::size_t node) {
+  ZylMathBox bounds;
+  float radius = 0;
+  for (const Entry& entry : EntriesOf(node)) {
+    bounds.AddInside(ZylMathPoint{} + entry.position);
+    radius = std::max(radius, entry.radius);
+  }
+  const ZylMathVector size = bounds.GetDiagonal();
+  m_Boxes[node] = {bounds.GetCenter().AsVector(), size / 2 + ZylMathVector{radius, radius, radius}};
+  if (node >= m_LeafCount) return;
+
+  constexpr std::array kCoordinates{&ZylMathVector::x, &ZylMathVector::y, &ZylMathVector::z};
+  const auto coordinate = std::ranges::max(kCoordinates, {}, [&](auto member) { return size.*member; });
+  const auto [first, end] = RangeOf(node);
+  Entry* const entries = m_Entries.data();
+  std::ranges::nth_element(entries + first, entries + RangeOf(2 * node)[1], entries + end, {},
+                           [&](const Entry& entry) { return entry.position.*coordinate; });
+}
+
+}  // namespace zyl

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <zyl/geometry/ZylQevBSPPoint.h>
+
+namespace zyl {
+
+/// Finds the points of a set that may lie on a segment. It works on approximate positions and errs only on the side of
+/// reporting too many, so the exact decision stays with the caller. It keeps no pointer; any thread may search it.
+class PointIndex {
+ public:
+  /// A point's position in the list that the index was built from.
+  using Id = std::uint32_t;
+
+  explicit PointIndex(std::span<ZylQevBSPPoint* const> points);
+
+  /// Calls `visit(id)` for every point that may lie on the closed segment between two points of the set, which may be
+  /// the same one.
+  template <class Visit>
+  void ForEachNear(const ZylQevBSPPoint& a, const ZylQevBSPPoint& b, Visit&& visit) const {
+    const Probe probe(a, b, m_Rounding);
+    std::size_t node = 1;
+    while (node != 0) {
+      if (probe.Meets(m_Boxes[node])) {
+        if (node < m_LeafCount) {
+          node *= 2;
+          continue;
+        }
+        for (const Entry& entry : EntriesOf(node)) {
+          if (probe.Meets(entry.GetBox())) visit(entry.id);
+        }
+      }
+      // On to the right sibling of the nearest node that has one.
+      node >>= std::countr_one(node);
+      if (node != 0) ++node;
+    }
+  }
+
+ private:
+  struct Box {
+    ZylMathVector centre;
+    ZylMathVector half;
+  };
+
+  struct Entry {
+    Box GetBox() const { return {position, {radius, radius, radius}}; }
+
+    ZylMathVector position;
+    float radius;
+    Id id;
+  };
+
+  /// A segment with a thickness that covers the errors of its ends and those of the test.
+  class Probe {
+   public:
+    Probe(const ZylQevBSPPoint& a, const ZylQevBSPPoint& b, double rounding)
+        : m_Half((b.GetApproximatedPoint() - a.GetApproximatedPoint()) / 2),
+          m_Middle(a.GetApproximatedPoint().AsVector() + m_Half),
+          m_Reach(Abs(m_Half)),
+          m_Thickness(a.GetUncertainty() + b.GetUncertainty() + rounding) {}
+
+    /// False when an axis, or the product of one with the segment, separates the two.
+    bool Meets(const Box& box) const {
+      const ZylMathVector offset = box.centre - m_Middle;
+      const ZylMathVector half = box.half + ZylMathVector{m_Thickness, m_Thickness, m_Thickness};
+      if (Exceeds(offset, half + m_Reach)) return false;
+      return !Exceeds(Cross(offset, m_Half),
+                      {half.y * m_Reach.z + half.z * m_Reach.y, half.z * m_Reach.x + half.x * m_Reach.z,
+                       half.x * m_Reach.y + half.y * m_Reach.x});
+    }
+
+   private:
+    static ZylMathVector Abs(const ZylMathVector& v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+    static bool Exceeds(const ZylMathVector& v, const ZylMathVector& limit) {
+      return (std::abs(v.x) > limit.x) | (std::abs(v.y) > limit.y) | (std::abs(v.z) > limit.z);
+    }
+
+    ZylMathVector m_Half;
+    ZylMathVector m_Middle;
+    ZylMathVector m_Reach;
+    double m_Thickness;
+  };
+
+  /// The first and the past-the-last entry of a node: the nodes of one level share the entries evenly.
+  std::array<std::size_t, 2> RangeOf(std::size_t node) const {
+    const int level = std::bit_width(node) - 1;
+    const std::size_t rank = node - std::bit_floor(node);
+    return {rank * m_Entries.size() >> level, (rank + 1) * m_Entries.size() >> level};
+  }
+
+  std::span<const Entry> EntriesOf(std::size_t node) const {
+    const auto [first, end] = RangeOf(node);
+    return {m_Entries.data() + first, end - first};
+  }
+
+  void Build(std::size_t node);
+
+  std::vector<Entry> m_Entries;
+  std::size_t m_LeafCount;
+  std::vector<Box> m_Boxes;  ///< A complete binary tree: the root is 1, the children of n are 2 n and 2 n + 1.
+  double m_Rounding = 0;
+};
+
+}  // namespace zyl

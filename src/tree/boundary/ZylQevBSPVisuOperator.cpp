@@ -1,0 +1,115 @@
+#include <zyl/tree/boundary/ZylQevBSPVisuOperator.h>
+
+#include <utility>
+#include <vector>
+
+#include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
+#include <zyl/geometry/ZylQevBSPPredicates.h>
+#include <zyl/tree/split/ZylQevBSPClassifyPolyhedronInTreeOpe.h>
+
+#include "geometry/Parallel.h"
+#include "platform/system/Messages.h"
+#include "tree/Regions.h"
+#include "tree/Walk.h"
+
+using namespace zyl;
+
+namespace {
+
+constexpr const char* kTimerCategory = "ZylQevBSPVisuOperator";
+constexpr std::size_t kParallelFromNodes = 4;
+
+bool IsInternal(const ZylQevBSPTreeNode* node) { return node && !node->IsALeaf(); }
+
+bool HasRegion(const ZylQevBSPTreeNode* node) { return node && node->IsRegionAvailable(); }
+
+/// Whether the node already has its sub-hyperplane, and the walk all that it needs to go on.
+bool IsSplit(const ZylQevBSPTreeNode& node) {
+  const auto isReady = [](const ZylQevBSPTreeNode* child) { return !IsInternal(child) || HasRegion(child); };
+  return HasRegion(&node) && node.IsRegionUpToDate() && node.GetSubHyperplane() && isReady(node.GetLeftChild()) &&
+         isReady(node.GetRightChild());
+}
+
+/// Whether an ancestor lies in the same plane, and so shows all that there is on it.
+bool RepeatsAncestorPlane(const ZylQevBSPTreeNode& node) {
+  // Such a plane only touches the region, which spares all other nodes the climb.
+  if (HasRegion(node.GetLeftChild()) && HasRegion(node.GetRightChild())) return false;
+  for (const ZylQevBSPTreeNode* ancestor = node.GetMother(); ancestor; ancestor = ancestor->GetMother()) {
+    if (ZylQevBSPPredicates::ArePlanesCoincident(*ancestor->GetPlane(), *node.GetPlane()) == kTrue) return true;
+  }
+  return false;
+}
+
+/// The sub-hyperplane itself also caps regions, which must not receive the vertices that a closure inserts.
+void AddBorder(ZylQevBSPPolyhedron& shown, const ZylQevBSPPolyhedron* pieces, char orientation,
+               const ZylQevBSPPolygon* subHyperplane) {
+  if (!pieces) return;
+  for (ZylQevBSPPolygon* piece : pieces->GetPolygons()) {
+    shown.AddAPolygon(piece == subHyperplane ? CopyOf(*piece) : Share(piece), orientation);
+  }
+}
+
+/// Writes to the node and to its children's regions only, so the nodes of a level may be done at the same time.
+ZylQevErrorTypes ComputeVisuOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory) {
+  if (const auto error = IsSplit(node) ? kSuccess : SplitRegionOf(node, factory)) {
+    return Fail(error, "ZylQevBSPUtilities::ComputeSubHyperPlaneAtNode");
+  }
+  ZylQevBSPPolygon* const subHyperplane = node.GetSubHyperplane();
+  if (!subHyperplane || RepeatsAncestorPlane(node)) return kSuccess;
+
+  const auto face = MakeRef<ZylQevBSPPolyhedron>();
+  face->AddAPolygon(subHyperplane, kOutward);
+  ZylQevBSPClassifyPolyhedronInTreeOpe classifier(face.get(), &node);
+  classifier.SetObjectFactory(factory);
+  if (const auto error = classifier.Run()) return Fail(error, "ZylQevBSPClassifyPolyhedronInTreeOpe::Run");
+
+  auto shown = MakeRef<ZylQevBSPPolyhedron>();
+  AddBorder(*shown, classifier.GetOnBorderWithSameOrientationParts(), kOutward, subHyperplane);
+  AddBorder(*shown, classifier.GetOnBorderWithOppositeOrientationParts(), kInward, subHyperplane);
+  if (shown->GetNbPolygons() > 0) node.SetVisuPolyhedron(std::move(shown));
+  return kSuccess;
+}
+
+/// The internal children whose cells are not empty.
+std::vector<ZylQevBSPTreeNode*> LevelBelow(const std::vector<ZylQevBSPTreeNode*>& level) {
+  std::vector<ZylQevBSPTreeNode*> below;
+  for (const ZylQevBSPTreeNode* node : level) {
+    for (ZylQevBSPTreeNode* child : {node->GetLeftChild(), node->GetRightChild()}) {
+      if (IsInternal(child) && HasRegion(child)) below.push_back(child);
+    }
+  }
+  return below;
+}
+
+}  // namespace
+
+ZylQevErrorTypes ZylQevBSPVisuOperator::Run() {
+  PrintLine("\t--> Passage dans ZylQevBSPVisuOperator::Run");
+  if (m_RemoveExistingVisu) CleanVisu();
+  if (const auto error = ComputeVisu()) return Fail(error, "ZylQevBSPVisuOperator::ComputeVisu");
+  return kSuccess;
+}
+
+void ZylQevBSPVisuOperator::CleanVisu() {
+  const ZylQevPerfoScopedTimer timer(m_Spy, kTimerCategory, "CleanVisu");
+  ForEachNode(m_Tree->GetRootNode(), [](ZylQevBSPTreeNode& node) { node.SetVisuPolyhedron(nullptr); });
+}
+
+ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisu() {
+  const ZylQevPerfoScopedTimer timer(m_Spy, kTimerCategory, "ComputeVisu");
+  if (const auto error = ComputeVisuFromSHPClassification()) {
+    return Fail(error, "ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification");
+  }
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification() {
+  if (!IsInternal(m_Tree->GetRootNode())) return kSuccess;
+  ZylQevErrorTypes firstError = kSuccess;
+  for (std::vector level{m_Tree->GetRootNode()}; !level.empty(); level = LevelBelow(level)) {
+    const auto error =
+        ForEach(level, kParallelFromNodes, [&](ZylQevBSPTreeNode* node) { return ComputeVisuOf(*node, m_Factory); });
+    if (!firstError) firstError = error;
+  }
+  return firstError;
+}

@@ -1,0 +1,65 @@
+#include <zyl/tree/check/ZylQevBSPPolyhedronVolumeOpe.h>
+
+#include <zyl/tree/ZylQevBSPTree.h>
+
+#include "tree/Walk.h"
+
+using namespace zyl;
+
+namespace {
+
+/// Integrates 1, x, y and z over a solid from the outward triangles of its boundary, by the divergence theorem.
+class Integrals {
+ public:
+  void AddPolygon(const ZylQevBSPPolygon& polygon, char orientation) {
+    const PointList& vertices = polygon.GetVertices();
+    const auto at = [&](std::size_t i) {
+      return vertices[i] ? vertices[i]->GetApproximatedPoint().AsVector() : ZylMathVector{};
+    };
+    for (std::size_t i = 1; i + 1 < vertices.size(); ++i) {
+      orientation > 0 ? AddTriangle(at(0), at(i), at(i + 1)) : AddTriangle(at(0), at(i + 1), at(i));
+    }
+  }
+
+  ZylJuvMassProperties GetProperties() const {
+    ZylJuvMassProperties properties;
+    properties.volume = m_SixVolumes / 6;
+    if (properties.volume == 0) return properties;
+    const ZylMathVector centroid = m_TwentyFourMoments / 24 / properties.volume;
+    properties.centroid = {centroid.x, centroid.y, centroid.z};
+    return properties;
+  }
+
+ private:
+  void AddTriangle(const ZylMathVector& a, const ZylMathVector& b, const ZylMathVector& c) {
+    const ZylMathVector normal = Cross(b - a, c - a);
+    const ZylMathVector sum = a + b + c;
+    m_SixVolumes += normal.x * sum.x;
+    for (std::size_t w = 0; w < 3; ++w) {
+      m_TwentyFourMoments[w] += normal[w] * (a[w] * a[w] + a[w] * b[w] + b[w] * b[w] + c[w] * sum[w]);
+    }
+  }
+
+  double m_SixVolumes = 0;
+  ZylMathVector m_TwentyFourMoments;
+};
+
+}  // namespace
+
+ZylJuvMassProperties ZylQevBSPPolyhedronVolumeOpe::ComputeGeometricProperties() const {
+  Integrals integrals;
+  for (std::size_t i = 0; i < m_Polyhedron.GetNbPolygons(); ++i) {
+    const ZylQevBSPPolygon* const polygon = m_Polyhedron.GetPolygon(i);
+    if (polygon) integrals.AddPolygon(*polygon, m_Polyhedron.GetPolygonOrientation(i));
+  }
+  return integrals.GetProperties();
+}
+
+ZylQevErrorTypes ZylQevBSPPolyhedronVolumeOpe::ComputeBSPVolume(ZylQevBSPTree& iTree, double& oVolume) {
+  oVolume = 0;
+  ForEachNode(iTree.GetRootNode(), [&](const ZylQevBSPTreeNode& node) {
+    if (node.GetMatterSide() != MatterSide::kIn || !node.IsRegionAvailable()) return;
+    oVolume += ZylQevBSPPolyhedronVolumeOpe(*node.GetBoundaryPolyhedron()).ComputeGeometricProperties().volume;
+  });
+  return kSuccess;
+}

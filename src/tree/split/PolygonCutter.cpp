@@ -1,0 +1,72 @@
+#include "tree/split/PolygonCutter.h"
+
+#include <zyl/geometry/ZylQevBSPPointNS.h>
+
+namespace zyl {
+namespace {
+
+std::size_t Next(std::size_t i, std::size_t count) { return i + 1 == count ? 0 : i + 1; }
+std::size_t Previous(std::size_t i, std::size_t count) { return (i == 0 ? count : i) - 1; }
+
+}  // namespace
+
+VertexSides SidesOfVertices(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane) {
+  VertexSides sides(polygon.GetNbEdges(), boost::container::default_init);
+  for (std::size_t i = 0; i < sides.size(); ++i) sides[i] = SideOfVertex(polygon, i, plane);
+  return sides;
+}
+
+Ref<ZylQevBSPPoint> MeetingPoint(const PlaneTriple& planes, ZylQevBSPObjectFactory* factory) {
+  bool meet = true;
+  return Adopt(factory ? factory->GetPoint(planes, meet)
+                       : ZylQevBSPPointNS::CreatePoint(planes[0], planes[1], planes[2], meet));
+}
+
+std::array<VertexRun, 2> FindRuns(std::span<const ZylQevExtendedBool> sides) {
+  const std::size_t count = sides.size();
+  VertexRun inFront{0, 0};
+  while (sides[inFront.first] != kInFront || sides[Previous(inFront.first, count)] == kInFront) ++inFront.first;
+  inFront.last = inFront.first;
+  while (sides[Next(inFront.last, count)] == kInFront) inFront.last = Next(inFront.last, count);
+
+  // By convexity the rest is behind, but for a vertex on the plane at either end.
+  VertexRun behind{Next(inFront.last, count), Previous(inFront.first, count)};
+  if (sides[behind.first] == kOnPlane) behind.first = Next(behind.first, count);
+  if (sides[behind.last] == kOnPlane) behind.last = Previous(behind.last, count);
+  return {inFront, behind};
+}
+
+Ref<ZylQevBSPPolygon> MakePiece(const ZylQevBSPPolygon& polygon, VertexRun run, ZylQevBSPPlane& plane,
+                                char planeOrientation, ZylQevBSPPoint* entry, ZylQevBSPPoint* exit) {
+  const std::size_t count = polygon.GetNbEdges();
+  const std::size_t kept = run.last + 1 + (run.last < run.first ? count : 0) - run.first;
+  auto piece = MakeRef<ZylQevBSPPolygon>(polygon.GetSupportingPlane(), kept + 2);
+  piece->SetAttribute(polygon.GetAttribute());
+  piece->AddEdge(&plane, planeOrientation, entry);
+  std::size_t i = run.first;
+  for (std::size_t k = 0; k < kept; ++k, i = Next(i, count)) {
+    piece->AddEdge(polygon.GetEdge(i), kUnknownOrientation, polygon.GetCachedPoint(i));
+  }
+  piece->AddEdge(polygon.GetEdge(i), kUnknownOrientation, exit);
+  return piece;
+}
+
+PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane) {
+  const VertexSides sides = SidesOfVertices(polygon, plane);
+  return CutBySides(polygon, plane, {sides.data(), sides.size()},
+                    [&](const ZylQevBSPPolygonEdge& edge, const PlaneTriple& planes) {
+                      Ref<ZylQevBSPPoint>& point = SlotOf({edge, &plane});
+                      if (!point) point = MeetingPoint(planes, m_Factory);
+                      return point.get();
+                    });
+}
+
+Ref<ZylQevBSPPoint>& PolygonCutter::SlotOf(const CutEdge& edge) {
+  for (auto& [known, point] : m_FirstPoints) {
+    if (known == edge) return point;
+  }
+  if (m_FirstPoints.size() == kScannedEdges) return m_LaterPoints[edge];
+  return m_FirstPoints.emplace_back(edge, nullptr).second;
+}
+
+}  // namespace zyl

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <utility>
+
+#include <boost/container/small_vector.hpp>
+#include <boost/container/static_vector.hpp>
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <zyl/geometry/ZylQevBSPObjectFactory.h>
+#include <zyl/geometry/ZylQevBSPPredicates.h>
+#include <zyl/tree/split/PolygonCut.h>
+
+namespace zyl {
+
+using Contact = ZylQevBSPJournalSplitInfo_t;
+
+/// The side of each vertex of a polygon.
+using VertexSides = boost::container::small_vector<ZylQevExtendedBool, 32>;
+
+inline ZylQevExtendedBool SideOfVertex(const ZylQevBSPPolygon& polygon, std::size_t i, const ZylQevBSPPlane& plane) {
+  return ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *polygon.GetCachedPoint(i));
+}
+
+VertexSides SidesOfVertices(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane);
+
+/// Where a convex polygon lies, given `sideOf(i)` for each of its vertices.
+template <class SideOf>
+PolygonPlacement PlaceBySides(std::size_t count, SideOf&& sideOf) {
+  std::size_t behind = 0;
+  std::size_t inFront = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ZylQevExtendedBool side = sideOf(i);
+    behind += side == kBehind;
+    inFront += side == kInFront;
+  }
+  if ((behind == 0) == (inFront == 0)) return {kOnPlane, behind == 0 ? Contact::kInPlane : Contact::kCut};
+
+  const std::size_t onPlane = count - behind - inFront;
+  return {behind == 0 ? kInFront : kBehind, onPlane == 0   ? Contact::kClear
+                                            : onPlane == 1 ? Contact::kTouchesAtVertex
+                                                           : Contact::kTouchesAtEdge};
+}
+
+inline PolygonPlacement PlacePolygon(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane) {
+  if (polygon.GetSupportingPlane() == &plane) return {kOnPlane, Contact::kInPlane};
+  return PlaceBySides(polygon.GetNbEdges(), [&](std::size_t i) { return SideOfVertex(polygon, i, plane); });
+}
+
+/// The point of three planes, interned when there is a factory.
+Ref<ZylQevBSPPoint> MeetingPoint(const PlaneTriple& planes, ZylQevBSPObjectFactory* factory);
+
+/// The consecutive vertices of a polygon that lie strictly on one side of a plane.
+struct VertexRun {
+  std::size_t first;
+  std::size_t last;
+};
+
+/// The runs in front (0) and behind (1) of a polygon that has vertices on both sides.
+std::array<VertexRun, 2> FindRuns(std::span<const ZylQevExtendedBool> sides);
+
+/// The piece of a polygon around one of its runs. Its first edge is the cut, which runs from `exit` to `entry`.
+Ref<ZylQevBSPPolygon> MakePiece(const ZylQevBSPPolygon& polygon, VertexRun run, ZylQevBSPPlane& plane,
+                                char planeOrientation, ZylQevBSPPoint* entry, ZylQevBSPPoint* exit);
+
+/// Cuts a polygon that has vertices on both sides. `pointOnEdge(edge, planes)` lends the point of a crossed edge, and
+/// keeps it alive until the cut is made.
+template <class PointOnEdge>
+PolygonCut CutBySides(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, std::span<const ZylQevExtendedBool> sides,
+                      PointOnEdge&& pointOnEdge) {
+  PolygonCut cut;
+  const std::array<VertexRun, 2> runs = FindRuns(sides);
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::size_t first = runs[k].first;
+    const std::size_t before = (first == 0 ? sides.size() : first) - 1;
+    ZylQevBSPPoint* const start = polygon.GetCachedPoint(before);
+    if (sides[before] == kOnPlane) {
+      cut.edges[k] = {start, start, /*iOrdered=*/true};
+      cut.points[k] = start;
+    } else {
+      cut.edges[k] = {start, polygon.GetCachedPoint(first), /*iOrdered=*/true};
+      cut.points[k] = pointOnEdge(cut.edges[k], {polygon.GetSupportingPlane(), polygon.GetEdge(first), &plane});
+    }
+  }
+  cut.inFront = MakePiece(polygon, runs[0], plane, kInward, cut.points[0], cut.points[1]);
+  cut.behind = MakePiece(polygon, runs[1], plane, kOutward, cut.points[1], cut.points[0]);
+  return cut;
+}
+
+/// Cuts polygons so that those which share an edge also share the point at which a plane cuts it. The polygons must
+/// outlive the cutter, unless they are pieces that it made. One thread at a time.
+class PolygonCutter {
+ public:
+  /// The factory may be null.
+  explicit PolygonCutter(ZylQevBSPObjectFactory* factory) : m_Factory(factory) {}
+
+  /// The polygon must have vertices on both sides of the plane.
+  PolygonCut Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane);
+
+ private:
+  using CutEdge = std::pair<ZylQevBSPPolygonEdge, const ZylQevBSPPlane*>;
+
+  /// Most runs cut so few edges that scanning them beats hashing, and allocates nothing.
+  static constexpr std::size_t kScannedEdges = 24;
+
+  Ref<ZylQevBSPPoint>& SlotOf(const CutEdge& edge);
+
+  ZylQevBSPObjectFactory* m_Factory;
+  boost::container::static_vector<std::pair<CutEdge, Ref<ZylQevBSPPoint>>, kScannedEdges> m_FirstPoints;
+  boost::unordered_flat_map<CutEdge, Ref<ZylQevBSPPoint>> m_LaterPoints;
+};
+
+}  // namespace zyl

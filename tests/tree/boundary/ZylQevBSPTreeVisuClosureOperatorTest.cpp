@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <zyl/geometry/ZylQevBSPPointNS.h>
+#include <zyl/tree/boundary/ZylQevBSPPointOnEdgeComparator.h>
+#include <zyl/tree/boundary/ZylQevBSPTreeVisuClosureOperator.h>
+#include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
+
+#include "support/Console.h"
+#include "support/Oracles.h"
+#include "support/Solids.h"
+
+using namespace zyl;
+using namespace zyl::test;
+
+namespace {
+
+ZylQevErrorTypes Close(const Ref<ZylQevBSPPolyhedron>& polygons) {
+  const auto tree = MakeRef<ZylQevBSPTree>();
+  tree->BuildRootNode()->SetVisuPolyhedron(polygons.get());
+  return ZylQevBSPTreeVisuClosureOperator(tree.get()).Run();
+}
+
+/// Cuts each polygon on its own by a random plane, which leaves T-junctions and repeated points all over.
+Ref<ZylQevBSPPolyhedron> Shatter(const Ref<ZylQevBSPPolyhedron>& polygons, Random& random) {
+  auto shards = MakeRef<ZylQevBSPPolyhedron>();
+  for (const auto& [polygon, orientation] : polygons->GetAllPolygonsAndOrientations()) {
+    const auto alone = MakeRef<ZylQevBSPPolyhedron>();
+    alone->AddAPolygon(polygon, orientation);
+    const auto plane = MakePlane(random() % 3 ? RandomGridPlane(random) : RandomPlane(random));
+    ZylQevBSPSplitPolyhedronByPlaneOpe splitter(plane.get(), alone.get());
+    EXPECT_EQ(splitter.Run(), kSuccess);
+    ZylQevBSPPolyhedron* behind = nullptr;
+    ZylQevBSPPolyhedron* inFront = nullptr;
+    splitter.GetResult(behind, inFront);
+    const auto pieces = behind && inFront ? MakeRef<ZylQevBSPPolyhedron>(std::vector{behind, inFront}) : alone;
+    shards->AddPolygons(pieces->GetAllPolygonsAndOrientations());
+  }
+  return shards;
+}
+
+TEST(VisuClosureTest, ShatteredSurfacesBecomeWatertightAgainAndAgain) {
+  std::size_t cracks = 0;
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(seed);
+    Random random(seed);
+    auto surface = RandomSolid(kSolidKinds[seed % kSolidKinds.size()], random);
+    const double volume = Volume(surface);
+    for (int round = 0; round < 3; ++round) {
+      for (int cut = 0; cut < 3; ++cut) surface = Shatter(surface, random);
+      cracks += CountUnpairedEdges(surface);
+      ASSERT_EQ(Close(surface), kSuccess);
+      ASSERT_EQ(CountUnpairedEdges(surface), 0u);
+    }
+    EXPECT_TRUE(ArePolygonsSound(surface));
+    EXPECT_NEAR(Volume(surface), volume, 1e-10);
+  }
+  EXPECT_GT(cracks, 1000u);
+}
+
+TEST(VisuClosureTest, ReportsItsWorkAndLeavesNothingForASecondRun) {
+  // A square, listed twice, beside two triangles that repeat its corners and meet in the middle of its side.
+  const auto polygons =
+      MakePolyhedron({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {2, 0, 0}, {3, 1, 0}, {2, 1, 0}, {2, 2, 0}},
+                     {{0, 1, 2, 3}, {4, 5, 6}, {6, 5, 7}});
+  polygons->AddAPolygon(polygons->GetPolygon(0), kInward);
+  const CapturedConsole console;
+  ASSERT_EQ(Close(polygons), kSuccess);
+  for (const char* line :
+       {" : 8 points to test", " : 2 have been merged", " After Merge: 6 points", " : 1 polygons to be inserted"}) {
+    EXPECT_TRUE(console.Contains(line)) << line;
+  }
+  ASSERT_EQ(Close(polygons), kSuccess);
+  EXPECT_TRUE(console.Contains(" : 0 have been merged") && console.Contains(" : 0 polygons to be inserted"));
+  EXPECT_EQ(polygons->GetPolygon(0)->GetNbEdges(), 5u);
+
+  EXPECT_EQ(Close(nullptr), kSuccess);
+  EXPECT_EQ(ZylQevBSPTreeVisuClosureOperator(nullptr).Run(), kFailure);
+}
+
+TEST(VisuClosureTest, PointsThatDoublesCannotTellApartStayApartAndInOrder) {
+  // Two boxes stand on a third. One ends at x = 1 / 3, the other at the double nearest to that.
+  const auto base = MakeBox({0, 0, -1}, {1, 1, 0});
+  const auto lean = [](const Coefficients& wall) {
+    return MakeConvex({wall, {-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 1, 0, -1}, {0, 0, -1, 0}, {0, 0, 1, -1}});
+  };
+  const auto nearer = lean({1, 0, 0, -1.0 / 3});
+  const auto farther = lean({3, 0, 0, -1});
+  const auto all = MakeRef<ZylQevBSPPolyhedron>(std::vector{base.get(), nearer.get(), farther.get()});
+  ASSERT_EQ(Close(all), kSuccess);
+  EXPECT_EQ(base->GetPolygon(5)->GetNbEdges(), 8u);
+  EXPECT_EQ(CountUnpairedEdges(all), 0u);
+  EXPECT_TRUE(ArePolygonsSound(all));
+}
+
+TEST(PointOnEdgeComparatorTest, EndsAreNotInsideAndOrderFollowsTheEdge) {
+  std::vector<Ref<ZylQevBSPPoint>> at;
+  for (const double y : {0, 1, 2, 3, 4, 3}) at.push_back(Adopt(ZylQevBSPPointNS::CreatePoint({1, y, 1})));
+  ZylQevBSPPredicatesEvaluator evaluator;
+  const ZylQevBSPPointOnEdgeComparator downwards({}, *at[3], *at[0], evaluator);
+
+  const ZylQevBSPPoint* end = nullptr;
+  EXPECT_TRUE(downwards.IsStrictlyInsideEdge(*at[1], &end));
+  EXPECT_FALSE(downwards.IsStrictlyInsideEdge(*at[4], &end));
+  EXPECT_EQ(end, nullptr);
+  EXPECT_FALSE(downwards.IsStrictlyInsideEdge(*at[5], &end));
+  EXPECT_EQ(end, at[3]);
+
+  std::vector points{at[1].get(), at[0].get(), at[2].get()};
+  ASSERT_EQ(downwards.SortPoints(points), kSuccess);
+  EXPECT_EQ(points, (std::vector{at[2].get(), at[1].get(), at[0].get()}));
+}
+
+}  // namespace

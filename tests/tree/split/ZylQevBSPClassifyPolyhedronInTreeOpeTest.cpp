@@ -1,0 +1,143 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <zyl/tree/split/ZylQevBSPClassifyPolyhedronInTreeOpe.h>
+#include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPolyhedronOpe.h>
+
+#include "support/Console.h"
+#include "support/Oracles.h"
+#include "support/Solids.h"
+
+using namespace zyl;
+using namespace zyl::test;
+
+namespace {
+
+using Classifier = ZylQevBSPClassifyPolyhedronInTreeOpe;
+
+constexpr MatterSide kIn = MatterSide::kIn;
+constexpr MatterSide kOut = MatterSide::kOut;
+
+Ref<ZylQevBSPTreeNode> MakeNode(const Coefficients& plane, MatterSide behind, MatterSide inFront) {
+  auto node = MakeRef<ZylQevBSPTreeNode>();
+  node->Branch(MakePlane(plane).get(), behind, inFront);
+  return node;
+}
+
+/// The square [0, 4] x [0, 4] in the plane z = 0, facing up.
+Ref<ZylQevBSPPolyhedron> MakeFloor() {
+  return MakePolyhedron({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {{0, 1, 2, 3}});
+}
+
+/// The areas inside, outside, and on the border facing out and in.
+std::array<double, 4> AreasIn(const Ref<ZylQevBSPPolyhedron>& polygons, const Ref<ZylQevBSPTreeNode>& root) {
+  Classifier classifier(polygons.get(), root.get());
+  EXPECT_EQ(classifier.Run(), kSuccess);
+  return {Area(classifier.GetInParts()), Area(classifier.GetOutParts()),
+          Area(classifier.GetOnBorderWithSameOrientationParts()),
+          Area(classifier.GetOnBorderWithOppositeOrientationParts())};
+}
+
+/// Expects the solid on the inner and the outer side of each polygon to be as given.
+void ExpectMatterAround(ZylQevBSPPolyhedron* pieces, const Ref<ZylQevBSPPolyhedron>& solid, bool inner, bool outer) {
+  if (!pieces) return;
+  for (const auto& [polygon, orientation] : pieces->GetAllPolygonsAndOrientations()) {
+    ZylMathVector sum;
+    for (const ZylQevBSPPoint* vertex : polygon->GetVertices()) sum += vertex->GetApproximatedPoint().AsVector();
+    const ZylMathPoint middle = ZylMathPoint{} + sum / static_cast<double>(polygon->GetNbEdges());
+    const ZylMathVector step = polygon->GetSupportingPlane()->GetNormalVector().Normalized() * (1e-9 * orientation);
+    EXPECT_EQ(Contains(solid, middle - step), inner);
+    EXPECT_EQ(Contains(solid, middle + step), outer);
+  }
+}
+
+TEST(ClassifyPolyhedronTest, PiecesLieWhereAnIndependentTestPutsThem) {
+  for (unsigned seed = 0; seed < 160; ++seed) {
+    SCOPED_TRACE(seed);
+    Random random(seed);
+    const std::unique_ptr<ZylQevBSPObjectFactory> factory(seed % 3 ? ZylQevCreateObjectFactory(false) : nullptr);
+    const SolidKind kindOfB = kSolidKinds[seed / 4 % 4];
+    const auto a = RandomSolid(kSolidKinds[seed % 4], random, factory.get());
+    const auto b = RandomSolid(kindOfB, random, factory.get());
+    ZylQevBSPSplitPolyhedronByPolyhedronOpe splitter(a.get(), b.get());
+    splitter.SetConvexityOperand(false, IsConvex(kindOfB));
+    ASSERT_EQ(splitter.Run(), kSuccess);
+
+    const std::array results{splitter.GetResultPolyhedronIn(), splitter.GetResultPolyhedronOut(),
+                             splitter.GetResultPolyhedronCoplanarSameOrient(),
+                             splitter.GetResultPolyhedronCoplanarOppositeOrient()};
+    ExpectMatterAround(results[0], b, true, true);
+    ExpectMatterAround(results[1], b, false, false);
+    ExpectMatterAround(results[2], b, true, false);
+    ExpectMatterAround(results[3], b, false, true);
+    double area = 0;
+    for (ZylQevBSPPolyhedron* result : results) area += Area(result);
+    EXPECT_NEAR(area, Area(a), 1e-10);
+  }
+}
+
+TEST(ClassifyPolyhedronTest, PolygonInANodesPlaneIsCutByBothSubtrees) {
+  // Matter lies below the floor where x < 1 and above it where y < 2.
+  for (const double up : {1, -1}) {
+    const auto root = MakeNode({0, 0, up, 0}, kOut, kOut);
+    const auto below = MakeNode({1, 0, 0, -1}, kIn, kOut);
+    const auto above = MakeNode({0, 1, 0, -2}, kIn, kOut);
+    root->SetLeftChild((up > 0 ? below : above).get());
+    root->SetRightChild((up > 0 ? above : below).get());
+    const auto floor = MakeFloor();
+    EXPECT_EQ(AreasIn(floor, root), (std::array<double, 4>{2, 6, 2, 6}));
+    floor->ReversePolygonsOrientation();
+    EXPECT_EQ(AreasIn(floor, root), (std::array<double, 4>{2, 6, 6, 2}));
+  }
+}
+
+TEST(ClassifyPolyhedronTest, RepeatedPlaneLeadsIntoTheCellThatIsNotEmpty) {
+  const auto root = MakeNode({0, 0, 1, 0}, kOut, kOut);
+  root->SetLeftChild(MakeNode({0, 0, -2, 0}, kOut, kIn).get());
+  root->SetRightChild(MakeNode({0, 0, 3, 0}, kIn, kOut).get());
+  EXPECT_EQ(AreasIn(MakeFloor(), root), (std::array<double, 4>{0, 0, 16, 0}));
+}
+
+TEST(ClassifyPolyhedronTest, UndeterminedLeafDropsPiecesButCannotSettleABorder) {
+  const auto floor = MakeFloor();
+  EXPECT_EQ(AreasIn(floor, MakeNode({1, 0, 0, -1}, kIn, MatterSide::kUndetermined)),
+            (std::array<double, 4>{4, 0, 0, 0}));
+
+  const CapturedConsole console;
+  EXPECT_EQ(Classifier(floor.get(), MakeNode({0, 0, 1, 0}, kIn, MatterSide::kUndetermined).get()).Run(), kUnresolved);
+  EXPECT_TRUE(console.Contains("A Polygon has not been correctly classified in subtree"));
+  EXPECT_EQ(Classifier(floor.get(), nullptr).Run(), kFailure);
+}
+
+TEST(ClassifyPolyhedronTest, MergingUndoesTheCutsThatSeparateNothing) {
+  const auto floor = MakeFloor();
+  for (const MatterSide right : {kOut, kIn}) {
+    const auto root = MakeNode({1, 0, 0, -3}, kIn, right);
+    root->SetLeftChild(MakeNode({0, 1, 0, -1}, kIn, kIn).get());
+    root->GetLeftChild()->SetRightChild(MakeNode({1, 1, 0, -4}, kIn, kIn).get());
+    Classifier classifier(floor.get(), root.get());
+    classifier.SetEnableMergePolygons();
+    ASSERT_EQ(classifier.Run(), kSuccess);
+
+    const auto copy = MakeRef<ZylQevBSPPolyhedron>(*classifier.GetInParts());
+    for (ZylQevBSPPolyhedron* parts : {copy.get(), classifier.GetInParts()}) {
+      EXPECT_EQ(parts->GetNbPolygons(), right == kIn ? 4u : 3u);
+      ASSERT_EQ(classifier.MergePolygons(parts), kSuccess);
+      ASSERT_EQ(parts->GetNbPolygons(), 1u);
+      EXPECT_EQ(Area(parts), right == kIn ? 16 : 12);
+      EXPECT_EQ(parts->GetPolygon(0) == floor->GetPolygon(0), right == kIn);
+    }
+  }
+}
+
+TEST(ClassifyPolyhedronTest, DeepTreeNeedsNoDeepStack) {
+  constexpr int kDepth = 100000;
+  const auto root = MakeRef<ZylQevBSPTreeNode>();
+  ZylQevBSPTreeNode* node = root.get();
+  for (int i = kDepth; i > 0; --i, node = node->GetLeftChild())
+    node->Branch(MakePlane({kDepth, 0, 0, -i - 2.0 * kDepth}).get(), kIn, kOut);
+  EXPECT_NEAR(AreasIn(MakeFloor(), root)[1], 8 - 4.0 / kDepth, 1e-9);
+}
+
+}  // namespace

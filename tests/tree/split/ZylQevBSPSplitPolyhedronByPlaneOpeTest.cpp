@@ -1,0 +1,206 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <zyl/geometry/ZylQevBSPPredicates.h>
+#include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
+
+#include "support/Console.h"
+#include "support/Oracles.h"
+#include "support/Solids.h"
+
+using namespace zyl;
+using namespace zyl::test;
+
+namespace {
+
+using Splitter = ZylQevBSPSplitPolyhedronByPlaneOpe;
+
+struct Parts {
+  int side;
+  Ref<ZylQevBSPPolyhedron> behind;
+  Ref<ZylQevBSPPolyhedron> inFront;
+};
+
+Parts PartsOf(Splitter& splitter) {
+  EXPECT_EQ(splitter.Run(), kSuccess);
+  ZylQevBSPPolyhedron* behind = nullptr;
+  ZylQevBSPPolyhedron* inFront = nullptr;
+  const int side = splitter.GetResult(behind, inFront);
+  return {side, behind, inFront};
+}
+
+void AskForCap(Splitter& splitter) {
+  splitter.SetInputConvexity(true);
+  splitter.SetClosure(true);
+  splitter.SetComputeSplittingPolygons(true);
+}
+
+/// One digit for each polygon.
+std::string KindsOf(const SplitJournal& journal) {
+  std::string kinds;
+  for (const auto& entry : journal) kinds += std::to_string(static_cast<int>(entry.second.first));
+  return kinds;
+}
+
+bool StaysOn(ZylQevExtendedBool side, const Ref<ZylQevBSPPolyhedron>& part, const ZylQevBSPPlane& plane) {
+  return !part || std::ranges::none_of(part->GetAllPoints(), [&](const ZylQevBSPPoint* point) {
+    return ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *point) == ExchangeBool(side);
+  });
+}
+
+TEST(SplitPolyhedronTest, PartsAndCoplanarFacesMakeUpTheWhole) {
+  for (unsigned seed = 0; seed < 600; ++seed) {
+    SCOPED_TRACE(seed);
+    Random random(seed);
+    const std::unique_ptr<ZylQevBSPObjectFactory> factory(seed % 3 ? ZylQevCreateObjectFactory(false) : nullptr);
+    const SolidKind kind = kSolidKinds[seed % kSolidKinds.size()];
+    const auto solid = RandomSolid(kind, random, factory.get());
+    const auto plane = MakePlane(seed % 5 ? RandomGridPlane(random) : RandomPlane(random), factory.get());
+    Splitter splitter(plane.get(), solid.get());
+    splitter.SetObjectFactory(factory.get());
+    splitter.SetInputConvexity(IsConvex(kind));
+    splitter.SetBuildCoplanarPolyhedron();
+    const Parts parts = PartsOf(splitter);
+
+    const auto whole = MakeRef<ZylQevBSPPolyhedron>();
+    for (const auto* part : {parts.behind.get(), parts.inFront.get(), splitter.GetCoplanarPolyhedron()}) {
+      if (part) whole->AddPolygons(part->GetAllPolygonsAndOrientations());
+    }
+    EXPECT_TRUE(StaysOn(kBehind, parts.behind, *plane) && StaysOn(kInFront, parts.inFront, *plane));
+    EXPECT_EQ(parts.side, (parts.inFront != nullptr) - (parts.behind != nullptr));
+    EXPECT_TRUE(ArePolygonsSound(whole));
+    EXPECT_EQ(CountUnpairedEdges(whole), 0u);
+    EXPECT_NEAR(Area(whole), Area(solid), 1e-10);
+    EXPECT_NEAR(Volume(whole), Volume(solid), 1e-10);
+  }
+}
+
+TEST(SplitPolyhedronTest, CappedPartsStayClosedThroughRepeatedCuts) {
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    SCOPED_TRACE(seed);
+    Random random(seed);
+    const std::unique_ptr<ZylQevBSPObjectFactory> factory(seed % 3 ? ZylQevCreateObjectFactory(false) : nullptr);
+    auto cell = RandomSolid(seed % 2 ? SolidKind::kGridConvex : SolidKind::kConvex, random, factory.get());
+    for (int cut = 0; cut < 6; ++cut) {
+      const auto plane = MakePlane(seed % 2 ? RandomGridPlane(random) : RandomPlane(random), factory.get());
+      Splitter splitter(plane.get(), cell.get());
+      splitter.SetObjectFactory(factory.get());
+      AskForCap(splitter);
+      const Parts parts = PartsOf(splitter);
+
+      for (const auto& part : {parts.behind, parts.inFront}) {
+        ASSERT_TRUE(ArePolygonsSound(part));
+        ASSERT_EQ(CountUnpairedEdges(part), 0u);
+      }
+      ASSERT_TRUE(StaysOn(kBehind, parts.behind, *plane) && StaysOn(kInFront, parts.inFront, *plane));
+      ASSERT_NEAR(Volume(parts.behind) + Volume(parts.inFront), Volume(cell), 1e-10);
+      cell = Volume(parts.behind) > Volume(parts.inFront) ? parts.behind : parts.inFront;
+    }
+  }
+}
+
+TEST(SplitPolyhedronTest, JournalTellsHowEachFaceMeetsThePlane) {
+  struct Case {
+    Coefficients plane;
+    int side;
+    const char* kinds;
+    std::size_t newPoints;
+  };
+  const auto box = MakeBox({0, 0, 0}, {2, 2, 2});
+  for (const Case& c : {Case{{1, 0, 0, -1}, 0, "001111", 4}, Case{{1, 0, 0, -3}, -1, "000000", 0},
+                        Case{{1, 0, 0, 0}, 1, "203333", 0}, Case{{1, 1, 0, 0}, 1, "303044", 0},
+                        Case{{1, -1, 0, 0}, 0, "333311", 0}, Case{{1, 1, 1, -6}, -1, "040404", 0}}) {
+    SCOPED_TRACE(c.kinds);
+    const auto plane = MakePlane(c.plane);
+    Splitter splitter(plane.get(), box.get());
+    splitter.SetInputConvexity(true);
+    const Parts parts = PartsOf(splitter);
+    EXPECT_EQ(parts.side, c.side);
+    EXPECT_EQ(parts.behind == box, c.side == kBehind);
+    EXPECT_EQ(parts.inFront == box, c.side == kInFront);
+    EXPECT_EQ(KindsOf(splitter.GetJournal()), c.kinds);
+    EXPECT_EQ(splitter.GetIntersectionPoints().size(), c.newPoints);
+
+    std::size_t position = 0;
+    for (const auto& [polygon, fate] : splitter.GetJournal()) {
+      const auto [behind, inFront] = fate.second;
+      EXPECT_EQ(behind || inFront, fate.first != ZylQevBSPJournalSplitInfo_t::kInPlane);
+      EXPECT_TRUE(!behind || parts.behind->FindPolygonPosition(behind, position));
+      EXPECT_TRUE(!inFront || parts.inFront->FindPolygonPosition(inFront, position));
+    }
+  }
+}
+
+TEST(SplitPolyhedronTest, FaceInThePlaneIsSetApartOnAnyPlaneObjectAndInAnyNumberOfPolygons) {
+  const auto bar = MakeVoxels({{0, 0, 0}, {0, 1, 0}});
+  const auto coincident = MakePlane({-2, 0, 0, 0});
+  for (ZylQevBSPPlane* plane : {bar->GetPolygon(0)->GetSupportingPlane(), coincident.get()}) {
+    Splitter splitter(plane, bar.get());
+    AskForCap(splitter);
+    splitter.SetBuildCoplanarPolyhedron();
+    splitter.SetFillJournal();
+    const Parts parts = PartsOf(splitter);
+    EXPECT_EQ(parts.side, kBehind);
+    EXPECT_EQ(parts.behind->GetNbPolygons(), 8u);
+    EXPECT_EQ(splitter.GetCoplanarPolyhedron()->GetNbPolygons(), 2u);
+    EXPECT_EQ(splitter.GetSplittingPolygon(), bar->GetPolygon(0));
+    EXPECT_EQ(KindsOf(splitter.GetJournal()), "2033320333");
+  }
+}
+
+TEST(SplitPolyhedronTest, BoxDecidesFromSevenPolygonsAndIsForgottenWithTheInput) {
+  const auto plane = MakePlane({1, 0, 0, -0.5});
+  const ZylMathOBB falseBox(ZylMathBox({5, 5, 5}, {6, 6, 6}));
+  const auto cube = MakeVoxels({{0, 0, 0}});
+  const auto bar = MakeVoxels({{0, 0, 0}, {0, 1, 0}});
+  const auto distant = MakeVoxels({{-3, 0, 0}});
+
+  Splitter splitter(plane.get(), cube.get());
+  splitter.SetPolyhedronOBB(&falseBox);
+  EXPECT_EQ(PartsOf(splitter).side, kOnPlane);
+  splitter.SetNewPolyhedronToSplit(bar.get());
+  splitter.SetPolyhedronOBB(&falseBox);
+  EXPECT_EQ(PartsOf(splitter).inFront, bar);
+  splitter.SetNewPolyhedronToSplit(bar.get());
+  EXPECT_EQ(PartsOf(splitter).side, kOnPlane);
+  splitter.SetNewPolyhedronToSplit(distant.get());
+  const Parts parts = PartsOf(splitter);
+  EXPECT_TRUE(parts.behind == distant && !parts.inFront);
+}
+
+TEST(SplitPolyhedronTest, CapNeedsOneClosedRim) {
+  const auto plane = MakePlane({0, 0, 1, -0.5});
+  const auto box = MakeBox({0, 0, 0}, {1, 1, 1});
+  const auto run = [&] {
+    Splitter splitter(plane.get(), box.get());
+    AskForCap(splitter);
+    return splitter.Run();
+  };
+  box->GetPolygon(0)->DEBUG_ClearAllPoints();
+  EXPECT_EQ(run(), kSuccess) << "a face with vertex objects of its own still belongs to the rim";
+
+  const CapturedConsole console;
+  box->RemovePolygon(box->GetPolygon(0));
+  EXPECT_EQ(run(), kInconsistentSplit);
+  EXPECT_TRUE(console.Contains("chaining pb !"));
+  box->RemovePolygon(box->GetPolygon(0));
+  EXPECT_EQ(run(), kSuccess);
+  EXPECT_TRUE(console.Contains("Coupe par un sommet ?"));
+  EXPECT_EQ(Splitter(nullptr, box.get()).Run(), kFailure);
+}
+
+TEST(SplitPolyhedronTest, OtherThreadsChangeNothing) {
+  std::vector<std::array<int, 3>> cells;
+  for (int i = 0; i < 50 * 50; ++i) cells.push_back({i % 50, i / 50, 0});
+  const auto slab = MakeVoxels(cells);
+  const auto plane = MakePlane({1, -2, 3, 0});
+  Splitter serial(plane.get(), slab.get());
+  Splitter parallel(plane.get(), slab.get());
+  parallel.AllowMultithreading();
+  EXPECT_EQ(Area(PartsOf(parallel).behind), Area(PartsOf(serial).behind));
+  EXPECT_EQ(KindsOf(parallel.GetJournal()), KindsOf(serial.GetJournal()));
+}
+
+}  // namespace
