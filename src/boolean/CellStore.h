@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <boost/container/small_vector.hpp>
+#include <boost/container/vector.hpp>
+
+#include <zyl/geometry/ZylQevBSPPolyhedron.h>
+
+#include "boolean/Side.h"
+
+namespace zyl {
+
+/// The side of a plane that a face of this orientation bounds.
+struct Bound {
+  ZylQevBSPPlane* plane;
+  char orientation;
+};
+
+using Bounds = boost::container::small_vector<Bound, 16>;
+
+/// A convex solid and the closed cells that planes cut from it, exactly.
+///
+/// A boolean cuts its piece thousands of times and keeps next to none of the results, so a cell is no polyhedron: it is
+/// a list of edges in a store that grows and shrinks like a stack. A vertex is three planes and an estimate, and
+/// becomes a point only for a polygon or for a side that the estimate cannot tell. The faces of a cell are either
+/// surface, which is what remains of the solid's own, or caps left by the cuts.
+///
+/// The solid and the planes are borrowed. A store serves one thread at a time.
+class CellStore {
+ public:
+  using Index = std::uint32_t;
+  static constexpr Index kNone = std::numeric_limits<Index>::max();
+
+  struct Range {
+    Index first = 0;
+    Index size = 0;
+  };
+
+  /// A handle, valid until the store is rewound to a mark older than the cell. The default cell is empty.
+  struct Cell {
+    bool IsEmpty() const { return edges.size == 0; }
+
+    Range corners;
+    Range edges;
+    Index cap = kNone;  ///< The face that lies in the plane of the latest split, if any.
+    bool hasSurface = false;
+  };
+
+  struct Halves {
+    BySide<Cell> cells;
+    /// The surface face that lay in the plane and has become a cap, or null.
+    Ref<ZylQevBSPPolyhedron> coplanar;
+  };
+
+  struct Mark {
+    Index vertices;
+    Index faces;
+    Index corners;
+    Index edges;
+  };
+
+  /// Fills an empty store. Answers nothing, and stays empty, unless the polygons close up on shared vertex objects into
+  /// a solid that is strictly convex at every edge.
+  std::optional<Cell> Load(const ZylQevBSPPolyhedron& solid);
+
+  /// Fills an empty store with a cell of another, which is only read.
+  Cell Import(const CellStore& source, const Cell& cell);
+
+  /// Uses the cell up. A side on which it has no volume gets an empty cell.
+  Halves Split(const Cell& cell, ZylQevBSPPlane& plane);
+
+  /// Appends the surface faces, each once.
+  void ListSurface(const Cell& cell, std::vector<Index>& ioFaces) const;
+
+  /// The polygons of these faces of the cell, each once and in the order of the solid's. The list is used up.
+  Ref<ZylQevBSPPolyhedron> MakeFaces(const Cell& cell, std::span<Index> faces);
+
+  /// The cap of the latest split, as a polygon.
+  Ref<ZylQevBSPPolygon> MakeCap(const Cell& cell) { return MakePolygon(cell, cell.cap); }
+
+  /// The half-spaces of the surface faces around that cap.
+  void ListSurfaceAroundCap(const Cell& cell, Bounds& ioBounds) const;
+
+  /// A box that certainly holds that cap.
+  ZylMathBox GetCapEnclosure(const Cell& cell) const;
+
+  Mark GetMark() const;
+  /// Forgets all that was made since the mark.
+  void Rewind(const Mark& mark);
+
+ private:
+  struct Vertex {
+    ZylMathPoint position;
+    double reach = 0;  ///< As `ZylQevBSPPoint::GetReach`.
+    PlaneTriple planes;
+    Ref<ZylQevBSPPoint> point;  ///< Null until it is needed.
+
+    ZylQevExtendedBool side = kUndecided;  ///< Scratch of `Split`.
+    Index next = kNone;                    ///< Scratch of `MakePolygon`: the end of the edge that starts here,
+    Index neighbour = kNone;               ///< and the face across that edge.
+  };
+
+  struct Face {
+    Bound inside;
+    const ZylQevBSPPolygon* source = nullptr;  ///< Null for a cap.
+    BySide<Index> entry{};                     ///< Scratch of `Cut`: the vertex at which the loop enters each side.
+  };
+
+  /// Seen from outside, the left face's loop runs along the edge and the right face's against it.
+  struct Edge {
+    Index from;
+    Index to;
+    Index left;
+    Index right;
+  };
+
+  std::span<const Index> CornersOf(const Cell& cell) const {
+    return {m_Corners.data() + cell.corners.first, cell.corners.size};
+  }
+  std::span<const Edge> EdgesOf(const Cell& cell) const { return {m_Edges.data() + cell.edges.first, cell.edges.size}; }
+  bool IsSurface(Index face) const { return face < m_NbSurfaceFaces; }
+
+  bool Stitch(const ZylQevBSPPolyhedron& solid);
+  Index AddCap(ZylQevBSPPlane& plane, Side side);
+  Index AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& r);
+  static ZylQevBSPPoint& PointOf(Vertex& vertex);
+  static ZylQevExtendedBool Classify(Vertex& vertex, const ZylQevBSPPlane& plane);
+
+  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane);
+  void CutEdges(const Cell& cell, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
+  void CloseHalf(Side side, Cell& ioHalf);
+  Range AddCorners(const Cell& whole, Index firstNewVertex, Side side);
+  Halves Rest(const Cell& cell, ZylQevBSPPlane& plane, Side side);
+  Index FindFaceInPlane(const Cell& cell) const;
+
+  Ref<ZylQevBSPPolygon> MakePolygon(const Cell& cell, Index face);
+
+  std::vector<Vertex> m_Vertices;
+  std::vector<Face> m_Faces;                  ///< The surface faces come first.
+  boost::container::vector<Index> m_Corners;  ///< The vertices of each cell, in increasing order.
+  boost::container::vector<Edge> m_Edges;
+  Index m_NbSurfaceFaces = 0;
+  BySide<std::vector<Index>> m_Exits;  ///< Scratch of `Cut`: the edges of each half that end on the plane.
+};
+
+}  // namespace zyl

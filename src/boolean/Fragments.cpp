@@ -1,0 +1,105 @@
+#include "boolean/Fragments.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "tree/Walk.h"
+
+namespace zyl {
+namespace {
+
+bool IsOutside(const PolygonPlacement& placement, const Bound& bound) {
+  return placement.side != kOnPlane && SideOf(placement.side) != InnerSide(bound.orientation);
+}
+
+/// The piece of the polygon within all bounds, if any; the pieces cut off are then all of the rest.
+Ref<ZylQevBSPPolygon> Clip(ZylQevBSPPolygon& polygon, const Bounds& bounds, PolygonCutter& cutter, Fragments& oCutOff) {
+  oCutOff.clear();
+  Ref<ZylQevBSPPolygon> inside = Share(&polygon);
+  for (const Bound& bound : bounds) {
+    const PolygonPlacement placement = PlacePolygon(*inside, *bound.plane);
+    if (IsOutside(placement, bound)) return nullptr;
+    if (placement.contact != Contact::kCut) continue;
+    PolygonCut cut = cutter.Cut(*inside, *bound.plane);
+    if (InnerSide(bound.orientation) == kFront) std::swap(cut.behind, cut.inFront);
+    inside = std::move(cut.behind);
+    oCutOff.push_back(std::move(cut.inFront));
+  }
+  return inside;
+}
+
+/// A fragment on its way down a subtree or, without node, a cut to be undone if both its pieces were selected whole.
+struct Step {
+  Ref<ZylQevBSPPolygon> polygon;
+  const ZylQevBSPTreeNode* node;
+  std::size_t nbSelected = 0;
+  std::size_t nbRefused = 0;
+};
+
+/// The first node, from this one down, that is a leaf or cuts the polygon.
+const ZylQevBSPTreeNode* DescendWhole(const ZylQevBSPPolygon& polygon, Side side, const ZylQevBSPTreeNode* node) {
+  while (!node->IsALeaf()) {
+    const ZylQevBSPPlane& plane = *node->GetPlane();
+    const PolygonPlacement placement = PlacePolygon(polygon, plane);
+    if (placement.contact == Contact::kCut) break;
+    const bool isInPlane = placement.contact == Contact::kInPlane;
+    node = Child(*node, isInPlane ? SameSide(side, *polygon.GetSupportingPlane(), plane) : SideOf(placement.side));
+  }
+  return node;
+}
+
+}  // namespace
+
+void Select(ZylQevBSPPolygon& polygon, const Bounds& solid, Keep keep, PolygonCutter& cutter, Fragments& oSelected) {
+  // Most polygons lie beyond one plane or within all, which is known before anything is cut.
+  Bounds crossing;
+  const bool isBeyond = std::ranges::any_of(solid, [&](const Bound& bound) {
+    const PolygonPlacement placement = PlacePolygon(polygon, *bound.plane);
+    if (placement.contact == Contact::kCut) crossing.push_back(bound);
+    return IsOutside(placement, bound);
+  });
+  const Ref<ZylQevBSPPolygon> inside = isBeyond ? nullptr : Clip(polygon, crossing, cutter, oSelected);
+  if (!inside || keep == Keep::kInside) {
+    oSelected.clear();
+    if (keep == Keep::kOutside) oSelected.emplace_back(&polygon);
+    if (inside) oSelected.push_back(inside);
+    return;
+  }
+
+  // A plane that cut the polygon but does not bound its inside has only made one fragment more.
+  const auto isIdle = [&](const Bound& bound) { return std::ranges::count(inside->GetAllEdges(), bound.plane) == 0; };
+  crossing.erase(std::remove_if(crossing.begin(), crossing.end(), isIdle), crossing.end());
+  if (crossing.size() < oSelected.size()) Clip(polygon, crossing, cutter, oSelected);
+}
+
+void Select(ZylQevBSPPolygon& polygon, Side side, const ZylQevBSPTreeNode& solid, Keep keep, PolygonCutter& cutter,
+            Fragments& oSelected) {
+  oSelected.clear();
+  std::size_t nbRefused = 0;
+  WalkStack<Step> stack{{Share(&polygon), &solid}};
+  while (!stack.empty()) {
+    Step step = std::move(stack.back());
+    stack.pop_back();
+    if (!step.node) {
+      if (step.nbRefused != nbRefused) continue;
+      oSelected.resize(step.nbSelected);
+      oSelected.push_back(std::move(step.polygon));
+      continue;
+    }
+
+    const ZylQevBSPTreeNode* node = DescendWhole(*step.polygon, side, step.node);
+    if (!node->IsALeaf()) {
+      PolygonCut cut = cutter.Cut(*step.polygon, *node->GetPlane());
+      stack.push_back({std::move(step.polygon), nullptr, oSelected.size(), nbRefused});
+      stack.push_back({std::move(cut.inFront), node->GetRightChild()});
+      stack.push_back({std::move(cut.behind), node->GetLeftChild()});
+    } else if ((node->GetMatterSide() == MatterSide::kIn) == (keep == Keep::kInside)) {
+      oSelected.push_back(std::move(step.polygon));
+    } else {
+      ++nbRefused;
+    }
+  }
+}
+
+}  // namespace zyl

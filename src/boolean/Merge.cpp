@@ -1,0 +1,136 @@
+#include "boolean/Merge.h"
+
+#include <cstddef>
+#include <tuple>
+#include <utility>
+
+#include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
+#include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
+
+#include "boolean/NodeBoundary.h"
+#include "geometry/Parallel.h"
+#include "platform/system/Messages.h"
+#include "tree/Walk.h"
+
+namespace zyl {
+namespace {
+
+/// Makes a whole cell one side. The spatial partition in it stays, since later pieces will need it, and since the tree
+/// and the host keep lists of its nodes.
+void Fill(const Boolean& boolean, ZylQevBSPTreeNode& top, MatterSide side) {
+  ForEachNode(&top, [&](ZylQevBSPTreeNode& node) {
+    if (boolean.updatesVisu) DropBoundary(node, boolean.visuCallback);
+    if (node.IsSpartialPartitionNode() && !node.IsALeaf()) return;
+    if (boolean.visuCallback) {
+      ForEachNode(&node, [&](ZylQevBSPTreeNode& dropped) { DropBoundary(dropped, boolean.visuCallback); });
+    }
+    std::ignore = node.SetLeaf(side);
+  });
+}
+
+void SettleChild(const Boolean& boolean, const CoveredChild& child) {
+  const MatterSide side = boolean.rule.SideUnder(child.cover);
+  if (side == kMarked) {
+    RelabelLeaves(*child.place.node, MatterSide::kIn, kMarked);
+    return;
+  }
+  Fill(boolean, *child.place.node, side);
+  if (boolean.updatesVisu && child.coveredMother) DropBoundary(*child.coveredMother, boolean.visuCallback);
+}
+
+void ReportChild(const CoveredChild& child, IntersectionReport& report) {
+  const auto [node, spatialNode] = child.place;
+  ForEachNode(node, [&](const ZylQevBSPTreeNode& below) { report.Add(below.GetVisuPolyhedron()); });
+  if (child.coveredMother) report.Add(child.coveredMother->GetVisuPolyhedron());
+  if (spatialNode) report.spatialNodes.push_back(node->IsSpartialPartitionNode() ? node : spatialNode);
+}
+
+void ClassifyNewLeaves(const Boolean& boolean, const std::vector<CoveredChild>& children, MergeOutcome& outcome) {
+  if (boolean.onlyReports) {
+    for (const CoveredChild& child : children) ReportChild(child, outcome.report);
+    return;
+  }
+  for (const CoveredChild& child : children) {
+    const ZylQevBSPTreeNode& node = *child.place.node;
+    if (node.GetMatterSide() != boolean.rule.SideUnder(child.cover)) {
+      outcome.isTreeModified = true;
+      outcome.isVisuModified = true;
+    }
+    if (node.GetMother()) outcome.weakenedNodes.emplace_back(node.GetMother());
+  }
+  // A child costs about as much as a polygon.
+  ForEach(children, ParallelFrom(children.size()), [&](const CoveredChild& child) { SettleChild(boolean, child); });
+}
+
+/// Replaces the node by the subtree of the faces in its cell. After a failure it is a leaf on which the boolean acts.
+ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft) {
+  ZylQevBSPTreeNode& leaf = *graft.place.node;
+  const MatterSide formerSide = boolean.rule.actsOnMatter ? MatterSide::kIn : MatterSide::kOut;
+  if (!leaf.IsALeaf()) Fill(boolean, leaf, formerSide);
+
+  ZylQevBSPConvertPolyhedronToTreeOperator converter(*graft.surface, boolean.selector);
+  converter.SetTree(&boolean.tree, &leaf);
+  converter.SetObjectFactory(boolean.factory);
+  converter.SetSpatialNode(graft.place.spatialNode);
+  converter.SetInputConvexity(graft.isConvex);
+  converter.SetBuildVisu(boolean.updatesVisu);
+  converter.SetInvertVisu(boolean.rule.inside == MatterSide::kOut);
+  converter.SetVisuCallback(boolean.visuCallback);
+  if (const auto error = converter.Run()) {
+    ForEachNode(&leaf, [&](ZylQevBSPTreeNode& grown) { DropBoundary(grown, boolean.visuCallback); });
+    std::ignore = leaf.SetLeaf(formerSide);
+    return Fail(error, "ZylQevBSPConvertPolyhedronToTreeOperator::Run");
+  }
+  ForEachNode(&leaf, [&](ZylQevBSPTreeNode& grown) {
+    if (grown.IsALeaf()) {
+      grown.SetMatterSide(grown.GetMatterSide() == MatterSide::kIn ? boolean.rule.inside : boolean.rule.outside);
+    } else {
+      grown.SetVisuIsTracked(boolean.updatesVisu);
+    }
+  });
+  return kSuccess;
+}
+
+void Blossoming(const Boolean& boolean, const std::vector<Graft>& grafts, MergeOutcome& outcome) {
+  if (grafts.empty()) return;
+  outcome.isTreeModified = true;
+  outcome.isVisuModified = true;
+  std::size_t nbPolygons = 0;
+  for (const Graft& graft : grafts) nbPolygons += graft.surface->GetNbPolygons();
+  const auto error =
+      ForEach(grafts, ParallelFrom(nbPolygons), [&](const Graft& graft) { return Blossom(boolean, graft); });
+  if (!outcome.blossomFailure) outcome.blossomFailure = error;
+}
+
+}  // namespace
+
+void RelabelLeaves(ZylQevBSPTreeNode& top, MatterSide from, MatterSide to) {
+  ForEachNode(&top, [&](ZylQevBSPTreeNode& node) {
+    if (node.IsALeaf() && node.GetMatterSide() == from) node.SetMatterSide(to);
+    node.SetVisuIsTracked(false);
+  });
+}
+
+void MergePiece(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, const Place& start, ZylQevPerfo* spy,
+                MergeOutcome& ioOutcome) {
+  ReachTheLeavesResult_t reached;
+  {
+    const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "ReachTheLeaves");
+    reached = ReachTheLeaves(boolean, piece, start);
+  }
+  MoveAll(reached.impactedSpatialNodes, ioOutcome.impactedSpatialNodes);
+  MoveAll(reached.blankedNodes, ioOutcome.weakenedNodes);
+  ioOutcome.report.Append(std::move(reached.report));
+  ioOutcome.isVisuModified |= reached.isVisuModified;
+  if (!ioOutcome.walkFailure) ioOutcome.walkFailure = reached.failure;
+  {
+    const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "LeavesClassification");
+    ClassifyNewLeaves(boolean, reached.children, ioOutcome);
+  }
+  if (!boolean.onlyReports) {
+    const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "Blossoming");
+    Blossoming(boolean, reached.grafts, ioOutcome);
+  }
+}
+
+}  // namespace zyl

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include <zyl/boolean/ZylQevBSPPieceOfOperand.h>
+#include <zyl/geometry/ZylQevErrorTypes.h>
+
+#include "boolean/Boolean.h"
+#include "boolean/ReachTheLeaves.h"
+
+class ZylQevPerfo;
+
+namespace zyl {
+
+inline constexpr const char* kBooleanTimers = "ZylQevBSPBooleanOperator";
+
+/// What the pieces of one run have done so far.
+struct MergeOutcome {
+  std::vector<ZylQevBSPTreeNode*> impactedSpatialNodes;
+  /// The nodes that may have lost their purpose: a child has become a leaf, or their last visible polygon has gone.
+  std::vector<Ref<ZylQevBSPTreeNode>> weakenedNodes;
+  IntersectionReport report;
+  bool isTreeModified = false;
+  bool isVisuModified = false;
+  ZylQevErrorTypes walkFailure = kSuccess;
+  ZylQevErrorTypes blossomFailure = kSuccess;
+};
+
+/// Merges one piece into the subtree at `start`: reaches the leaves, settles the children that lie wholly inside or
+/// outside the piece, and replaces the leaves that its surface crosses. Every phase runs, whatever has failed.
+void MergePiece(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, const Place& start, ZylQevPerfo* spy,
+                MergeOutcome& ioOutcome);
+
+/// Gives the leaves of one side another, with no regard for the visible boundary.
+void RelabelLeaves(ZylQevBSPTreeNode& top, MatterSide from, MatterSide to);
+
+}  // namespace zyl

@@ -1,0 +1,247 @@
+#include "boolean/ReachTheLeaves.h"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "boolean/NodeBoundary.h"
+#include "boolean/Sprouts.h"
+#include "geometry/Parallel.h"
+#include "platform/system/Messages.h"
+#include "tree/Walk.h"
+
+namespace zyl {
+namespace {
+
+/// What a branch weighs besides the polygons of a surface that is not convex.
+constexpr std::size_t kPolygonsPerBranch = 8;
+
+/// A part that waits at a node.
+struct Branch {
+  Place place;
+  OperandPart part;
+};
+
+/// A depth-first walk by one thread.
+class Walk {
+ public:
+  Walk(const Boolean& boolean, Operand& operand, ReachTheLeavesResult_t& result)
+      : m_Boolean(boolean), m_Operand(operand), m_Result(result), m_Sprouts(operand.Cells(), result) {}
+
+  /// Walks the spatial partition, and answers the branches that leave it. They are independent.
+  std::vector<Branch> RunThroughPartition(Branch start) {
+    std::vector<Branch> branches;
+    Push(std::move(start));
+    while (!m_Stack.empty()) {
+      Branch branch = Pop().branch;
+      const ZylQevBSPTreeNode& node = *branch.place.node;
+      if (node.IsASpatialPartitionLeaf()) m_Result.impactedSpatialNodes.push_back(branch.place.node);
+      if (node.IsSpartialPartitionNode() && !node.IsALeaf()) {
+        VisitInternalNode(branch);
+      } else if (!node.IsALeaf() || m_Boolean.rule.ActsOn(node)) {
+        branches.push_back(std::move(branch));
+      }
+    }
+    return branches;
+  }
+
+  void Run(Branch start) {
+    const CellStore::Mark before = m_Operand.Cells().GetMark();
+    Push(std::move(start));
+    while (!m_Stack.empty()) {
+      const Step step = Pop();
+      const auto& [place, part] = step.branch;
+      if (step.entered) {
+        m_Sprouts.Leave(place, part.cell, *step.entered);
+        continue;
+      }
+      m_Operand.Cells().Rewind(step.mark);
+      if (place.node->IsALeaf()) {
+        VisitLeaf(step.branch);
+      } else {
+        m_Stack.push_back({{place, {part.cover, part.cell, nullptr}}, {}, m_Sprouts.GetMark()});
+        VisitInternalNode(step.branch);
+      }
+    }
+    m_Sprouts.Flush(0);
+    m_Operand.Cells().Rewind(before);
+  }
+
+ private:
+  /// A node to be entered, or to be left.
+  struct Step {
+    Branch branch;
+    CellStore::Mark mark;  ///< All that is younger belongs to branches which end before this one starts.
+    std::optional<Sprouts::Mark> entered;
+  };
+
+  void Push(Branch&& branch) { m_Stack.push_back({std::move(branch), m_Operand.Cells().GetMark(), std::nullopt}); }
+
+  Step Pop() {
+    Step step = std::move(m_Stack.back());
+    m_Stack.pop_back();
+    return step;
+  }
+
+  void VisitLeaf(const Branch& branch) {
+    const auto& [place, part] = branch;
+    if (!m_Boolean.rule.ActsOn(*place.node)) return;
+    if (m_Boolean.onlyReports) {
+      if (!m_Boolean.reportsSurface) return;
+      m_Result.report.Add(m_Operand.GetSurface(part).get());
+      if (place.spatialNode) m_Result.report.spatialNodes.push_back(place.spatialNode);
+    } else if (part.surface) {
+      m_Result.grafts.push_back({place, part.surface, /*isConvex=*/false});
+    } else {
+      m_Sprouts.AddLeaf(place, part.cell);
+    }
+  }
+
+  void VisitInternalNode(const Branch& branch) {
+    ZylQevBSPTreeNode& node = *branch.place.node;
+    Division division;
+    if (const auto error = Divide(branch, division)) {
+      if (!m_Result.failure) m_Result.failure = error;
+      m_Sprouts.AddObstacle();
+      return;
+    }
+    if (!IsSwallowed(node, division)) m_Sprouts.AddObstacle();
+
+    ZylQevBSPTreeNode* spatialNode = node.IsSpartialPartitionNode() ? &node : branch.place.spatialNode;
+    for (const Side side : kSides) {
+      if (division.parts[side].cover != Cover::kPartial) PassBy(branch.place, side, division);
+    }
+    for (const Side side : {kFront, kRear}) {
+      OperandPart& part = division.parts[side];
+      if (part.cover == Cover::kPartial) Push({{Child(node, side), spatialNode}, std::move(part)});
+    }
+  }
+
+  /// Divides the part by the node's plane, and sees to the boundary there.
+  ZylQevErrorTypes Divide(const Branch& branch, Division& oDivision) {
+    ZylQevBSPTreeNode& node = *branch.place.node;
+    if (!node.GetPlane() || !node.GetLeftChild() || !node.GetRightChild()) {
+      return Fail(kFailure, "An internal node lacks its plane or a child");
+    }
+    if (const auto error = m_Operand.Divide(branch.part, *node.GetPlane(), oDivision)) return error;
+
+    if (!m_Boolean.updatesVisu) {
+      if (!m_Boolean.onlyReports) node.SetVisuIsTracked(false);
+    } else if (oDivision.coplanar || (oDivision.IsCrossing() && node.GetVisuPolyhedron())) {
+      if (const auto error = UpdateVisuInNode(branch.place, oDivision)) {
+        return Fail(error, "ZylQevBSPBooleanOperator::UpdateVisuInNode");
+      }
+    }
+    return kSuccess;
+  }
+
+  /// Whether no boundary remains on the node's plane, nor in a child that the piece passes by.
+  bool IsSwallowed(const ZylQevBSPTreeNode& node, const Division& division) const {
+    if (!m_Boolean.mayRegrow || !node.IsVisuTracked() || division.coplanar) return false;
+    for (const Side side : kSides) {
+      if (division.parts[side].cover == Cover::kInside) return true;
+      if (division.parts[side].cover == Cover::kOutside && !Child(node, side)->IsALeaf()) return false;
+    }
+    return !node.GetVisuPolyhedron();
+  }
+
+  ZylQevErrorTypes UpdateVisuInNode(const Place& place, const Division& division) {
+    BoundaryChange change;
+    if (const auto error = FindBoundaryChange(m_Boolean, *place.node, m_Operand, division, change)) return error;
+    if (change.IsEmpty()) return kSuccess;
+
+    if (m_Boolean.onlyReports) {
+      IntersectionReport& report = m_Result.report;
+      report.polygons.insert(report.polygons.end(), change.added.begin(), change.added.end());
+      if (place.spatialNode && place.spatialNode->IsASpatialPartitionLeaf()) {
+        report.spatialNodes.push_back(place.spatialNode);
+      }
+    } else {
+      ApplyBoundaryChange(*place.node, std::move(change), m_Boolean.visuCallback);
+      m_Result.isVisuModified = true;
+      if (!place.node->GetVisuPolyhedron()) m_Result.blankedNodes.emplace_back(place.node);
+    }
+    return kSuccess;
+  }
+
+  /// The surface of the piece does not enter this child.
+  void PassBy(const Place& mother, Side side, const Division& division) {
+    ZylQevBSPTreeNode* child = Child(*mother.node, side);
+    const Cover cover = division.parts[side].cover;
+    if (m_Boolean.classificationCallback && !division.coplanar) {
+      m_Boolean.classificationCallback->OnChildClassified(child,
+                                                          m_Operand.GetSurface(division.parts[Other(side)]).get(),
+                                                          cover == Cover::kInside ? MatterSide::kIn : MatterSide::kOut);
+    }
+    if (m_Boolean.Concerns(cover)) {
+      m_Result.children.push_back({{child, mother.spatialNode}, cover, division.coplanar ? nullptr : mother.node});
+    }
+  }
+
+  const Boolean& m_Boolean;
+  Operand& m_Operand;
+  ReachTheLeavesResult_t& m_Result;
+  Sprouts m_Sprouts;
+  WalkStack<Step> m_Stack;
+};
+
+std::size_t CountPolygons(const std::vector<Branch>& branches) {
+  std::size_t count = 0;
+  for (const auto& [place, part] : branches) {
+    count += kPolygonsPerBranch + (part.surface ? part.surface->GetNbPolygons() : 0);
+  }
+  return count;
+}
+
+}  // namespace
+
+void IntersectionReport::Add(const ZylQevBSPPolyhedron* polyhedron) {
+  for (std::size_t i = 0; polyhedron && i < polyhedron->GetNbPolygons(); ++i) {
+    polygons.emplace_back(polyhedron->GetPolygon(i), polyhedron->GetPolygonOrientation(i));
+  }
+}
+
+void IntersectionReport::Append(IntersectionReport&& other) {
+  MoveAll(other.polygons, polygons);
+  MoveAll(other.spatialNodes, spatialNodes);
+}
+
+void ReachTheLeavesResult_t::Append(ReachTheLeavesResult_t&& other) {
+  MoveAll(other.grafts, grafts);
+  MoveAll(other.children, children);
+  MoveAll(other.impactedSpatialNodes, impactedSpatialNodes);
+  MoveAll(other.blankedNodes, blankedNodes);
+  report.Append(std::move(other.report));
+  isVisuModified |= other.isVisuModified;
+  if (!failure) failure = other.failure;
+}
+
+ReachTheLeavesResult_t ReachTheLeaves(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece,
+                                      const Place& start) {
+  ReachTheLeavesResult_t result;
+  Operand whole(boolean.factory);
+  OperandPart part;
+  result.failure = whole.Enter(piece, boolean.tree, *start.node, part);
+  if (result.failure) return result;
+  if (part.cover != Cover::kPartial) {
+    if (boolean.Concerns(part.cover)) result.children.push_back({start, part.cover, nullptr});
+    return result;
+  }
+
+  Walk walk(boolean, whole, result);
+  const std::vector<Branch> branches = walk.RunThroughPartition({start, part});
+  if (CountPolygons(branches) < kParallelFromPolygons) {
+    for (const Branch& branch : branches) walk.Run(branch);
+    return result;
+  }
+
+  std::vector<ReachTheLeavesResult_t> results(branches.size());
+  ForEachIndex(branches.size(), ParallelFrom(kParallelFromPolygons), [&](std::size_t i) {
+    Operand operand(boolean.factory);
+    Walk(boolean, operand, results[i]).Run({branches[i].place, operand.Import(whole, branches[i].part)});
+  });
+  for (ReachTheLeavesResult_t& found : results) result.Append(std::move(found));
+  return result;
+}
+
+}  // namespace zyl

@@ -1,0 +1,252 @@
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <zyl/boolean/ZylQevBSPBooleanOperator.h>
+#include <zyl/tree/convert/ZylQevBSPPlaneSelector.h>
+
+#include "boolean/Workpiece.h"
+#include "support/Console.h"
+
+namespace zyl::test {
+namespace {
+
+constexpr double kTolerance = 1e-9;
+
+ZylQevBSPBooleanOperator::Elements OneElementOf(const std::vector<Ref<ZylQevBSPPolyhedron>>& polyhedra) {
+  ZylQevBSPBooleanOperator::Elements elements(1);
+  for (const auto& polyhedron : polyhedra)
+    elements[0].pieces.emplace_back(polyhedron.get(), kNotConvex, ZylMathOBB(), nullptr);
+  return elements;
+}
+
+template <class Expected>
+void ExpectSolid(const ZylQevBSPTree& tree, Expected&& isInside) {
+  Random random(7);
+  for (int i = 0; i < 300; ++i) {
+    const ZylMathPoint point = RandomPoint(random);
+    ASSERT_EQ(Contains(tree, point), isInside(point)) << point.x << ' ' << point.y << ' ' << point.z;
+  }
+}
+
+TEST(BooleanOperator, RefusesMissingOperandsAndAcceptsEmptyOnes) {
+  const CapturedConsole console;
+  ZylQevBSPBooleanOperator boolean;
+  EXPECT_EQ(boolean.SetSecondOperand(nullptr, nullptr, true, nullptr), kFailure);
+  EXPECT_TRUE(console.Contains("Error Null Pointer : (ipBRep)"));
+  EXPECT_EQ(boolean.RunUnion(1, nullptr), kFailure);
+  EXPECT_TRUE(console.Contains("Error Null Pointer : (m_BSP)"));
+
+  Workpiece workpiece;
+  workpiece.Apply(kUnite, MakeBox({0, 0, 0}, {1, 1, 1}));
+  boolean.SetFirstOperand(workpiece.tree.get(), nullptr, nullptr);
+  EXPECT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
+  ASSERT_EQ(boolean.SetSecondOperand(OneElementOf({nullptr}), false), kSuccess);
+  EXPECT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
+  workpiece.Apply(kSubtract, MakeRef<ZylQevBSPPolyhedron>());
+  EXPECT_NEAR(Volume(workpiece.Boundary()), 1, kTolerance);
+  workpiece.Apply(kIntersect, MakeRef<ZylQevBSPPolyhedron>());
+  EXPECT_TRUE(workpiece.tree->IsEmpty());
+}
+
+TEST(BooleanOperator, AUnionWidensTheBoxOnlyForAPieceThatSticksOut) {
+  const CapturedConsole console;
+  Workpiece workpiece;
+  workpiece.Apply(kUnite, MakeBox({0, 0, 0}, {6, 1, 1}));
+  EXPECT_FALSE(console.Contains("Tree OBB does not contain"));
+
+  workpiece.Apply(kUnite, MakeBox({5, 0, 0}, {9, 1, 1}));
+  EXPECT_TRUE(console.Contains("RunBooleanOperation : Tree OBB does not contain second operand one !\n"));
+  EXPECT_GE(workpiece.tree->GetAABoundingBox().GetHighLimit().x, 9 - kTolerance);
+  EXPECT_NEAR(Area(workpiece.Boundary()), 38, kTolerance);
+}
+
+TEST(BooleanOperator, SeveralPiecesActAsTheirUnionAndNoRebuildUndoesThem) {
+  Random random(3);
+  for (const Operation operation : {kUnite, kSubtract, kIntersect}) {
+    Workpiece workpiece(kUnitCells);
+    workpiece.rebuildSteps = 1;
+    const auto solid = MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 2.5});
+    workpiece.Apply(kUnite, solid);
+    const std::size_t nbCalls = workpiece.replay.nbCalls;
+
+    std::vector<Ref<ZylQevBSPPolyhedron>> pieces;
+    for (const SolidKind kind : kSolidKinds) pieces.push_back(RandomSolid(kind, random));
+    ZylQevBSPBooleanOperator boolean = workpiece.Prepare(solid);
+    ASSERT_EQ(boolean.SetSecondOperand(OneElementOf(pieces), false), kSuccess);
+    ASSERT_EQ((boolean.*operation)(1, nullptr), kSuccess);
+    ExpectSolid(*workpiece.tree, [&](const ZylMathPoint& point) {
+      const bool inPiece = std::ranges::any_of(pieces, [&](const auto& piece) { return Contains(piece, point); });
+      return Combine(operation, Contains(solid, point), inPiece);
+    });
+
+    // The visible boundary stays switched off.
+    ASSERT_EQ(boolean.SetSecondOperand(solid.get(), nullptr, true, nullptr), kSuccess);
+    ASSERT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
+    EXPECT_EQ(workpiece.replay.nbCalls, nbCalls);
+  }
+}
+
+TEST(BooleanOperator, AStaleBoundaryNeverSpoilsTheSolid) {
+  Random random(4);
+  for (int chain = 0; chain < 200 && !HasFailure(); ++chain) {
+    Workpiece workpiece;
+    workpiece.isReplayed = false;
+    std::vector<std::pair<Operation, Ref<ZylQevBSPPolyhedron>>> steps;
+    while (steps.size() < 20) {
+      const auto& [operation, piece] =
+          steps.emplace_back(random() % 2 == 0 ? kUnite : kSubtract, RandomGridBox(random));
+      ZylQevBSPBooleanOperator boolean = workpiece.Prepare(piece);
+      boolean.SetUpdateVisu(random() % 3 != 0);
+      ASSERT_EQ((boolean.*operation)(1, nullptr), kSuccess);
+    }
+    ExpectSolid(*workpiece.tree, [&](const ZylMathPoint& point) {
+      bool isInside = false;
+      for (const auto& [operation, box] : steps) isInside = Combine(operation, isInside, box->PointIsInside(point));
+      return isInside;
+    });
+  }
+}
+
+TEST(BooleanOperator, APieceActsOnlyInTheCellOfItsStartNode) {
+  for (const bool isConvex : {true, false}) {
+    Workpiece workpiece(kUnitCells);
+    ZylQevBSPTreeNode* lowX = workpiece.tree->GetRootNode();
+    for (int level = 0; level < 7; ++level) lowX = lowX->GetLeftChild();
+
+    const auto piece = MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 3.5});
+    ZylQevBSPBooleanOperator boolean;
+    boolean.SetFirstOperand(workpiece.tree.get(), lowX, nullptr);
+    ASSERT_EQ(boolean.SetSecondOperand(piece.get(), nullptr, isConvex, nullptr), kSuccess);
+    ASSERT_EQ(boolean.RunUnion(1, nullptr), kSuccess);
+    ExpectSolid(*workpiece.tree, [&](const ZylMathPoint& point) { return point.x < 2 && Contains(piece, point); });
+    EXPECT_NEAR(Area(workpiece.Boundary()), 9 + 4 * 4.5, kTolerance);
+  }
+}
+
+TEST(BooleanOperator, TakesComplementsAndPiecesWronglyCalledConvex) {
+  Workpiece workpiece(kUnitCells);
+  workpiece.Apply(kUnite, MakeBox({0, 0, 0}, {4, 4, 4}));
+  const auto complement = MakeBox({0.5, 0.5, 0.5}, {1.5, 1.5, 1.5});
+  complement->ReversePolygonsOrientation();
+  workpiece.Apply(kIntersect, complement, /*isConvex=*/false);
+  EXPECT_NEAR(Volume(workpiece.Boundary()), 63, kTolerance);
+
+  workpiece.Apply(kSubtract, MakeVoxels({{2, 2, 2}, {3, 2, 2}, {2, 3, 2}}), /*isConvex=*/true);
+  EXPECT_NEAR(Volume(workpiece.Boundary()), 60, kTolerance);
+}
+
+TEST(BooleanOperator, NewFacesCarryThePiecesAttribute) {
+  Workpiece workpiece(kUnitCells);
+  workpiece.Apply(kUnite, MakeBox({0, 0, 0}, {4, 4, 4}));
+  const auto piece = MakeBox({1, 1.5, 2}, {2.5, 3, 5});
+  for (ZylQevBSPPolygon* polygon : piece->GetPolygons()) polygon->SetAttribute({{1, 2, 3, 4}, 42});
+  workpiece.Apply(kSubtract, piece);
+
+  const auto boundary = workpiece.Boundary();
+  const auto cut = MakeRef<ZylQevBSPPolyhedron>();
+  for (const auto& [polygon, orientation] : boundary->GetAllPolygonsAndOrientations()) {
+    if (polygon->GetAttribute() == piece->GetPolygon(0)->GetAttribute()) cut->AddAPolygon(polygon, orientation);
+  }
+  EXPECT_NEAR(Area(cut), 1.5 * 1.5 + 4 * 1.5 * 2, kTolerance);
+}
+
+TEST(BooleanOperator, ProbesAccumulateTheirPolygonsAndSpatialLeaves) {
+  Workpiece workpiece(kUnitCells);
+  workpiece.Apply(kUnite, MakeBox({0.25, 0.25, 0.25}, {3.75, 3.75, 3.75}));
+  ZylQevBSPBooleanOperator boolean = workpiece.Prepare(MakeBox({4.5, 0, 0}, {5.5, 1, 1}));
+  ASSERT_EQ(boolean.RunIntersectionNoModification(1, nullptr), kSuccess);
+  EXPECT_TRUE(boolean.GetResultIntersection().empty());
+  EXPECT_TRUE(boolean.GetImpactedSpatialLeaves().empty());
+  EXPECT_FALSE(boolean.GetImpactedSpatialNodes().empty());
+
+  for (const double x : {0.5, 2.5}) {
+    ASSERT_EQ(boolean.SetSecondOperand(MakeBox({x, 0.5, 0}, {x + 0.25, 0.75, 0.5}).get(), nullptr, true, nullptr),
+              kSuccess);
+    ASSERT_EQ(boolean.RunIntersectionNoModification(1, nullptr), kSuccess);
+  }
+  const ZylQevBSPBooleanOperator copy = boolean;
+  boolean = {};
+  const auto found = MakeRef<ZylQevBSPPolyhedron>();
+  found->AddPolygons(copy.GetResultIntersection());
+  EXPECT_NEAR(Volume(found), 2. / 64, kTolerance);
+  EXPECT_EQ(copy.GetImpactedSpatialLeaves().size(), 2u);
+}
+
+TEST(BooleanOperator, TellsWhichChildrenThePiecePassesBy) {
+  struct Recorder : ZylQevBSPBooleanOperator::ClassificationCallBack {
+    void OnChildClassified(ZylQevBSPTreeNode*, ZylQevBSPPolyhedron* piece, MatterSide side) override {
+      EXPECT_GT(piece->GetNbPolygons(), 0u);
+      ++(side == MatterSide::kIn ? nbInside : nbOutside);
+    }
+    int nbInside = 0;
+    int nbOutside = 0;
+  } recorder;
+
+  Workpiece workpiece;
+  workpiece.Apply(kUnite, MakeBox({1, 1, 1}, {2, 2, 2}));
+  ZylQevBSPBooleanOperator boolean = workpiece.Prepare(MakeBox({0, 0, 0}, {3, 3, 3}));
+  boolean.SetClassificationCallback(&recorder);
+  ASSERT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
+  EXPECT_EQ(recorder.nbInside, 1);
+  EXPECT_EQ(recorder.nbOutside, 6);
+}
+
+TEST(BooleanOperator, SimplifyingRemovesThePlanesOfFacesThatHaveGone) {
+  for (const bool simplify : {false, true}) {
+    Workpiece workpiece;
+    workpiece.simplify = simplify;
+    workpiece.Apply(kUnite, MakeBox({0, 0, 0}, {4, 4, 4}));
+    std::vector<std::size_t> nbNodes;
+    for (double z = 0.5; z < 3; z += 0.125) {
+      workpiece.Apply(kSubtract, MakeBox({1, 1, z - 1.5}, {2, 2, z}));
+      nbNodes.push_back(workpiece.tree->GetNbNodes());
+    }
+    EXPECT_EQ(nbNodes.back() == nbNodes.front(), simplify);
+  }
+}
+
+TEST(BooleanOperator, AFloorOfManyPolygonsIsEditedUnseenByItsHolders) {
+  Workpiece workpiece;
+  workpiece.Apply(kUnite, MakeBox({0, 0, 0}, {4, 4, 1}));
+  const auto cell = [](int i, double margin) {
+    const double x = i * 7 % 16 / 4.;
+    const double y = i / 16 / 4.;
+    return MakeBox({x + margin, y + margin, 0.5}, {x + 0.25 - margin, y + 0.25 - margin, 1});
+  };
+  for (int i = 0; i < 256; ++i) workpiece.Apply(kSubtract, cell(i, 1. / 16));
+
+  ZylQevBSPTree::Polyhedra shown;
+  ASSERT_EQ(workpiece.tree->CollectVisuPolygon(shown), kSuccess);
+  const auto top = Share(*std::ranges::max_element(shown, {}, &ZylQevBSPPolyhedron::GetNbPolygons));
+  ASSERT_GT(top->GetNbPolygons(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    workpiece.Apply(kSubtract, cell(i * 5 % 256, 0));
+    ASSERT_NEAR(Volume(workpiece.Boundary()), 16 - (255 - i + 4 * (i + 1)) / 128., kTolerance);
+  }
+  EXPECT_NEAR(Area(top), 12, kTolerance);
+  EXPECT_EQ(workpiece.replay.shown, workpiece.ShownPolygons());
+}
+
+TEST(BooleanOperator, FailuresAreReturnedAndLeaveAValidTree) {
+  struct BrokenSelector : ZylQevBSPPlaneSelector {
+    int SelectNextPolygonIndexByPlane(const ZylQevBSPPolyhedron&) override { return 0; }
+    int SelectNextPolygonIndexByPlane(const OrientedPolygons& left) override { return left.size() > 3 ? 0 : -1; }
+  } selector;
+
+  const CapturedConsole console;
+  Workpiece workpiece;
+  const auto piece = MakeBox({0, 0, 0}, {1, 1, 1});
+  EXPECT_EQ(workpiece.Prepare(piece).RunUnion(1, &selector), kOutOfRange);
+  EXPECT_TRUE(console.Contains("RunBooleanOperation (Blossoming)"));
+  EXPECT_EQ(workpiece.tree->GetNbNodes(), 13u);
+  EXPECT_TRUE(workpiece.tree->IsEmpty() && workpiece.replay.shown.empty());
+
+  workpiece.tree->GetRootNode()->GetLeftChild()->SetPlane(nullptr);
+  EXPECT_EQ(workpiece.Prepare(piece).RunUnion(1, nullptr), kFailure);
+}
+
+}  // namespace
+}  // namespace zyl::test
