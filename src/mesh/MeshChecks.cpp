@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+#include <zyl/mesh/ZylQevMeshUtilities.h>
+
+#include "platform/mesh/IndexedMesh.h"
+#include "platform/system/Messages.h"
+
+using namespace zyl;
+
+namespace ZylQevMeshUtilities {
+namespace {
+
+constexpr double kNullDiagonal = 1e-10;
+constexpr int kBoxVertices = 8;
+constexpr int kBoxTriangles = 12;
+
+using FloatPoint = std::array<float, 3>;
+
+/// How much more often the triangles run along the edge than against it.
+int EdgeBalance(const ZylIPolyMesh& mesh, int from, int to, const ZylRawCollint& triangles) {
+  int balance = 0;
+  for (const int triangle : triangles) {
+    ZylPolyTriangle vertices{};
+    if (mesh.GetTriangle(triangle, vertices) < 0) continue;
+    balance += RunsAlong(vertices, from, to) - RunsAlong(vertices, to, from);
+  }
+  return balance;
+}
+
+bool HasTwoValuesOnEachAxis(const std::map<int, FloatPoint>& corners) {
+  return std::ranges::all_of(std::array{0, 1, 2}, [&](int axis) {
+    std::set<float> values;
+    for (const auto& [vertex, corner] : corners) values.insert(corner[axis]);
+    return values.size() == 2;
+  });
+}
+
+bool LiesInAFace(const FloatPoint& a, const FloatPoint& b, const FloatPoint& c) {
+  return std::ranges::any_of(std::array{0, 1, 2}, [&](int axis) { return a[axis] == b[axis] && a[axis] == c[axis]; });
+}
+
+}  // namespace
+
+bool CheckIsMeshClosed(const ZylIPolyMesh* iMesh, ZylRawCollint* oTriangles) {
+  if (!iMesh) return false;
+  const auto triangles = ListTriangles(*iMesh);
+  if (!triangles) return FailPlainly(false, "GetTriangleIterator failed !!!");
+
+  bool isClosed = true;
+  ZylRawCollint around;
+  for (const int triangle : *triangles) {
+    ZylPolyTriangle vertices{};
+    if (iMesh->GetTriangle(triangle, vertices) < 0) return false;
+    for (int k = 0; k < 3; ++k) {
+      if (iMesh->GetTriangleNeighborsOfBar(vertices[k], vertices[NextCorner(k)], around) < 0) return false;
+      const int balance = EdgeBalance(*iMesh, vertices[k], vertices[NextCorner(k)], around);
+      if (balance == 0) continue;
+      if (!oTriangles) return false;
+      isClosed = false;
+      for (int times = balance % 2 == 0 ? 1 : 2; times > 0; --times) {
+        for (const int offender : around) oTriangles->Append(offender);
+      }
+    }
+  }
+  return isClosed;
+}
+
+bool CheckIsMeshHasANullVolume(const ZylIPolyMesh* iOperand) {
+  if (!iOperand) return FailPlainly(true, "CheckIsMeshHasANullVolume : no iOperand!!!");
+  ZylMathBox box;
+  if (iOperand->GetBoundingBox(box) < 0)
+    return FailPlainly(true, "CheckIsMeshHasANullVolume : error in GetBoundingBox!!!");
+  return box.IsEmpty() || box.GetDiagonal().Norm() < kNullDiagonal;
+}
+
+bool CheckIfMeshHasCorrectOrientation(const ZylIPolyMesh* iMesh) {
+  if (!iMesh) return false;
+  const auto triangles = ListTriangles(*iMesh);
+  if (!triangles) return FailPlainly(false, "CheckIfMeshHasCorrectOrientation : error in GetTriangleIterator!!!");
+
+  double volume = 0;
+  for (const int triangle : *triangles) {
+    const auto points = ReadTrianglePoints(*iMesh, triangle);
+    if (!points) return FailPlainly(false, "CheckIfMeshHasCorrectOrientation : error in GetTrianglePoints!!!");
+    // The triple product of the corners, in the form that keeps its digits far from the origin.
+    volume += Dot(points->front().AsVector(), NormalOf(*points));
+  }
+  return volume >= 0;
+}
+
+bool IsMeshAnAlignedBox(const ZylIPolyMesh& iMesh) {
+  if (iMesh.GetNbTriangles() != kBoxTriangles || iMesh.GetNbVertices() != kBoxVertices) return false;
+  const auto vertices = ListVertices(iMesh);
+  if (!vertices) return FailPlainly(false, "ZylQevMeshUtilities::IsMeshAnAlignedBox() : no VIterator !!!");
+
+  std::map<int, FloatPoint> corners;
+  for (const int vertex : *vertices) {
+    ZylMathPoint p;
+    if (iMesh.GetVertexPosition(vertex, p) < 0) return FailPlainly(false, "GetVertexPosition failed !!!");
+    corners[vertex] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  }
+  const auto triangles = ListTriangles(iMesh);
+  return triangles && HasTwoValuesOnEachAxis(corners) && std::ranges::all_of(*triangles, [&](int triangle) {
+           ZylPolyTriangle v{};
+           return iMesh.GetTriangle(triangle, v) >= 0 && LiesInAFace(corners[v[0]], corners[v[1]], corners[v[2]]);
+         });
+}
+
+}  // namespace ZylQevMeshUtilities

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <zyl/diagnostics/ObjFile.h>
+#include <zyl/mesh/ZylQevBSPExporter.h>
+
+#include "support/Console.h"
+#include "support/FaultyMesh.h"
+#include "support/Meshes.h"
+#include "support/Solids.h"
+#include "support/TemporaryFolder.h"
+
+namespace zyl::test {
+namespace {
+
+Ref<ZylIPolyMesh> Export(const ZylQevBSPExporter& exporter) {
+  Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
+  EXPECT_EQ(exporter.WriteMesh(mesh.get(), nullptr), kSuccess);
+  return mesh;
+}
+
+TEST(Exporter, SumsTheOrientationsOfAPolygon) {
+  const auto box = MakeBox({0, 0, 0}, {1, 2, 3});
+  const auto complement = MakeRef<ZylQevBSPPolyhedron>(*box);
+  complement->ReversePolygonsOrientation();
+
+  std::vector<ZylQevBSPPolyhedron*> list{box.get(), nullptr, complement.get()};
+  const ZylQevBSPExporter exporter(&list);
+  EXPECT_TRUE(exporter.GetBoundaryPolygons().empty());
+  list = {complement.get()};
+  EXPECT_DOUBLE_EQ(MeshVolume(*Export(exporter)), -6);
+  list.assign(256, box.get());
+  EXPECT_EQ(Export(exporter)->GetNbVertices(), 8);
+  EXPECT_DOUBLE_EQ(MeshVolume(*Export(exporter)), 6);
+}
+
+TEST(Exporter, VerticesInARowLeaveNoOpenEdge) {
+  const auto box = MakeBox({0, 0, 0}, {4, 4, 4});
+  const auto others = MakePolyhedron({{1, 0, 0}, {3, 0, 0}, {0, 9, 9}}, {{0, 1, 2}});
+  for (ZylQevBSPPoint* point : others->GetDistinctVertices()) {
+    const ZylMathPoint& position = point->GetApproximatedPoint();
+    for (ZylQevBSPPolygon* polygon : box->GetPolygons()) {
+      for (std::size_t k = 0, n = polygon->GetNbEdges(); k < n; ++k) {
+        const ZylMathVector ahead = polygon->GetCachedPoint(k)->GetApproximatedPoint() - position;
+        const ZylMathVector behind = polygon->GetCachedPoint((k + n - 1) % n)->GetApproximatedPoint() - position;
+        if (Cross(ahead, behind) != ZylMathVector{} || Dot(ahead, behind) >= 0) continue;
+        ASSERT_EQ(polygon->InsertPointOnEdge(k, point, polygon->GetEdge(k), kOutward), kSuccess);
+        break;
+      }
+    }
+  }
+  const auto mesh = Export(ZylQevBSPExporter(box.get()));
+  EXPECT_EQ(mesh->GetNbVertices(), 10);
+  EXPECT_EQ(CountOpenEdges(*mesh), 0);
+  EXPECT_DOUBLE_EQ(MeshVolume(*mesh), 64);
+}
+
+TEST(Exporter, ComputesMissingVerticesAndNamesEachTrianglesAttribute) {
+  const auto box = MakeBox({0, 0, 0}, {1, 1, 1});
+  for (int i = 0; i < 6; ++i) {
+    box->GetPolygon(i)->DEBUG_ClearAllPoints();
+    box->GetPolygon(i)->SetAttribute({.index = i});
+  }
+  const auto mesh = NewMesh(TetrahedronShape());
+  std::map<int, ZylQevBSPExtraAttribute> attributes;
+  ASSERT_EQ(ZylQevBSPExporter(box.get()).WriteMesh(mesh.get(), &attributes), kSuccess);
+  EXPECT_EQ(mesh->GetNbVertices(), 4 + 24);
+  ASSERT_EQ(attributes.size(), 12u);
+  for (const auto& [triangle, attribute] : attributes) EXPECT_EQ(attribute.index, (triangle - 4) / 2);
+}
+
+TEST(Exporter, AllFormsGiveTheSameMesh) {
+  const auto solid = MakeVoxels({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  const tbb::concurrent_vector<ZylQevBSPPolyhedron*> list{solid.get()};
+  const ZylQevBSPExporter exporter(&list);
+  std::vector<double> coordinates;
+  std::vector<int> indices;
+  Export(exporter)->GetArrays(coordinates, indices);
+
+  std::vector<double> first{1}, second{2};
+  ASSERT_EQ(exporter.WriteMesh(first, second), kSuccess);
+  EXPECT_EQ(first, coordinates);
+  EXPECT_EQ(second, std::vector<double>(indices.begin(), indices.end()));
+
+  const TemporaryFolder folder;
+  const auto read = ZylPolyMeshImpl::New();
+  ASSERT_EQ(exporter.WriteMesh(folder / "solid.obj"), kSuccess);
+  ASSERT_EQ(ObjFile::ReadPolyMeshFromObjFile((folder / "solid.obj").c_str(), read.get()), 0);
+  EXPECT_DOUBLE_EQ(MeshVolume(*read), 3);
+  EXPECT_EQ(exporter.WriteMesh(folder / "missing/solid.obj"), kFailure);
+}
+
+TEST(Exporter, GraphicDataCountsInFloats) {
+  const auto faces = MakePolyhedron({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 2, 3}});
+  const std::vector polygons{faces->GetPolygon(0), faces->GetPolygon(1)};
+  ZylQevTypes::FaceGPData_t data;
+  for (const bool polygonMode : {false, true}) {
+    data.polygonMode = polygonMode;
+    ZylQevBSPExporter(&polygons).WriteIntoGraphicData(data);
+  }
+  EXPECT_EQ(data.triangleIndices, (std::vector{0, 3, 6, 9, 12, 15, 9, 15, 18}));
+  EXPECT_EQ(data.polygonIndices, (std::vector{0, 3, 6, 9, 12, 15, 18}));
+  EXPECT_EQ(data.polygonSizes, (std::vector{3, 4}));
+  EXPECT_EQ((std::array{data.nbVertices, data.nbTriangles, data.nbPolygons}), (std::array{7, 3, 2}));
+  EXPECT_EQ(data.normals.at(20), 100 * polygons[1]->GetSupportingPlane()->GetNormalVector().z);
+}
+
+TEST(Exporter, ReportsARefusalAndPrintsOnlyWhatItFinished) {
+  const CapturedConsole console;
+  const auto box = MakeBox({0, 0, 0}, {1, 1, 1});
+  for (const auto fault : {FaultyMesh::kNewVertices, FaultyMesh::kNewTriangles}) {
+    FaultyMesh mesh(fault);
+    EXPECT_EQ(ZylQevBSPExporter(box.get()).WriteMesh(&mesh, nullptr), kMeshFailure);
+  }
+  Export(ZylQevBSPExporter(static_cast<std::vector<ZylQevBSPPolyhedron*>*>(nullptr)));
+  EXPECT_EQ(console.Text(), "");
+  Export(ZylQevBSPExporter(box->GetPolygon(0)));
+  EXPECT_TRUE(console.Contains("[i] ZylQevBSPExporter::WriteMesh Nb Polygons counted : 1\n"));
+}
+
+}  // namespace
+}  // namespace zyl::test
