@@ -1,0 +1,245 @@
+// The stream records of the four kinds of tool.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include <zyl/platform/stream/ZylMathStream.h>
+#include <zyl/stream/ZylQevStreamUtilities.h>
+#include <zyl/tool/ZylQevAnalyticalToolImpl.h>
+#include <zyl/tool/ZylQevPolyhedralToolImpl.h>
+#include <zyl/tool/ZylWoxDEDLaserTool.h>
+#include <zyl/tool/ZylWoxPBLaserTool.h>
+
+#include "platform/system/Messages.h"
+#include "tool/Profile.h"
+
+using namespace zyl;
+
+namespace {
+
+constexpr unsigned char kVersionWithTags = 1;
+constexpr unsigned char kVersionWithoutMeshes = 2;
+constexpr unsigned char kAnalyticalVersion = kVersionWithoutMeshes;
+constexpr unsigned char kPolyhedralVersion = 1;
+constexpr unsigned char kPowderBedVersion = 0;
+
+constexpr unsigned char kCuttingPart = 1;
+constexpr unsigned char kClashingPart = 0;
+constexpr std::size_t kPointSize = 2 * sizeof(double);
+
+/// The answer for a number that is not finite, which is neither written nor read.
+constexpr ZylQevErrorTypes kBadNumber = kNotSupported;
+
+unsigned char ReadByte(ZylMathStream& stream, const char* label = "") {
+  unsigned char value = 0;
+  stream.ReadUChar(value, label);
+  return value;
+}
+
+bool ReadFlag(ZylMathStream& stream, const char* label) {
+  bool value = false;
+  stream.ReadBoolean(value, label);
+  return value;
+}
+
+bool ReadFinite(ZylMathStream& stream, double& value, const char* label = "") {
+  stream.ReadDouble(value, label);
+  return ZylMathIsAGoodNumber(value);
+}
+
+bool ReadFinite(ZylMathStream& stream, ZylMathPoint2D& point, const char* xLabel = "", const char* yLabel = "") {
+  return ReadFinite(stream, point.x, xLabel) && ReadFinite(stream, point.y, yLabel);
+}
+
+void WritePoint(ZylMathStream& stream, const ZylMathPoint2D& point, const char* xLabel = "", const char* yLabel = "") {
+  stream.WriteDouble(point.x, xLabel);
+  stream.WriteDouble(point.y, yLabel);
+}
+
+void WriteColor(ZylMathStream& stream, const ZylQevTypes::Color& color) {
+  for (const std::uint8_t channel : {color.red, color.green, color.blue, color.alpha})
+    stream.WriteUChar(channel, "Color");
+}
+
+ZylQevTypes::Color ReadOpaqueColor(ZylMathStream& stream) {
+  ZylQevTypes::Color color;
+  for (std::uint8_t* channel : {&color.red, &color.green, &color.blue, &color.alpha})
+    stream.ReadUChar(*channel, "Color");
+  color.alpha = std::numeric_limits<std::uint8_t>::max();
+  return color;
+}
+
+int ReadToolMesh(ZylMathStream& stream, Ref<ZylIPolyMesh>& mesh) {
+  ZylIPolyMesh* created = nullptr;
+  const int error = ZylQevStreamUtilities::UnStreamMesh(stream, created);
+  mesh = Adopt(created);
+  return error;
+}
+
+/// Early analytical records carried up to three meshes, which are of no use now.
+int SkipMeshes(ZylMathStream& stream) {
+  constexpr const char* kToolMesh = "_ToolMesh";
+  ReadFlag(stream, "IsCutting");
+  for (const char* label : {kToolMesh, "_ShankMesh", "_HolderMesh"}) {
+    if (ReadFlag(stream, label)) {
+      Ref<ZylIPolyMesh> dropped;
+      if (const int error = ReadToolMesh(stream, dropped)) return error;
+    } else if (label == kToolMesh) {
+      PrintLine("Warning No Tool Mesh To Load !!!");
+    }
+  }
+  return kSuccess;
+}
+
+bool IsFinite(const ProfileStep& step) {
+  return step.IsLine() ? step.end.IsFinite()
+                       : step.Arc().GetCenter().IsFinite() && ZylMathIsAGoodNumber(step.Arc().GetAngle());
+}
+
+void WriteElement(ZylMathStream& stream, const ProfileStep& step) {
+  stream.WriteUChar(static_cast<unsigned char>(step.elem->GetType()), "ToolElemType");
+  stream.WriteBoolean(step.elem->IsCutting(), "ToolElemIsCutting");
+  stream.WriteLong(step.elem->GetTag(), "UserTag");
+  if (step.IsLine()) {
+    WritePoint(stream, step.end, "LineX", "LineY");
+  } else {
+    stream.WriteDouble(step.Arc().GetAngle(), "Angle");
+    WritePoint(stream, step.Arc().GetCenter(), "CenterX", "CenterY");
+  }
+}
+
+ZylQevErrorTypes ReadElement(ZylMathStream& stream, unsigned char version, ZylQevAnalyticalTool& tool) {
+  const unsigned char type = ReadByte(stream, "ToolElemType");
+  const bool isCutting = ReadFlag(stream, "ToolElemIsCutting");
+  std::int32_t tag = 0;
+  if (version >= kVersionWithTags) stream.ReadLong(tag, "UserTag");
+
+  ZylMathPoint2D point;
+  if (type == ProfileElem::kLine) {
+    if (!ReadFinite(stream, point, "LineX", "LineY")) return kBadNumber;
+    tool.AddLineElem(point, isCutting, tag);
+  } else if (type == ProfileElem::kArc) {
+    double angle = 0;
+    if (!ReadFinite(stream, angle, "Angle") || !ReadFinite(stream, point, "CenterX", "CenterY")) return kBadNumber;
+    tool.AddArcElem(point, angle, isCutting, tag);
+  } else {
+    return kFailure;
+  }
+  return kSuccess;
+}
+
+int ReportPartFailure(const char* step, int error) {
+  PrintLine("ZylQevPolyhedralToolImpl::Stream : error in ", step, " : ", error);
+  return error;
+}
+
+}  // namespace
+
+int ZylQevAnalyticalToolImpl::Stream(ZylMathStream& ioStream) const {
+  const std::vector<ProfileStep> steps = StepsOf(*this);
+  if (!m_Start.IsFinite() || !std::ranges::all_of(steps, IsFinite)) return kBadNumber;
+  ioStream.WriteUChar(kAnalyticalVersion, "Version");
+  WriteColor(ioStream, GetInkColor());
+  WritePoint(ioStream, m_Start, "StartPtX", "StartPtY");
+  ioStream.WriteLong(static_cast<std::int32_t>(steps.size()), "NbElem");
+  for (const ProfileStep& step : steps) WriteElement(ioStream, step);
+  return kSuccess;
+}
+
+int ZylQevAnalyticalToolImpl::UnStream(ZylMathStream& ioStream) {
+  const unsigned char version = ReadByte(ioStream, "Version");
+  SetInkColor(ReadOpaqueColor(ioStream));
+  if (version < kVersionWithoutMeshes) {
+    if (const int error = SkipMeshes(ioStream)) return error;
+  }
+
+  ZylMathPoint2D start;
+  if (!ReadFinite(ioStream, start, "StartPtX", "StartPtY")) return kBadNumber;
+  m_Start = m_End = start;
+  m_Box.AddInside(start);
+
+  std::int32_t nbElems = 0;
+  ioStream.ReadLong(nbElems, "NbElem");
+  if (!ioStream.Holds(nbElems, kPointSize)) return kFailure;
+  for (std::int32_t i = 0; i < nbElems; ++i) {
+    if (const auto error = ReadElement(ioStream, version, *this)) return error;
+  }
+  return m_NbElems == nbElems ? kSuccess : kFailure;
+}
+
+int ZylQevPolyhedralToolImpl::Stream(ZylMathStream& ioStream) const {
+  if (m_Parts.size() > std::numeric_limits<unsigned char>::max()) {
+    PrintLine("ZylQevPolyhedralToolImpl::Stream : warning too mant tool parts for stream (max is 255) !!!");
+    return kFailure;
+  }
+  ioStream.WriteUChar(kPolyhedralVersion, "Version");
+  WriteColor(ioStream, GetInkColor());
+  ioStream.WriteUChar(static_cast<unsigned char>(m_Parts.size()), "NbToolPart");
+  for (const ToolPartMesh& part : m_Parts) {
+    if (const int error = ZylQevStreamUtilities::StreamMesh(part._Mesh.get(), ioStream)) {
+      return ReportPartFailure("ZylQevStreamUtilities::StreamMesh", error);
+    }
+    ioStream.WriteUChar(part._Attribute == ToolPartMesh::kCutting ? kCuttingPart : kClashingPart, "_Attribute");
+    ioStream.WriteULong(part._UserID, "_UserID");
+  }
+  return kSuccess;
+}
+
+int ZylQevPolyhedralToolImpl::UnStream(ZylMathStream& ioStream) {
+  if (ReadByte(ioStream, "Version") != kPolyhedralVersion) {
+    PrintLine("ZylQevPolyhedralToolImpl::UnStream : unknown version !!!");
+    return kFailure;
+  }
+  SetInkColor(ReadOpaqueColor(ioStream));
+  const int nbParts = ReadByte(ioStream, "NbToolPart");
+  for (int i = 0; i < nbParts; ++i) {
+    ToolPartMesh part;
+    if (const int error = ReadToolMesh(ioStream, part._Mesh)) {
+      return ReportPartFailure("ZylQevStreamUtilities::StreamMesh", error);
+    }
+    if (ReadByte(ioStream, "_Attribute") != kCuttingPart) part._Attribute = ToolPartMesh::kClashing;
+    ioStream.ReadULong(part._UserID, "_UserID");
+    if (const int result = AddToolPart(part); result < 0) return ReportPartFailure("AddToolPart", result);
+  }
+  return kSuccess;
+}
+
+int ZylWoxDEDLaserTool::Stream(ZylMathStream& ioStream) const {
+  if (!std::ranges::all_of(m_Points, &ZylMathPoint2D::IsFinite)) return kBadNumber;
+  ioStream.WriteULong(static_cast<std::uint32_t>(m_Points.size()));
+  for (const ZylMathPoint2D& point : m_Points) WritePoint(ioStream, point);
+  return kSuccess;
+}
+
+int ZylWoxDEDLaserTool::UnStream(ZylMathStream& ioStream) {
+  m_Points.clear();
+  m_Box = {};
+  std::uint32_t nbPoints = 0;
+  ioStream.ReadULong(nbPoints);
+  if (!ioStream.Holds(nbPoints, kPointSize)) return kFailure;
+  for (std::uint32_t i = 0; i < nbPoints; ++i) {
+    ZylMathPoint2D point;
+    if (!ReadFinite(ioStream, point)) return kBadNumber;
+    AddPoint(point);
+  }
+  return kSuccess;
+}
+
+int ZylWoxPBLaserTool::Stream(ZylMathStream& ioStream) const {
+  const auto measures = {m_Radius, m_Min, m_Max};
+  if (!std::ranges::all_of(measures, ZylMathIsAGoodNumber)) return kBadNumber;
+  ioStream.WriteUChar(kPowderBedVersion);
+  for (const double measure : measures) ioStream.WriteDouble(measure);
+  return kSuccess;
+}
+
+int ZylWoxPBLaserTool::UnStream(ZylMathStream& ioStream) {
+  ReadByte(ioStream);
+  for (double* measure : {&m_Radius, &m_Min, &m_Max}) {
+    double value = 0;
+    if (!ReadFinite(ioStream, value)) return kBadNumber;
+    *measure = value;
+  }
+  return kSuccess;
+}

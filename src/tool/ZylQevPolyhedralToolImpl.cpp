@@ -1,0 +1,110 @@
+#include <zyl/tool/ZylQevPolyhedralToolImpl.h>
+
+#include <algorithm>
+#include <new>
+#include <ostream>
+
+#include <zyl/mesh/ZylQevMeshUtilities.h>
+
+#include "platform/mesh/Intersection.h"
+#include "platform/system/Messages.h"
+#include "tool/Sausage.h"
+
+using namespace zyl;
+
+namespace {
+
+constexpr std::string_view kAddToolPart = "ZylQevPolyhedralToolImpl::AddToolPart : ";
+
+int Refuse(ZylQevPolyhedralTool::Refusal refusal, const char* reason) {
+  PrintLine(kAddToolPart, reason);
+  return refusal;
+}
+
+}  // namespace
+
+ZylQevPolyhedralTool* ZylCreateQevPolyhedralTool() { return new (std::nothrow) ZylQevPolyhedralToolImpl; }
+
+double ZylQevPolyhedralToolImpl::GetHeigh() const {
+  const ZylMathBox box = GetBoundingBox();
+  return box.IsEmpty() ? 0 : box.GetDiagonal().z;
+}
+
+ZylMathBox ZylQevPolyhedralToolImpl::GetBoundingBox() const {
+  ZylMathBox box;
+  for (const ToolPartMesh& part : m_Parts) {
+    if (ZylMathBox partBox; part._Mesh->GetBoundingBox(partBox) != kPolyFailed) box.AddInside(partBox);
+  }
+  return box;
+}
+
+int ZylQevPolyhedralToolImpl::GetAssociatedTagFromToolPartID(unsigned iPartID, unsigned& oTag) const {
+  if (!HasPart(iPartID)) {
+    PrintLine("ZylQevPolyhedralToolImpl::GetAssociatedTagFromToolPartID : invalid index!!!");
+    return -1;
+  }
+  oTag = m_Parts[iPartID - 1]._UserID;
+  return 0;
+}
+
+void ZylQevPolyhedralToolImpl::Dump(std::ostream* ioStream) const {
+  if (!ioStream) return;
+  const auto [red, green, blue, alpha] = GetInkColor();
+  *ioStream << "----ZylQevPolyhedralToolImpl Dump -----\nNb Tool part : " << m_Parts.size()
+            << "\nTool Color RGBA : " << red << ',' << green << ',' << blue << ',' << alpha << '\n';
+  std::size_t position = 0;
+  for (const ToolPartMesh& part : m_Parts) {
+    *ioStream << "Tool Part num " << position++ << " is "
+              << (part._Attribute == ToolPartMesh::kCutting ? "Cutting" : "Clashing")
+              << " and has User Id = " << part._UserID << '\n';
+  }
+}
+
+int ZylQevPolyhedralToolImpl::AddToolPart(const ToolPartMesh& iToolPart) {
+  if (!iToolPart._Mesh) return Refuse(kNoClosedMesh, "no iToolPart._Mesh !!!");
+  if (!ZylQevMeshUtilities::CheckIsMeshClosed(iToolPart._Mesh.get(), nullptr)) {
+    return Refuse(kNoClosedMesh, "iToolPart._Mesh is not closed!!!");
+  }
+  const std::optional<IndexedMesh> solid = ReadMesh(*iToolPart._Mesh);
+  if (!solid) return Refuse(kCheckImpossible, "error in SelfIntersectionChecker.Run !!!");
+  if (HasSelfIntersection(*solid)) return Refuse(kSelfIntersecting, "Tool part has self intersection !!!");
+
+  for (const ToolPartMesh& part : m_Parts) {
+    const std::optional<IndexedMesh> other = ReadMesh(*part._Mesh);
+    if (!other) return Refuse(kNoClosedMesh, "no Clone!!!");
+    if (SolidsOverlap(*solid, *other)) PrintLine(kAddToolPart, "some meshes have intersection with non null volume");
+  }
+  m_Parts.push_back(iToolPart);
+  return GetNbToolPart();
+}
+
+ZylQevPolyhedralTool::ToolPartMesh ZylQevPolyhedralToolImpl::GetToolPart(unsigned iIndex) const {
+  if (HasPart(iIndex)) return m_Parts[iIndex - 1];
+  PrintLine("ZylQevPolyhedralToolImpl::GetToolPart : invalid index!!!");
+  return {ToolPartMesh::kNoSuchPart, 0, nullptr};
+}
+
+ZylQevErrorTypes ZylQevPolyhedralToolImpl::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) const {
+  Sausage whole;
+  for (const ToolPartMesh& part : m_Parts) {
+    const std::optional<IndexedMesh> solid = ReadMesh(*part._Mesh);
+    if (!solid) {
+      PrintLine("ZylQevPolyhedralToolImpl::ComputeBoundingSausage : no current toolmesh!!!");
+      return kFailure;
+    }
+    Sausage own;
+    for (const ZylMathPoint& point : solid->points) own.radius = std::max(own.radius, DistanceToAxis(point));
+    for (const ZylMathPoint& point : solid->points) own.Hold(DistanceToAxis(point), point.z);
+    whole = {std::max(whole.radius, own.radius), std::min(whole.low, own.low), std::max(whole.high, own.high)};
+  }
+  oLow = whole.low;
+  oHigh = whole.high;
+  oRadius = whole.radius;
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylQevPolyhedralToolImpl::GetMinRadiusAndMaxConvexAngle(double& oRadius, double& oAngle) const {
+  oRadius = Sausage::kFar;
+  oAngle = 0;
+  return kSuccess;
+}

@@ -1,0 +1,242 @@
+#include <zyl/tool/ZylQevToolUtilities.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <zyl/tool/ZylQevPolyhedralToolImpl.h>
+
+#include "platform/mesh/IndexedMesh.h"
+#include "platform/system/Messages.h"
+#include "tool/ConvexParts.h"
+#include "tool/Revolution.h"
+#include "tool/Sausage.h"
+
+using namespace zyl;
+
+namespace {
+
+/// Bounds what a tolerance near 0 may ask for, around the axis and along an arc.
+constexpr int kMaxSegments = 1 << 20;
+constexpr int kMinMeridians = 3;
+constexpr int kMinChosenMeridians = 4;
+constexpr double kNoRadius = -1;
+
+template <class Result>
+Result Report(Result result, const char* method, const char* reason) {
+  PrintLine("ZylQevToolUtilities::", method, " : ", reason);
+  return result;
+}
+
+ZylQevAnalyticalToolImpl* ProfileOf(ZylQevTool& tool) {
+  ZylQevAnalyticalTool* analytical = tool.GetAsAnalyticalTool();
+  return analytical ? analytical->GetImpl() : nullptr;
+}
+
+/// Prints why the tool has no profile, when it has none.
+ZylQevAnalyticalToolImpl* RequireProfile(ZylQevTool* tool, const char* method) {
+  if (!tool) return Report(nullptr, method, "no _Tool!!!");
+  if (!tool->GetAsAnalyticalTool()) return Report(nullptr, method, "no AnalyticalTool!!!");
+  if (!ProfileOf(*tool)) return Report(nullptr, method, "no AnalyticalToolImpl!!!");
+  return ProfileOf(*tool);
+}
+
+/// Converts the tool as it is, without clearance and with every arc cut into segments.
+ZylQevErrorTypes ConvertToSegments(ZylQevAnalyticalTool* tool, ConversionData data, QevAnalyticalTool& record) {
+  if (!tool || !tool->GetImpl()) return kFailure;
+  data.extraRadius = 0;
+  data.hasNoTorus = true;
+  bool isHollow = false;
+  ZylUnicodeString message;
+  const bool isConverted = tool->GetImpl()->ConvertToGPUDataStructuresForHollowTool(record, isHollow, data, message);
+  return isConverted ? kSuccess : kUnsupportedProfile;
+}
+
+std::unique_ptr<ProfileElem> ChainThrough(const std::vector<ZylMathPoint2D>& points) {
+  std::unique_ptr<ProfileElem> chain;
+  for (auto point = points.rbegin(); point != points.rend(); ++point) {
+    auto line = std::make_unique<ProfileLine>(*point);
+    line->SetNext(std::move(chain));
+    chain = std::move(line);
+  }
+  return chain;
+}
+
+/// The start, then the end of every line, those of the arcs' discretisations included.
+std::vector<ZylMathPoint2D> OutlineOf(const ZylQevAnalyticalToolImpl& profile) {
+  std::vector<ZylMathPoint2D> outline{profile.GetStartPoint()};
+  for (const ProfileStep& step : StepsOf(profile)) {
+    if (step.IsLine()) {
+      outline.push_back(step.end);
+      continue;
+    }
+    for (const ProfileStep& line : StepsOf(step.Arc().GetDiscretization(), step.start)) outline.push_back(line.end);
+  }
+  return outline;
+}
+
+}  // namespace
+
+std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfile2(ZylQevErrorTypes& oError,
+                                                                    ZylQevAnalyticalTool* iTool, double iTolerance,
+                                                                    double /*iUnused*/) {
+  QevAnalyticalTool record;
+  oError = ConvertToSegments(iTool, {.chordalTolerance = iTolerance}, record);
+  if (oError) return {};
+  return DiscretizeProfile2ForHollowTool(oError, record);
+}
+
+std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfileFixedParallels(ZylQevErrorTypes& oError,
+                                                                                 ZylQevAnalyticalTool* iTool,
+                                                                                 int iNbParallels, double /*iUnused*/) {
+  QevAnalyticalTool record;
+  oError =
+      ConvertToSegments(iTool, {.chordalTolerance = 0, .nbFixedParallels = iNbParallels, .isFixedMode = true}, record);
+  if (oError) return {};
+  return DiscretizeProfile2ForHollowTool(oError, record);
+}
+
+std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfile2ForHollowTool(ZylQevErrorTypes& oError,
+                                                                                 const QevAnalyticalTool& iRecord) {
+  const auto part = std::ranges::find_if(iRecord.parts, &QevConvexAnalyticalToolPart::hasCutting);
+  if (part == std::end(iRecord.parts)) {
+    oError = kInvalidTool;
+    return {};
+  }
+  std::vector<ZylMathPoint2D> polyline{{0, part->points[0].y}};
+  for (const auto& [x, y] : PointsOf(*part)) polyline.push_back({x, y});
+  polyline.push_back({0, polyline.back().y});
+  polyline.erase(std::unique(polyline.begin(), polyline.end()), polyline.end());
+  return polyline;
+}
+
+int ZylQevToolUtilities::DiscretizeToolProfile() {
+  ZylQevAnalyticalToolImpl* profile = RequireProfile(m_Tool, "DiscretizeToolProfile");
+  if (!profile) return kBadInput;
+  ProfileElem* element = profile->GetFirstElem();
+  for (const ProfileStep& step : StepsOf(*profile)) {
+    if (step.IsArc()) {
+      const double radius = step.Radius();
+      const auto count = CountSegments(step.Arc().GetAngle() / ChordAngle(radius, m_Tolerance), kMaxSegments);
+      if (!count) return Fail(kBadInput, "Tol for discretization is too small");
+      PrintLine("# Profile discretization : Radius=", radius, ", Tol=", m_Tolerance, " : Nb Parallel=", *count);
+      static_cast<ProfileArc*>(element)->SetDiscretization(ChainThrough(step.Subdivide(*count, radius)));
+    }
+    element = element->GetNext();
+  }
+  return kDone;
+}
+
+int ZylQevToolUtilities::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) const {
+  if (!m_Tool) return Report(kBadInput, "ComputeBoundingSausage", "no tool!!!");
+  const auto measure = [&](auto* view) -> int {
+    if (!view) return kBadInput;
+    return view->GetImpl() && view->GetImpl()->ComputeBoundingSausage(oLow, oHigh, oRadius) ? kBadInput : kDone;
+  };
+  return m_Tool->GetKindOfTool() == ZylQevTool::kAnalytical ? measure(m_Tool->GetAsAnalyticalTool())
+                                                            : measure(m_Tool->GetAsPolyhedralTool());
+}
+
+double ZylQevToolUtilities::ComputeMaxRadius() const {
+  if (m_Part) return ComputeMaxRadiusFromAnalyticalConvexPart();
+  if (!m_Tool) return Report(kNoRadius, "ComputeMaxRadius", "no _Tool!");
+  return m_Tool->GetKindOfTool() == ZylQevTool::kAnalytical ? ComputeMaxRadiusForAnalyticalTool()
+                                                            : ComputeMaxRadiusForPolyhedralTool();
+}
+
+double ZylQevToolUtilities::ComputeMaxRadiusForAnalyticalTool() const {
+  const ZylQevAnalyticalToolImpl* profile = ProfileOf(*m_Tool);
+  if (!profile) return kNoRadius;
+  double radius = profile->GetStartPoint().x;
+  for (const ProfileStep& step : StepsOf(*profile)) {
+    radius = std::max(radius, step.IsLine() ? step.end.x : step.Arc().GetCenter().x + step.Radius());
+  }
+  return radius;
+}
+
+double ZylQevToolUtilities::ComputeMaxRadiusForPolyhedralTool() const {
+  constexpr const char* kMethod = "ComputeMaxRadiusForPolyhedralTool";
+  const ZylQevPolyhedralTool* tool = m_Tool->GetAsPolyhedralTool();
+  if (!tool) return Report(kNoRadius, kMethod, "no PolyhedralTool!!!");
+  double radius = kNoRadius;
+  for (int id = 1; id <= tool->GetNbToolPart(); ++id) {
+    const Ref<ZylIPolyMesh> mesh = tool->GetToolPart(id)._Mesh;
+    const auto vertices = mesh ? ListVertices(*mesh) : std::nullopt;
+    if (!vertices) return Report(kNoRadius, kMethod, "error in GetVertexIter!!!");
+    for (const int vertex : *vertices) {
+      ZylMathPoint point;
+      if (mesh->GetVertexPosition(vertex, point) == kPolyFailed) {
+        return Report(kNoRadius, kMethod, "error in GetVertexPosition!!!");
+      }
+      radius = std::max(radius, DistanceToAxis(point));
+    }
+  }
+  return radius;
+}
+
+double ZylQevToolUtilities::ComputeMaxRadiusFromAnalyticalConvexPart() const {
+  if (!m_Part) return Report(kNoRadius, "ComputeMaxRadiusFromAnalyticalConvexPart", "no _DiscretizedConvexPart!!!");
+  return std::ranges::max(PointsOf(*m_Part), {}, &QevConvexAnalyticalToolPart::Point::x).x;
+}
+
+int ZylQevToolUtilities::BuildMesh(ZylIPolyMesh* ioMesh, int iNbMeridians) {
+  if (m_Part) return Report(kBadInput, "BuildMesh", "BuildMeshFromConvexPart has been disabled !!!");
+  if (!m_Tool) return Report(kBadInput, "BuildMesh", "no Tool! ");
+  if (ZylQevAnalyticalToolImpl* profile = ProfileOf(*m_Tool)) profile->CleanProfile(kCleaningTolerance);
+  if (!ioMesh) return Report(kBadInput, "BuildMesh", "no iMesh!!!");
+  return m_Tool->GetKindOfTool() == ZylQevTool::kAnalytical ? BuildMeshForAnalytical(ioMesh, iNbMeridians)
+                                                            : BuildMeshForPolyhedral(ioMesh);
+}
+
+int ZylQevToolUtilities::BuildMeshForAnalytical(ZylIPolyMesh* ioMesh, int iNbMeridians) {
+  if (ioMesh->GetNbTriangles() > 0) {
+    PrintLine("ZylQevToolImpl::BuildMesh : iTool existe deja !!!");
+    return kMeshNotEmpty;
+  }
+  const ZylQevAnalyticalToolImpl* profile = RequireProfile(m_Tool, "BuildMeshForAnalytical");
+  if (!profile) return kBadInput;
+  if (!profile->GetFirstElem()) return Report(kBadInput, "BuildMesh", "no profile or no mesh pointer!!!");
+  if (const int error = DiscretizeToolProfile()) return error;
+
+  int nbMeridians = iNbMeridians;
+  if (nbMeridians == 0) {
+    const auto count = CountSegments(Zyl2PI / ChordAngle(ComputeMaxRadius(), m_Tolerance), kMaxSegments);
+    if (count) nbMeridians = std::max(*count, kMinChosenMeridians);
+  }
+  if (nbMeridians < kMinMeridians) return Fail(kBadInput, "Invalid number of meridians");
+  m_NbMeridians = nbMeridians;
+
+  const bool isLoop = profile->GetToolTopology() == ZylQevAnalyticalToolImpl::kClosedLoop;
+  return Revolve(OutlineOf(*profile), isLoop, nbMeridians, m_Origin, *ioMesh);
+}
+
+int ZylQevToolUtilities::BuildMeshForPolyhedral(ZylIPolyMesh* ioMesh) const {
+  const ZylQevPolyhedralTool* tool = m_Tool->GetAsPolyhedralTool();
+  if (!tool) return kBadInput;
+  for (int id = 1; id <= tool->GetNbToolPart(); ++id) {
+    const Ref<ZylIPolyMesh> mesh = tool->GetToolPart(id)._Mesh;
+    if (!mesh || AppendMesh(*mesh, *ioMesh) == kPolyFailed) {
+      PrintLine("ZylQevToolUtilities::BuildMeshForPolyhedral");
+      return kBadInput;
+    }
+  }
+  return kDone;
+}
+
+ZylQevAnalyticalTool* ZylQevToolUtilities::BuildSphericalTool(double& oArea) const {
+  constexpr ZylQevTypes::Color kRed{255, 0, 0, 255};
+  double low = 0;
+  double high = 0;
+  double radius = 0;
+  if (ComputeBoundingSausage(low, high, radius) != kDone) {
+    PrintLine("ZylQevTool::BuildSphericalTool : error in ComputeBoundingSausage");
+    return nullptr;
+  }
+  Ref<ZylQevAnalyticalTool> tool = Adopt(ZylCreateQevAnalyticalTool({0, low - radius}));
+  if (!tool) return Report(nullptr, "BuildSphericalTool ", "error in ZylCreateQevAnalyticalTool");
+  tool->AddArcElem({0, low}, ZylPIBY2);
+  tool->AddLineElem({radius, high + radius});
+  tool->AddLineElem({0, high + radius});
+  tool->SetInkColor(kRed);
+  oArea = (high - low) * 2 * radius + ZylPIBY2 * radius * radius;
+  return tool.detach();
+}

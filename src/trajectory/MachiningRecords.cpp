@@ -1,0 +1,130 @@
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include <zyl/trajectory/ZylQevTrajectory3X.h>
+#include <zyl/trajectory/ZylQevTrajectory5X.h>
+#include <zyl/trajectory/ZylQevTrajectory6X.h>
+
+#include "stream/Grids.h"
+#include "trajectory/Records.h"
+
+using namespace zyl;
+
+namespace {
+
+constexpr unsigned char kVersionWithPointCount = 1;
+constexpr unsigned char kVersionWithMotionFlags = 2;
+constexpr unsigned char kCurrentVersion = 4;
+
+/// The code tells the reader the class, so a 3-axis trajectory never has that of another.
+unsigned char MoveCode(const ZylQevTrajectory& trajectory) {
+  const ZylJuvTrajectory::MoveType type = trajectory.GetTrajectoryType();
+  const bool isPlain3Axis = trajectory.GetAsTrajectory3X() && type != ZylJuvTrajectory::Move25Axis;
+  return static_cast<unsigned char>(isPlain3Axis ? ZylJuvTrajectory::Move3Axis : type);
+}
+
+}  // namespace
+
+int ZylQevTrajectory::Stream(ZylMathStream& ioStream) const {
+  if (const int error = ZylJuvTrajectory::Stream(ioStream)) return error;
+  ioStream.WriteUChar(MoveCode(*this));
+  ioStream.WriteUChar(kCurrentVersion, "Version");
+  if (const int error = StreamPath(ioStream)) return error;
+  for (int i = 0; i < NbIntervals(); ++i)
+    ioStream.WriteBoolean(GetMotionModeForInterval(static_cast<unsigned>(i)) == kFastMotion);
+  return kSuccess;
+}
+
+ZylQevTrajectory* ZylQevTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) {
+  unsigned char code = 0;
+  ioStream.ReadUChar(code);
+  switch (code) {
+    case Move3Axis:
+    case Move25Axis:
+      return ZylQevTrajectory3X::CreateFromStream(ioStream, iLeadingByte, static_cast<MoveType>(code));
+    case Move5Axis:
+      return ZylQevTrajectory5X::CreateFromStream(ioStream, iLeadingByte);
+    case Move6Axis:
+      return ZylQevTrajectory6X::CreateFromStream(ioStream, iLeadingByte);
+    default:
+      return nullptr;
+  }
+}
+
+int ZylQevTrajectory::UnStream(ZylMathStream& ioStream) {
+  unsigned char version = 0;
+  ioStream.ReadUChar(version, "Version");
+  return UnStreamV(ioStream, version);
+}
+
+int ZylQevTrajectory::UnStreamV(ZylMathStream& ioStream, unsigned char iVersion) {
+  m_Floats.values.clear();
+  const int nbIntervals = ReadNbIntervals(ioStream);
+  const int error = iVersion >= kVersionWithPointCount ? UnStreamPath(ioStream, nbIntervals)
+                                                       : UnStreamChainedPath(ioStream, nbIntervals);
+  if (!error) UnStreamMotion(ioStream, iVersion);
+  return error;
+}
+
+void ZylQevTrajectory::UnStreamMotion(ZylMathStream& ioStream, unsigned char iVersion) {
+  std::vector<unsigned char> flags(static_cast<std::size_t>(NbIntervals()));
+  bool isFast = false;
+  if (iVersion < kVersionWithMotionFlags) {
+    ioStream.ReadBoolean(isFast, "HasFastArray");
+    m_FastFlags = std::move(flags);
+    SetFastMoveMode(isFast);
+    return;
+  }
+  for (unsigned char& flag : flags) {
+    ioStream.ReadBoolean(isFast);
+    flag = isFast;
+  }
+  SetFastFlags(std::move(flags));
+  // The mode is not stored, yet the parts of 5- and 6-axis trajectories take their flags from it.
+  m_FastMoveMode = m_MotionMode == kFastMotion;
+}
+
+int ZylQevTrajectory3X::Stream(ZylMathStream& ioStream) const {
+  if (const int error = ZylQevTrajectory::Stream(ioStream)) return error;
+  return WriteInitialAxis(ioStream, m_InitialAxis);
+}
+
+int ZylQevTrajectory3X::UnStream(ZylMathStream& ioStream) {
+  if (const int error = ZylQevTrajectory::UnStream(ioStream)) return error;
+  return ReadInitialAxis(ioStream, m_InitialAxis);
+}
+
+ZylQevTrajectory3X* ZylQevTrajectory3X::CreateFromStream(ZylMathStream& ioStream, unsigned char, MoveType iType) {
+  auto trajectory = ReadNew<ZylQevTrajectory3X>(ioStream);
+  if (trajectory && iType == Move25Axis) trajectory->SetTrajectoryType(iType);
+  return trajectory.detach();
+}
+
+int ZylQevTrajectory5X::Stream(ZylMathStream& ioStream) const {
+  if (const int error = ZylQevTrajectory::Stream(ioStream)) return error;
+  return WriteGrid(ioStream, m_Axes);
+}
+
+int ZylQevTrajectory5X::UnStream(ZylMathStream& ioStream) {
+  if (const int error = ZylQevTrajectory::UnStream(ioStream)) return error;
+  return ReadGrid(ioStream, GetNbPoints(), m_Axes);
+}
+
+ZylQevTrajectory5X* ZylQevTrajectory5X::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
+  return ReadNew<ZylQevTrajectory5X>(ioStream).detach();
+}
+
+int ZylQevTrajectory6X::Stream(ZylMathStream& ioStream) const {
+  if (const int error = ZylQevTrajectory5X::Stream(ioStream)) return error;
+  return WriteGrid(ioStream, m_SecondVectors);
+}
+
+int ZylQevTrajectory6X::UnStream(ZylMathStream& ioStream) {
+  if (const int error = ZylQevTrajectory5X::UnStream(ioStream)) return error;
+  return ReadGrid(ioStream, GetNbPoints(), m_SecondVectors);
+}
+
+ZylQevTrajectory6X* ZylQevTrajectory6X::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
+  return ReadNew<ZylQevTrajectory6X>(ioStream).detach();
+}

@@ -1,0 +1,29 @@
+#include <zyl/trajectory/ZylJuvTrajectory.h>
+
+#include <zyl/stream/ZylQevStreamUtilities.h>
+#include <zyl/trajectory/ZylQevTrajectory.h>
+#include <zyl/trajectory/ZylWoxTrajectory.h>
+
+using namespace zyl;
+
+namespace {
+
+constexpr unsigned char kLeadingByte = 0;
+
+}  // namespace
+
+int ZylJuvTrajectory::Stream(ZylMathStream& ioStream) const {
+  if (!ioStream.GetImpl()) return ZylQevStreamUtilities::kNoStreamImplementation;
+  ioStream.WriteUChar(kLeadingByte);
+  ioStream.WriteUChar(static_cast<unsigned char>(GetManufacturingMode()));
+  return kSuccess;
+}
+
+ZylJuvTrajectory* ZylJuvTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
+  unsigned char leadingByte = 0, mode = 0;
+  ioStream.ReadUChar(leadingByte);
+  ioStream.ReadUChar(mode);
+  if (mode == kMachining) return ZylQevTrajectory::CreateFromStream(ioStream, leadingByte);
+  if (mode == kAdditive) return ZylWoxTrajectory::CreateFromStream(ioStream, leadingByte);
+  return nullptr;
+}

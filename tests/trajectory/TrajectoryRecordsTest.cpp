@@ -1,0 +1,131 @@
+#include <cmath>
+#include <typeinfo>
+
+#include <gmock/gmock.h>
+
+#include <zyl/scenario/ZylQevTrajectoryUtilities.h>
+#include <zyl/trajectory/ZylQevTrajectory3X.h>
+#include <zyl/trajectory/ZylQevTrajectory6X.h>
+#include <zyl/trajectory/ZylWoxDEDTrajectory3X.h>
+#include <zyl/trajectory/ZylWoxDEDTrajectory5X.h>
+#include <zyl/trajectory/ZylWoxPowderBedTrajectory.h>
+
+#include "support/SampleScenarios.h"
+#include "trajectory/Inspect.h"
+
+namespace zyl::test {
+namespace {
+
+using PowderBed = ZylWoxPowderBedTrajectory;
+
+Ref<ZylJuvTrajectory> ReadBack(const Bytes& record) {
+  ZylMathStream stream(record);
+  Ref<ZylJuvTrajectory> trajectory = Adopt(ZylJuvTrajectory::CreateFromStream(stream));
+  EXPECT_FALSE(trajectory && stream.Holds(1, 1)) << "the reader stops short of the record's end";
+  return trajectory;
+}
+
+auto PosesOf(const ZylJuvTrajectory& trajectory) {
+  std::pair<std::vector<ZylMathPoint>, std::vector<ZylMathVector>> poses;
+  EXPECT_EQ(ZylQevTrajectoryUtilities::GetPointAndAxisFromTraj(&trajectory, poses.first, poses.second), kSuccess);
+  return poses;
+}
+
+void ExpectToReadBackEqual(const ZylJuvTrajectory& written) {
+  const Ref<ZylJuvTrajectory> handle = ReadBack(RecordOf(written));
+  ASSERT_TRUE(handle);
+  const ZylJuvTrajectory& read = *handle;
+  EXPECT_EQ(typeid(read), typeid(written));
+  EXPECT_EQ(read.GetTrajectoryType(), written.GetTrajectoryType());
+  EXPECT_EQ(IndicesOf(read), IndicesOf(written));
+  EXPECT_EQ(PosesOf(read), PosesOf(written));
+  EXPECT_EQ(RecordOf(read), RecordOf(written));
+}
+
+TEST(TrajectoryRecords, EveryKindReadsBackEqual) {
+  const auto scenario = NewScenarioOfAllKinds();
+  for (int id = 1; id <= scenario->GetNbTrajectories(); ++id) {
+    SCOPED_TRACE(id);
+    ZylJuvTrajectory* trajectory = nullptr;
+    scenario->GetTrajectory(id, trajectory);
+    ExpectToReadBackEqual(*trajectory);
+  }
+}
+
+TEST(TrajectoryRecords, TrajectoriesWithoutIntervalsReadBackEqual) {
+  ExpectToReadBackEqual(ZylQevTrajectory3X());
+  ExpectToReadBackEqual(ZylQevTrajectory6X(RisingPoints(1), TiltedAxes(1), TiltedAxes(1), false));
+  ExpectToReadBackEqual(PowderBed({}, PowderBed::kPointPairs));
+  ExpectToReadBackEqual(PowderBed({}, PowderBed::kChainedPoints, {{1, 2}}, 3));
+}
+
+TEST(TrajectoryRecords, DuplicatedPointsKeepEachIndexAndFlag) {
+  ZylQevTrajectory3X written(RisingPoints(6), true);
+  const unsigned indices[] = {5, 9, 20};
+  const unsigned char flags[] = {0, 0, 1};
+  written.SetCuttingIndexPerInterval(indices, 3);
+  ASSERT_EQ(written.SetMotionModePerIntervals(flags, 3), kSuccess);
+  written.SetTrajectoryType(ZylJuvTrajectory::Move5Axis);
+
+  const auto read = boost::dynamic_pointer_cast<ZylQevTrajectory3X>(ReadBack(RecordOf(written)));
+  ASSERT_TRUE(read);
+  EXPECT_THAT(IndicesOf(*read), testing::ElementsAreArray(indices));
+  EXPECT_EQ(read->GetMotionModeForInterval(2), ZylQevTrajectory::kFastMotion);
+  EXPECT_EQ(read->GetMotionMode(), ZylQevTrajectory::kMixedMotion);
+  EXPECT_EQ(read->GetTrajectoryType(), ZylJuvTrajectory::Move3Axis);
+}
+
+TEST(TrajectoryRecords, ThePartsOfAFastTrajectoryStayFast) {
+  ZylQevTrajectory5X written(RisingPoints(3), TiltedAxes(3), false);
+  written.SetFastMoveMode(true);
+  const auto read = boost::dynamic_pointer_cast<ZylQevTrajectory>(ReadBack(RecordOf(written)));
+  EXPECT_EQ(Adopt(read->Extract(0, 1, false))->GetMotionMode(), ZylQevTrajectory::kFastMotion);
+}
+
+TEST(TrajectoryRecords, WhatCouldNotBeReadIsNotWritten) {
+  ZylQevTrajectory3X tooFewPoints(RisingPoints(3), false);
+  tooFewPoints.SetNbIntervalsAndStartCuttingIndex(5, 0);
+  ZylWoxDEDTrajectory5X wrongClass(RisingPoints(2), TiltedAxes(2), false);
+  wrongClass.SetTrajectoryType(ZylJuvTrajectory::Move3Axis);
+
+  ZylMathStream stream;
+  EXPECT_EQ(ZylWoxDEDTrajectory3X().Stream(stream), 41);
+  EXPECT_EQ(tooFewPoints.Stream(stream), 41);
+  EXPECT_EQ(wrongClass.Stream(stream), 41);
+  EXPECT_EQ(ZylQevTrajectory3X({{0, 0, 0}, {NAN, 0, 0}}, false).Stream(stream), 2);
+  EXPECT_EQ(PowderBed({}, PowderBed::kSinglePoints, {{0, INFINITY}}, 0).Stream(stream), 2);
+}
+
+TEST(TrajectoryRecords, ADamagedFieldIsRefused) {
+  const Bytes machining = RecordOf(ZylQevTrajectory3X(RisingPoints(4), false));
+  const Bytes deposition = RecordOf(ZylWoxDEDTrajectory3X(RisingPoints(4), false));
+  const Bytes powderBed = RecordOf(*NumberedFrom(
+      0, MakeRef<PowderBed>(ZylMathPlane(), PowderBed::kSinglePoints, std::vector<ZylMathPoint2D>(2), 0)));
+  struct Case {
+    const char* field;
+    Bytes record;
+    std::size_t position;
+    std::uint8_t value;
+  };
+  Case cases[] = {
+      {"mode", machining, 1, 2},
+      {"move code", machining, 2, 4},
+      {"intervals that the points do not make", machining, 4, 4},
+      {"negative intervals", machining, 7, 0x80},
+      {"points that the grid does not hold", machining, 8, 6},
+      {"infinite axis", machining, machining.size() - 1, 0x7F},
+      {"additive type", deposition, 2, 2},
+      {"deposition code", deposition, 3, 4},
+      {"no interval", deposition, 4, 0},
+      {"powder-bed kind", powderBed, 3, 3},
+      {"two billion points", powderBed, 4 + 9 * sizeof(double) + 3, 0x7F},
+      {"two billion indices", powderBed, powderBed.size() - 3 * sizeof(int) - 1, 0x7F},
+  };
+  for (Case& test : cases) {
+    test.record[test.position] = test.value;
+    EXPECT_FALSE(ReadBack(test.record)) << test.field;
+  }
+}
+
+}  // namespace
+}  // namespace zyl::test
