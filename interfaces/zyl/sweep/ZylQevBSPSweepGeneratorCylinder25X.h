@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include <zyl/platform/system/Export.h>
+#include <zyl/sweep/FacetedSweepGenerator.h>
+
+namespace zyl {
+class PolygonFilter;
+}
+
+/// Sweeps a cylinder or a single truncated cone along 2.5-axis moves, and a cylinder along its own axis. A move shorter
+/// than 0.01 gives the tool at its start.
+class ZYL_API ZylQevBSPSweepGeneratorCylinder25X final : public zyl::FacetedSweepGenerator {
+ public:
+  /// Takes a reference on the tool. The manager is borrowed and may be null.
+  ZylQevBSPSweepGeneratorCylinder25X(ZylQevAnalyticalTool* iTool, const ZylMathVector* iAxis, MoveType iType,
+                                     ZylQevBSPSweepGeneratorManager* iManager);
+  ~ZylQevBSPSweepGeneratorCylinder25X() override;
+
+ private:
+  ZylQevErrorTypes RunInternalOnSegment(const zyl::Segment& iSegment, const Extras& iExtras,
+                                        PieceOfSweepResult_t& oPiece) override;
+  void ClearToolData() override;
+
+  std::unique_ptr<zyl::PolygonFilter> m_Filter;
+};

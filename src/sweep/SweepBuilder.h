@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <zyl/geometry/ZylQevBSPObjectFactory.h>
+#include <zyl/geometry/ZylQevBSPPolyhedron.h>
+#include <zyl/platform/math/ZylMathOBB.h>
+#include <zyl/platform/system/Ref.h>
+#include <zyl/sweep/ToolFace.h>
+#include <zyl/sweep/ZylQevBSPSweepGenerator.h>
+
+#include "sweep/FacetedTool.h"
+#include "sweep/HalfSpace.h"
+
+namespace zyl {
+
+/// Collects the half-spaces that bound a tool between two positions, and intersects them. Rounding keeps their planes
+/// from meeting as the tool's faces do, so which of them give a polygon, and between which edges, is computed exactly.
+class SweepBuilder {
+ public:
+  using Generator = ZylQevBSPSweepGenerator;
+  using Piece = Generator::PieceOfSweepResult_t;
+
+  /// A half-space and what it comes from: a face or a silhouette edge.
+  struct Bound {
+    HalfSpace halfSpace;
+    ToolFacePosition::Position position;
+    const ToolFace* face = nullptr;
+    const ToolFaceEdge* edge = nullptr;
+    std::optional<Generator::BoundingPlane> place = std::nullopt;
+    ZylQevBSPPolygon* polygon = nullptr;  ///< Borrowed from the piece, once that is built.
+  };
+
+  /// No margin may be smaller: a sweep stays half of it away from its box, and a floor may sink by the other half.
+  static constexpr double kLeastBoxMargin = 0.01;
+
+  /// The box holds the sweep with a margin. The factory may be null.
+  SweepBuilder(const FacetedTool& tool, const ZylMathPoint& start, const ZylMathPoint& end, const ZylMathOBB& box,
+               ZylQevBSPObjectFactory* factory);
+
+  /// A unit vector, or zero for a tool at rest.
+  const ZylMathVector& Direction() const { return m_Direction; }
+  const ZylMathPoint& TipAt(ToolFacePosition::Position position) const;
+
+  void AddFace(const ToolFace& face, ToolFacePosition::Position position);
+  /// The bottom face, on a plane of the caller's choice.
+  void AddFloor(HalfSpace floor, ToolFacePosition::Position position);
+  /// The plane that holds the edge and the direction, which must not be parallel.
+  void AddSilhouette(const ToolFaceEdge& edge, std::optional<Generator::BoundingPlane> place);
+
+  /// A convex piece with a polygon for each bound that matters, in their order, or without polyhedron when they leave
+  /// no volume. Only those bounds are left afterwards.
+  Piece BuildPiece(bool withTree);
+
+  std::span<const Bound> Bounds() const { return m_Bounds; }
+  /// `isReversed` tells that the tool really goes from the end to the start.
+  Generator::BoundingPlanes GetBoundingPlanes(bool isReversed) const;
+  void ReportOrigins(Generator::PlaneOrigins& origins) const;
+
+ private:
+  Ref<ZylQevBSPPolyhedron> Intersect();
+  Ref<ZylQevBSPTree> BuildTree(const ZylQevBSPPolyhedron* polyhedron) const;
+
+  const FacetedTool& m_Tool;
+  ZylMathPoint m_Start;
+  ZylMathPoint m_End;
+  ZylMathVector m_Direction;
+  ZylMathOBB m_Box;
+  ZylQevBSPObjectFactory* m_Factory;
+  std::vector<Bound> m_Bounds;
+};
+
+}  // namespace zyl

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <zyl/platform/math/ZylMathPoint.h>
+#include <zyl/trajectory/ToolPath.h>
+#include <zyl/trajectory/ZylJuvTrajectory.h>
+
+namespace zyl {
+
+/// A straight way of the tool's tip.
+struct Segment {
+  ZylMathPoint from;
+  ZylMathPoint to;
+  std::optional<ZylMathVector> axis;  ///< That of the start, where the trajectory has one for each point.
+
+  ZylMathVector Move() const { return to - from; }
+  /// Whether the axis has a direction, and the points are near enough to the origin for doubles to tell a tool's faces
+  /// apart.
+  bool IsUsable() const;
+};
+
+/// A machining or directed-energy trajectory, read as segments. Any other trajectory, and null, has none.
+class SweepPath {
+ public:
+  explicit SweepPath(const ZylJuvTrajectory* trajectory);
+
+  /// The axis of a trajectory that has only one.
+  const std::optional<ZylMathVector>& FixedAxis() const { return m_FixedAxis; }
+
+  /// The intervals `first` to `last - 1`; nothing when the trajectory lacks one of them.
+  std::optional<std::vector<Segment>> Intervals(int first, int last) const;
+  /// The tool at rest on a point; nothing when there is no such point.
+  std::optional<Segment> Rest(int point) const;
+
+ private:
+  template <class Trajectory>
+  void Read(const Trajectory* trajectory);
+  Segment Between(std::size_t from, std::size_t to) const;
+
+  const ToolPath* m_Path = nullptr;
+  int m_NbIntervals = 0;
+  const ZylMathVector* m_Axes = nullptr;
+  std::optional<ZylMathVector> m_FixedAxis;
+};
+
+/// Replaces each run of segments that follow each other along one line, with one axis, by a single segment. With a
+/// `levelAxis` the segments stand for level moves, so no run is joined that drifts along that axis.
+std::vector<Segment> JoinStraightRuns(std::span<const Segment> segments, const ZylMathVector* levelAxis);
+
+}  // namespace zyl

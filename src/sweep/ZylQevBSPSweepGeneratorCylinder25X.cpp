@@ -1,0 +1,96 @@
+#include <zyl/sweep/ZylQevBSPSweepGeneratorCylinder25X.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/system/Messages.h"
+#include "sweep/FacetedTool.h"
+#include "sweep/PolygonFilter.h"
+#include "sweep/SweepBuilder.h"
+#include "sweep/SweepPath.h"
+
+using namespace zyl;
+
+namespace {
+
+constexpr std::string_view kClassName = "ZylQevBSPSweepGeneratorCylinder25X";
+
+constexpr double kShortestMove = 0.01;
+
+/// A face whose normal has a smaller component along the move gives way to the side plane next to it.
+constexpr double kParallelTolerance = 1e-5;
+
+ToolFace::Orientation ClearOrientation(const ToolFace& face, const ZylMathVector& direction) {
+  return std::abs(Dot(face.normal, direction)) > kParallelTolerance ? face.orientation : ToolFace::kParallel;
+}
+
+/// The top, a side where the backward faces begin and one where the forward faces do, then the faces themselves.
+void BoundLevelMove(const FacetedTool& tool, SweepBuilder& sweep) {
+  sweep.AddFace(*tool.Top(), ToolFacePosition::kAtStart);
+  for (const ToolFace::Orientation orientation : {ToolFace::kBackward, ToolFace::kForward}) {
+    for (const ToolFace& face : tool.FirstRing()) {
+      const ToolFaceEdge& edge = face.edges[FacetedTool::kDescendingEdge];
+      if (ClearOrientation(face, sweep.Direction()) != orientation) continue;
+      if (ClearOrientation(*edge.neighbour, sweep.Direction()) == orientation) continue;
+      sweep.AddSilhouette(edge, orientation == ToolFace::kBackward ? ZylQevBSPSweepGenerator::kFirstSide
+                                                                   : ZylQevBSPSweepGenerator::kSecondSide);
+    }
+  }
+  for (const ToolFace& face : tool.FirstRing()) {
+    const ToolFace::Orientation orientation = ClearOrientation(face, sweep.Direction());
+    if (orientation == ToolFace::kParallel) continue;
+    sweep.AddFace(face, orientation == ToolFace::kBackward ? ToolFacePosition::kAtStart : ToolFacePosition::kAtEnd);
+  }
+}
+
+void BoundVerticalMove(const FacetedTool& tool, SweepBuilder& sweep) {
+  for (const ToolFace& face : tool.FirstRing()) sweep.AddFace(face, ToolFacePosition::kAtStart);
+  sweep.AddFace(*tool.Top(), ToolFacePosition::kAtEnd);
+}
+
+}  // namespace
+
+ZylQevBSPSweepGeneratorCylinder25X::ZylQevBSPSweepGeneratorCylinder25X(ZylQevAnalyticalTool* iTool,
+                                                                       const ZylMathVector* iAxis, MoveType iType,
+                                                                       ZylQevBSPSweepGeneratorManager* iManager)
+    : FacetedSweepGenerator(iTool, iAxis, iType, iManager,
+                            {kClassName, " : error in fill struct !", kUnsupportedProfile}) {}
+
+ZylQevBSPSweepGeneratorCylinder25X::~ZylQevBSPSweepGeneratorCylinder25X() = default;
+
+ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const Segment& iSegment,
+                                                                          const Extras& iExtras,
+                                                                          PieceOfSweepResult_t& oPiece) {
+  if (iSegment.Move().Norm() < kShortestMove) {
+    PrintLine(kClassName, "::RunInternalOnSegment : super small sweep -> replace by tool polyhedron");
+    return BuildToolPolyhedron(iSegment.from, oPiece);
+  }
+  const bool isLevel = m_MoveType == ZylJuvTrajectory::Move25Axis;
+  if (!isLevel && m_MoveType != ZylJuvTrajectory::kMoveVertical) {
+    PrintLine(kClassName, "::RunInternalOnSegment : unable to handle this kind of traj");
+    return kNotSupported;
+  }
+  if (!m_Faces->Outline().HasThreeRings()) return kFailure;
+
+  SweepBuilder sweep = StartSweep(iSegment);
+  const HalfSpace floor = ChooseFloor(m_Start, iSegment);
+  m_LastSweep.bottomPlane = floor.plane;
+  sweep.AddFloor(floor, ToolFacePosition::kAtStart);
+  (isLevel ? BoundLevelMove : BoundVerticalMove)(*m_Faces, sweep);
+
+  oPiece = sweep.BuildPiece(iExtras.wantsTree);
+  if (!oPiece.polyhedron) return kFailure;
+  if (!isLevel) return kSuccess;
+
+  oPiece.boundingPlanes = sweep.GetBoundingPlanes(!m_LastSweep.keptOrder);
+  if (m_FiltersPolygons && iExtras.allowsFiltering) {
+    if (!m_Filter) m_Filter = std::make_unique<PolygonFilter>();
+    m_Filter->Apply(sweep, m_LastSweep, *oPiece.polyhedron);
+  }
+  return kSuccess;
+}
+
+void ZylQevBSPSweepGeneratorCylinder25X::ClearToolData() {
+  m_Filter.reset();
+  FacetedSweepGenerator::ClearToolData();
+}
