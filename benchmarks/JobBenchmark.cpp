@@ -1,0 +1,163 @@
+// Runs one job file through the exported interface and prints its figures as JSON. See README.md.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "Job.h"
+
+namespace {
+
+struct Options {
+  std::string job;
+  int step = 0;  ///< 0 for a single call.
+  std::string obj;
+};
+
+Options ReadOptions(std::span<char*> arguments) {
+  Options options;
+  bool isValid = true;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view word = arguments[i];
+    if (word == "--step" && i + 1 < arguments.size()) {
+      isValid &= (std::istringstream(arguments[++i]) >> options.step) && options.step > 0;
+    } else if (word == "--obj" && i + 1 < arguments.size()) {
+      options.obj = arguments[++i];
+    } else {
+      isValid &= options.job.empty() && !word.starts_with("--");
+      options.job = word;
+    }
+  }
+  if (!isValid || options.job.empty()) throw std::runtime_error("usage: bench JOB [--step N] [--obj FILE]");
+  return options;
+}
+
+/// Stands in for the library's console: passes its error lines on to standard error, and counts them.
+class ErrorLines : std::streambuf {
+ public:
+  ErrorLines() { ZylHuxOutput::SetStream(&m_Stream); }
+  ~ErrorLines() override { ZylHuxOutput::SetStream(nullptr); }
+
+  int Count() const { return m_Count; }
+
+ private:
+  // The console writes each line in one piece.
+  std::streamsize xsputn(const char* letters, std::streamsize size) override {
+    if (const std::string_view line(letters, static_cast<std::size_t>(size)); line.starts_with("[E] ")) {
+      ++m_Count;
+      std::cerr << line;
+    }
+    return size;
+  }
+
+  std::ostream m_Stream{this};
+  int m_Count = 0;
+};
+
+void Check(int code, const std::string& operation) {
+  if (code != 0) throw std::runtime_error(operation + " answered " + std::to_string(code));
+}
+
+template <class Work>
+double SecondsOf(const Work& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double VolumeOf(ZylJuvStock& stock) {
+  ZylJuvMassProperties properties;
+  Check(stock.ComputeMassProperties(properties), "ComputeMassProperties");
+  return properties.volume;
+}
+
+void MoveToEnd(ZylJuvStock& stock, Job& job, int step) {
+  const int last = job.scenario->GetNbCuttingPoints() - 1;
+  for (int& target = job.settings.targetIndex = 0; target < last;) {
+    target += step > 0 ? std::min(step, last - target) : last;
+    Check(stock.MoveTool(job.settings), "MoveTool");
+  }
+}
+
+struct MeshFigures {
+  double volume = 0;
+  std::size_t nbOpenEdges = 0;
+};
+
+MeshFigures Measure(const ZylIPolyMesh& mesh) {
+  std::vector<double> xyz;
+  std::vector<int> corners;
+  Check(mesh.GetArrays(xyz, corners), "GetArrays");
+  const auto position = [&](std::size_t vertex) {
+    return ZylMathVector{xyz[3 * vertex], xyz[3 * vertex + 1], xyz[3 * vertex + 2]} -
+           ZylMathVector{xyz[0], xyz[1], xyz[2]};
+  };
+
+  MeshFigures figures;
+  std::vector<std::pair<int, int>> forwards;
+  std::vector<std::pair<int, int>> backwards;
+  for (std::size_t i = 0; i < corners.size(); i += 3) {
+    const int a = corners[i];
+    const int b = corners[i + 1];
+    const int c = corners[i + 2];
+    figures.volume += Dot(position(a), Cross(position(b), position(c))) / 6;
+    for (const auto& [from, to] : {std::pair(a, b), {b, c}, {c, a}}) {
+      (from < to ? forwards : backwards).emplace_back(std::minmax(from, to));
+    }
+  }
+  std::ranges::sort(forwards);
+  std::ranges::sort(backwards);
+  std::vector<std::pair<int, int>> unpaired;
+  std::ranges::set_symmetric_difference(forwards, backwards, std::back_inserter(unpaired));
+  figures.nbOpenEdges = unpaired.size() - std::ranges::unique(unpaired).size();
+  return figures;
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void Run(const Options& options) {
+  const ErrorLines errors;
+  Job job = ReadJob(options.job);
+  const zyl::Ref<ZylJuvStock> stock = zyl::Adopt(ZylCreateBSPStock());
+  const zyl::Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
+
+  const double initTime = SecondsOf([&] { Check(stock->InitializeStock(job.initializer), "InitializeStock"); });
+  const double startVolume = VolumeOf(*stock);
+  const double moveTime = SecondsOf([&] { MoveToEnd(*stock, job, options.step); });
+  const double volume = VolumeOf(*stock);
+  const double exportTime = SecondsOf([&] { Check(stock->ExportAsMesh({.mesh = mesh.get()}), "ExportAsMesh"); });
+  const MeshFigures figures = Measure(*mesh);
+  if (!options.obj.empty()) Check(ObjFile::CreateObjFile(options.obj.c_str(), mesh.get()), "Writing " + options.obj);
+
+  std::cout << std::setprecision(4) << R"({"moves": )" << job.nbMoves << R"(, "init_s": )" << initTime
+            << R"(, "move_s": )" << moveTime << R"(, "export_s": )" << exportTime << std::setprecision(17)
+            << R"(, "start_volume": )" << startVolume << R"(, "volume": )" << volume << R"(, "triangles": )"
+            << mesh->GetNbTriangles() << R"(, "mesh_volume": )" << figures.volume << R"(, "open_edges": )"
+            << figures.nbOpenEdges << R"(, "error_lines": )" << errors.Count() << std::setprecision(5)
+            << R"(, "peak_mb": )" << PeakMegabytes() << "}\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    Run(ReadOptions({argv, static_cast<std::size_t>(argc)}));
+    return EXIT_SUCCESS;
+  } catch (const std::exception& failure) {
+    std::cerr << failure.what() << '\n';
+    return EXIT_FAILURE;
+  }
+}

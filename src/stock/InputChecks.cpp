@@ -1,0 +1,70 @@
+#include "stock/InputChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <zyl/tool/ZylQevAnalyticalToolImpl.h>
+
+#include "platform/system/Messages.h"
+#include "stock/Poses.h"
+#include "stock/ToolProfile.h"
+
+namespace zyl {
+namespace {
+
+constexpr int kMinNbMeridians = 3;
+/// No frame can be built around a shorter axis.
+constexpr double kMinSquareAxisLength = 1e-12;
+/// How far from 1 the volume spanned by a box's axes may be.
+constexpr double kFrameTolerance = 1e-3;
+
+bool IsUsableAxis(const ZylMathVector& axis) {
+  return std::isfinite(axis.SquareNorm()) && axis.SquareNorm() >= kMinSquareAxisLength;
+}
+
+bool HasFiniteProfile(const ZylQevAnalyticalToolImpl& tool) {
+  ZylMathPoint2D point = tool.GetStartPoint();
+  for (const auto* element = tool.GetFirstElem(); element && point.IsFinite(); element = element->GetNext()) {
+    point = ZylQevAnalyticalToolImpl::GetEndPointOfElem(element, point);
+  }
+  return point.IsFinite();
+}
+
+}  // namespace
+
+ZylQevErrorTypes CheckStockBox(const ZylMathOBB& box) {
+  const auto& [u, v, w] = box.GetAxes();
+  const ZylMathVector& size = box.GetHalfExtents();
+  const bool isFrame = std::abs(std::abs(Dot(Cross(u, v), w)) - 1) < kFrameTolerance;
+  if (isFrame && box.GetCenter().IsFinite() && size.IsFinite() && std::min({size.x, size.y, size.z}) > 0) {
+    return kSuccess;
+  }
+  return Fail(kInvalidArgument, "The stock box needs unit axes, finite coordinates and a volume");
+}
+
+ZylQevErrorTypes CheckDiscretization(const ZylQevMoveToolSettings& settings) {
+  if (settings.GetToolDiscretizationMode() == ZylQevMoveToolSettings::kFixedNumbers) {
+    if (settings.GetToolDscretizationFixedNbMeridians() >= kMinNbMeridians) return kSuccess;
+    return Fail(kInvalidArgument, "A tool needs at least ", kMinNbMeridians, " meridians");
+  }
+  const double tolerance = settings.GetToolDiscretizationTol();
+  if (tolerance > 0 && std::isfinite(tolerance)) return kSuccess;
+  return Fail(kInvalidArgument, "The chordal tolerance must be a positive number");
+}
+
+ZylQevErrorTypes CheckPass(const Pass& pass) {
+  if (!pass.IsComplete()) return kSuccess;
+  const Poses poses(*pass.trajectory);
+  if (!std::ranges::all_of(poses.Points(), &ZylMathPoint::IsFinite)) {
+    return Fail(kInvalidArgument, "A trajectory point is not finite");
+  }
+  if (!std::ranges::all_of(poses.Axes(), IsUsableAxis)) {
+    return Fail(kInvalidArgument, "A tool axis is zero or not finite");
+  }
+  if (const auto* profile = GetProfile(*pass.tool); profile && !HasFiniteProfile(*profile)) {
+    return Fail(kInvalidArgument, "A tool profile is not finite");
+  }
+  return kSuccess;
+}
+
+}  // namespace zyl

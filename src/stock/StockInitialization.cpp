@@ -1,0 +1,161 @@
+#include <exception>
+#include <tuple>
+
+#include <zyl/boolean/ZylQevBSPBooleanOperator.h>
+#include <zyl/boolean/ZylWoxSDEDBSPCustomSpatialPartition.h>
+#include <zyl/boolean/ZylWoxSDEDBSPSpatialPartition.h>
+#include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
+#include <zyl/mesh/ZylQevMeshToBSPConverter.h>
+#include <zyl/mesh/ZylQevMeshUtilities.h>
+#include <zyl/stock/ZylQevCountAllSamePlanesOpe.h>
+
+#include "platform/system/Environment.h"
+#include "platform/system/Messages.h"
+#include "stock/InputChecks.h"
+#include "stock/ZylJuvBSPStockImpl.h"
+
+using namespace zyl;
+
+namespace {
+
+constexpr std::string_view kCategory = "StockInitializer";
+constexpr std::string_view kWho = "ZylJuvBSPStockImpl::InitializeStock";
+
+/// Keeps the faces of the tree's box off those of the material.
+constexpr double kBoxMargin = 0.01;
+/// The longest side of a spatial cell, as a share of the same side of the whole box.
+constexpr double kCellRatio = 0.1;
+
+/// The box that holds all the material that the stock will ever have.
+ZylQevErrorTypes FindWorkingBox(const ZylJuvStockInitializer& init, ZylMathBox& box) {
+  init.scenario->GetGlobalBoxWithSweeps(box);
+  if (init.isBoxGiven && init.isBoxFilled) {
+    if (const auto error = CheckStockBox(init.box)) return error;
+    box.AddInside(init.box.GetBox());
+  }
+  if (box.IsEmpty()) box.AddInside(ZylMathPoint{});
+  if (!(box.GetDiagonal().Norm() < ZylMathInfinite)) {
+    return Fail(kInvalidArgument, "The scenario holds a coordinate that is not finite");
+  }
+  box.Inflate(kBoxMargin);
+  return kSuccess;
+}
+
+/// The faces of a box only turn outwards with right-handed axes.
+ZylMathOBB RightHanded(const ZylMathOBB& box) {
+  const auto& [u, v, w] = box.GetAxes();
+  return {{u, v, Dot(Cross(u, v), w) < 0 ? -w : w}, box.GetHalfExtents(), box.GetCenter()};
+}
+
+ZylQevErrorTypes ConvertMesh(ZylIPolyMesh& mesh, ZylQevBSPObjectFactory* factory, Ref<ZylQevBSPPolyhedron>& solid) {
+  try {
+    const std::unique_ptr<ZylQevMeshToBSPConverter> converter(ZylCreateInstanceOfBrepToBSPConverter(&mesh, factory));
+    ZylQevBSPPolyhedron* result = nullptr;
+    const ZylQevErrorTypes error = converter ? converter->Run(result) : kFailure;
+    solid = Adopt(result);
+    return error || solid ? error : kFailure;
+  } catch (const std::exception&) {
+    return kFailure;
+  }
+}
+
+/// A new tree is a chain of the box's faces, each with an OUT leaf on its outer side.
+ZylQevBSPTreeNode* InnerChild(const ZylQevBSPTreeNode& face) {
+  return face.GetLeftChild()->GetMatterSide() == MatterSide::kOut ? face.GetRightChild() : face.GetLeftChild();
+}
+
+ZylQevBSPTreeNode* InnerCell(const ZylQevBSPTree& tree) {
+  ZylQevBSPTreeNode* node = tree.GetRootNode();
+  while (!node->IsALeaf()) node = InnerChild(*node);
+  return node;
+}
+
+}  // namespace
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::InitializeStock(const ZylJuvStockInitializer& iInit) {
+  ZylMathBox box;
+  if (const auto error = iInit.scenario ? FindWorkingBox(iInit, box) : kSuccess) return error;
+  m_Scenario = iInit.scenario;
+  if (IsNull(m_Scenario, "m_Scenario")) return kFailure;
+  if (m_Spy) m_Spy->UpdateMaxMemUsed("StockInit");
+  m_Callback = iInit.callback;
+
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "WholeInit");
+  m_BSPTree = nullptr;
+  m_Manager.SetGlobalOBB(ZylMathOBB(box));
+  Ref<ZylQevBSPTree> tree = MakeRef<ZylQevBSPTree>(ZylMathOBB(box), m_Factory.get(), MatterSide::kIn);
+  Blank blank;
+  if (const auto error = MakeBlank(iInit, blank)) return error;
+
+  if (m_IsDispatcherMode && !blank.polyhedron) {
+    PrintInfo("No Precuting of Tree");
+    InnerCell(*tree)->SetMatterSide(MatterSide::kOut);
+  } else if (const auto error = Partition(*tree, box)) {
+    return error;
+  }
+  if (const auto error = blank.polyhedron ? Fill(*tree, blank) : kSuccess) return error;
+  m_BSPTree = std::move(tree);
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::MakeBlank(const ZylJuvStockInitializer& iInit, Blank& oBlank) const {
+  if (!iInit.isBoxGiven) return ConvertSolid(iInit.stockSolidID, oBlank);
+  if (iInit.isBoxFilled) oBlank.polyhedron = MakeRef<ZylQevBSPPolyhedron>(RightHanded(iInit.box), m_Factory.get());
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::ConvertSolid(int iSolidID, Blank& oBlank) const {
+  const ZylQevTypes::ZylQevSolid* solid = m_Scenario->GetSolid(static_cast<unsigned>(iSolidID));
+  if (IsNull(solid, "Solid") || IsNull(solid->_SolidMesh, "StockAsMesh")) return kFailure;
+  ZylIPolyMesh& mesh = *solid->_SolidMesh;
+  oBlank.color = solid->_Color;
+
+  if (ZylQevMeshUtilities::IsMeshAnAlignedBox(mesh)) {
+    PrintInfo("InputMesh is an aligned box");
+    ZylMathBox box;
+    if (mesh.GetBoundingBox(box) < kPolyDone) return Fail(kInvalidArgument, "HResult!=SUCCEEDED");
+    oBlank.polyhedron = MakeRef<ZylQevBSPPolyhedron>(ZylMathOBB(box), m_Factory.get());
+    return kSuccess;
+  }
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "Mesh2Polyhedron");
+  oBlank.isConvex = false;
+  if (const auto error = ConvertMesh(mesh, m_Factory.get(), oBlank.polyhedron)) {
+    return Fail(error, "error in ZylQevMeshToBSPConverter !!!");
+  }
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::Partition(ZylQevBSPTree& ioTree, const ZylMathBox& iBox) const {
+  ZylQevBSPTreeNode* cell = InnerCell(ioTree);
+  for (ZylQevBSPTreeNode* node = cell; node; node = node->GetMother()) node->SetSpatialPartionFlag(true);
+
+  static const bool followsScenario = IsEnvSet("QEV_PARTITION_COMPUTED_PLANES");
+  ZylQevErrorTypes error = kSuccess;
+  if (followsScenario) {
+    ZylQevCountAllSamePlanesOpe counter(m_Scenario.get(), m_Factory.get());
+    // Without planes the partition is the regular one.
+    std::ignore = counter.Run();
+    error = ZylWoxSDEDBSPCustomSpatialPartition(cell, m_Factory.get(), counter.GetResult(), iBox).Subdivide(kCellRatio);
+    if (error) PrintLine(kWho, " : error in Custom PartitionOper.Subdivide !!!");
+  } else {
+    error = ZylWoxSDEDBSPSpatialPartition(cell, m_Factory.get(), iBox).Subdivide(kCellRatio);
+    if (error) PrintLine(kWho, " : error in PartitionOper.Subdivide !!!");
+  }
+  if (!error) ioTree.SetTreeContainSpatialNodes(true);
+  return error;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::Fill(ZylQevBSPTree& ioTree, const Blank& iBlank) const {
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "BoolUnion");
+  for (ZylQevBSPPolygon* polygon : iBlank.polyhedron->GetPolygons()) polygon->SetAttribute({iBlank.color, 0});
+
+  ZylQevBSPBooleanOperator boolean;
+  boolean.SetObjectFactory(m_Factory.get());
+  boolean.SetPerfoSpy(m_Spy);
+  boolean.SetVisuCallback(m_Callback);
+  boolean.DisableOBBInclusionTest();
+  boolean.SetFirstOperand(&ioTree, nullptr, nullptr);
+  auto error = boolean.SetSecondOperand(iBlank.polyhedron.get(), nullptr, iBlank.isConvex, nullptr);
+  if (!error) error = boolean.RunUnion(/*iSimplify=*/true, nullptr);
+  return error ? Fail(error, "error in m_Tree->ConvertBrepToBSP !!!") : kSuccess;
+}

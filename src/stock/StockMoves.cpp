@@ -1,0 +1,225 @@
+#include <algorithm>
+#include <tuple>
+
+#include <zyl/boolean/ZylQevBSPBooleanOperator.h>
+#include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
+#include <zyl/trajectory/ZylQevTrajectory3X.h>
+#include <zyl/trajectory/ZylQevTrajectory5X.h>
+#include <zyl/tree/boundary/ZylQevBSPVisuOperator.h>
+
+#include "platform/system/Environment.h"
+#include "platform/system/Messages.h"
+#include "platform/system/Stopwatch.h"
+#include "stock/InputChecks.h"
+#include "stock/ZylJuvBSPStockImpl.h"
+#include "stock/ZylJuvBSPUpdateStockFromUnionOfSweepOpe.h"
+
+using namespace zyl;
+
+namespace {
+
+constexpr std::string_view kCategory = "ZylJuvBSPStockImpl";
+/// The names by which hosts know these lines in their logs.
+constexpr std::string_view kMoveTool = "ZylQevPointCloudSculptingOCLMultiDexels1GridImpl::MoveTool";
+constexpr std::string_view kMoveToolImpl = "ZylJuvBSPStockImpl::MoveToolImpl_BSP";
+
+constexpr unsigned kMovesBetweenCompactions = 1000;
+
+std::string_view NameOf(ZylJuvTrajectory::MoveType type) {
+  constexpr std::array kNames{"3 Axes", "5 Axes", "6 Axes", "2.5 Axes", "4 Axes", "Vertical"};
+  const auto index = static_cast<std::size_t>(type);
+  return index < kNames.size() ? kNames[index] : "Unknown";
+}
+
+/// Everything that can be known to fail is refused before the first move.
+ZylQevErrorTypes CheckInput(const ZylQevMoveToolSettings& settings, std::span<const Part> parts) {
+  if (const auto error = CheckDiscretization(settings)) return error;
+  for (const Part& part : parts) {
+    if (const auto error = CheckPass(part.cutter)) return error;
+    if (const auto error = CheckPass(part.head)) return error;
+  }
+  return kSuccess;
+}
+
+/// The trajectory itself, unless a debugging switch asks for its 5-axis form.
+Ref<ZylJuvTrajectory> TrajectoryToSweep(const Pass& pass) {
+  if (pass.trajectory->GetManufacturingMode() != ZylJuvTrajectory::kMachining) return pass.trajectory;
+  static const bool forces5X = IsEnvSet("ZylQevForce5X");
+  if (!forces5X) return pass.trajectory;
+
+  if (GetProfile(*pass.tool)) PrintLine(kMoveTool, " Tool Conversion Analytical to Polyhedral To Do ...");
+  const auto type = pass.trajectory->GetTrajectoryType();
+  if (type != ZylJuvTrajectory::Move3Axis && type != ZylJuvTrajectory::Move25Axis) return pass.trajectory;
+  const ZylQevTrajectory3X* threeAxis = static_cast<const ZylQevTrajectory&>(*pass.trajectory).GetAsTrajectory3X();
+  return threeAxis ? MakeRef<ZylQevTrajectory5X>(*threeAxis) : nullptr;
+}
+
+unsigned GlobalIndex(const Part& part, int point) {
+  return std::min(part.firstIndex + static_cast<unsigned>(point), part.lastIndex);
+}
+
+/// The boolean that ends a run in dispatcher mode. Every move has been applied by then, so it has no pieces.
+void RunClosingBoolean(ZylQevBSPTree& tree, bool isAdditive, ZylQevPerfo* spy, std::size_t rebuildSteps) {
+  constexpr int kNbPieces = 0;
+  PrintInfo("Nb Sweep to Dispatch : ", kNbPieces);
+  PrintInfo("Nb Bottom Bounding Planes to Dispatch : ", kNbPieces);
+  PrintLine(kMoveToolImpl, " : solving ", kNbPieces, " boolean operations all at once");
+  const Stopwatch stopwatch;
+  ZylQevBSPBooleanOperator boolean;
+  boolean.SetPerfoSpy(spy);
+  boolean.SetRebuildNbSteps(rebuildSteps);
+  boolean.DisableOBBInclusionTest();
+  boolean.SetFirstOperand(&tree, nullptr, nullptr);
+  if (isAdditive ? boolean.RunUnion(/*iSimplify=*/true, nullptr) : boolean.RunSubstract(/*iSimplify=*/true, nullptr)) {
+    PrintError("ZylQevBSPBooleanOperator:RunUnion");
+  }
+  PrintLine(kMoveToolImpl, " : elapsed time for booléen operation = ", stopwatch.Seconds(), " s");
+}
+
+ZylQevErrorTypes RecomputeBoundary(ZylQevBSPTree& tree, ZylQevBSPObjectFactory* factory, ZylQevPerfo* spy) {
+  PrintInfo("Start ZylQevBSPVisuOperator Operator...");
+  ZylQevBSPVisuOperator boundary(tree, spy);
+  boundary.SetRemoveExistingVisu();
+  boundary.SetObjectFactory(factory);
+  const ZylQevPerfoScopedTimer timer(spy, "ZylQevBSPVisuOperator", "Run");
+  if (const auto error = boundary.Run()) return Fail(error, "ZylQevBSPVisuOperator:Run");
+  return kSuccess;
+}
+
+}  // namespace
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::MoveTool(ZylQevMoveToolSettings& ioSettings) {
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "MoveTool");
+  if (!m_BSPTree) return kFailure;
+  static const bool isDisabled = IsEnvSet("QEV_DISABLE_MOVE_TOOL");
+  if (isDisabled) return kSuccess;
+  static const bool isTraced = IsEnvSet("QEV_TRACE_MOVE_TOOL_INDEX");
+  if (isTraced) PrintLine(kMoveTool, " #", ioSettings.targetIndex);
+  return MoveToolImpl_BSP(ioSettings);
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::MoveToolImpl_BSP(ZylQevMoveToolSettings& ioSettings) {
+  if (IsNull(m_Scenario, "m_Scenario")) return kFailure;
+  const int lastIndex = std::min(ioSettings.targetIndex, m_Scenario->GetNbCuttingPoints() - 1);
+  if (lastIndex < 0) return Fail(kMissingToolOrTrajectory, kMoveTool, " : Invalid Input");
+  const auto target = static_cast<unsigned>(lastIndex);
+
+  Run run{ioSettings, ioSettings.machineCheck || ioSettings.collisionCallback};
+  std::vector<Part> parts;
+  if (ExpandRange(*m_Scenario, m_MoveIndex, target, run.checksHead, parts)) {
+    return Fail(kMissingToolOrTrajectory, kMoveTool, " :error in StockScenario->GenerateTrajectoriesFrom !!!");
+  }
+  if (const auto error = CheckInput(ioSettings, parts)) return error;
+
+  PrepareSweepers(run);
+  if (const auto error = RunParts(parts, target, run)) return error;
+  if (const auto error = m_IsDispatcherMode ? FinishDispatchedRun(run) : kSuccess) return error;
+  PrintLine("Nb elementary trajectories : ", run.nbMoves);
+  return kSuccess;
+}
+
+void ZylJuvBSPStockImpl::PrepareSweepers(const Run& iRun) {
+  const ZylQevMoveToolSettings& settings = iRun.settings;
+  const auto prepare = [&](ZylJuvBSPNTrajSweeper& sweeper) {
+    sweeper.SetPerfoSpy(m_Spy);
+    sweeper.SetDiscretization({settings.GetToolDiscretizationMode() != ZylQevMoveToolSettings::kFixedNumbers,
+                               settings.GetToolDiscretizationTol(), settings.GetToolDscretizationFixedNbMeridians(),
+                               settings.GetToolDscretizationFixedNbParallels()});
+  };
+  prepare(m_NTrajSweeper ? *m_NTrajSweeper : m_NTrajSweeper.emplace(m_Manager, m_ExtendsProfiles));
+  if (iRun.checksHead)
+    prepare((m_HeadCheck ? *m_HeadCheck : m_HeadCheck.emplace(m_Manager, m_ExtendsProfiles)).Sweeper());
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::RunParts(std::span<const Part> iParts, unsigned iTarget, Run& ioRun) {
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "Boucle trajectoires MoveTool");
+  int number = 0;
+  for (const Part& part : iParts) {
+    if (ioRun.settings.IsInterrupted()) {
+      PrintLine("The Simulation will stop (Interrupted by user)!!!");
+      return kSuccess;
+    }
+    if (const auto error = RunPart(part, ++number, ioRun)) return error;
+  }
+  m_MoveIndex = iTarget;
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::RunPart(const Part& iPart, int iNumber, Run& ioRun) {
+  if (const auto error = BeginPart(iPart, iNumber, ioRun)) return error;
+  const Poses poses(*iPart.cutter.trajectory);
+  for (int start = 0; start < poses.NbIntervals();) {
+    ++ioRun.nbMoves;
+    const ElementaryMove move = GetNextElementaryMove(poses, start);
+    if (const auto error = ApplyMove(iPart, iNumber, move, ioRun)) return error;
+    ioRun.settings.OnProgress(static_cast<int>(GlobalIndex(iPart, move.first + 1)));
+    CountMove();
+    start = move.last;
+  }
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::BeginPart(const Part& iPart, int iNumber, Run& ioRun) {
+  if (!iPart.cutter.IsComplete()) {
+    PrintLine(kMoveTool, " :no CurrentTraj or no CurrentTool!!!");
+    return kFailure;
+  }
+  ZylJuvTool* tool = iPart.cutter.tool;
+  if (std::exchange(ioRun.announcedTool, tool) != tool) ioRun.settings.OnToolChange(tool);
+
+  const auto mode = iPart.cutter.trajectory->GetManufacturingMode();
+  if (std::exchange(ioRun.mode, mode).value_or(mode) != mode && m_IsDispatcherMode) {
+    return Fail(kCheckFailed, kMoveToolImpl, " : @@@@@ wrong manufacturing mode");
+  }
+  if (ioRun.checksHead && !iPart.head.IsComplete()) {
+    PrintLine(kMoveTool, " :no CurrentMachineTraj or no CurrentBuse!!!");
+    return kFailure;
+  }
+  if (const auto error = ioRun.checksHead ? m_HeadCheck->BeginPart(iPart.head) : kSuccess) return error;
+
+  const Ref<ZylJuvTrajectory> trajectory = TrajectoryToSweep(iPart.cutter);
+  if (!trajectory) return Fail(kFailure, kMoveTool, " Probleme Conversion en 5X");
+  if (const auto error = m_NTrajSweeper->SetTrajectory(trajectory.get())) return error;
+  PrintInfo("New ", NameOf(trajectory->GetTrajectoryType()), " Traj (index = ", iNumber, " with ",
+            trajectory->GetNbIntervals(), " intervals)");
+  if (const auto error = m_NTrajSweeper->SetTool(tool)) return Fail(error, "Impossible to use this tool");
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyMove(const Part& iPart, int iNumber, const ElementaryMove& iMove,
+                                               Run& ioRun) {
+  const unsigned start = GlobalIndex(iPart, iMove.first);
+  const unsigned end = GlobalIndex(iPart, iMove.last);
+  PrintLine("Current Move : ", start, " to ", end, " ( CurrentTrajIndex = ", iNumber,
+            " && LocalCuttingPointsNum = ", iMove.first, " -> ", iMove.last, " )");
+  if (const auto error = m_NTrajSweeper->Run(iMove.first, iMove.last)) return Fail(error, "ZylJuvBSPNTrajSweeper::Run");
+
+  ZylJuvBSPUpdateStockFromUnionOfSweepOpe update(*m_BSPTree, {m_Factory.get(), m_Spy, m_Callback, m_RebuildSteps});
+  if (const auto error = update.Run(*ioRun.mode, m_NTrajSweeper->GetElementarySweeps())) return error;
+  m_MoveIndex = end;
+  if (!ioRun.checksHead) return kSuccess;
+  return m_HeadCheck->Run(*m_BSPTree, iMove, start, end, {m_Callback, ioRun.settings.collisionCallback});
+}
+
+void ZylJuvBSPStockImpl::CountMove() {
+  if (m_Spy) m_Spy->UpdateMaxMemUsed("MoveTool", /*iLogMode=*/1);
+  if (++m_MovesSinceCompaction < kMovesBetweenCompactions) return;
+  m_MovesSinceCompaction = 0;
+  if (!m_IsDispatcherMode) Compact();
+}
+
+void ZylJuvBSPStockImpl::Compact() {
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "Object_Factory_Tass");
+  std::ignore = m_Factory->Tass();
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::FinishDispatchedRun(const Run& iRun) {
+  const ZylQevPerfoScopedTimer timer(m_Spy, "ZylJuvBSPUpdateStockFromSingleSweepOpe", "BooleanFull");
+  RunClosingBoolean(*m_BSPTree, iRun.mode == ZylJuvTrajectory::kAdditive, m_Spy, m_RebuildSteps);
+  if (!IsEnvSet("QEV_BSP_NOVISU_AFTER_DISPATCHER")) {
+    if (const auto error = RecomputeBoundary(*m_BSPTree, m_Factory.get(), m_Spy)) return error;
+    Compact();
+  }
+  if (m_Spy) m_Spy->UpdateMaxMemUsed("Boolean");
+  return kSuccess;
+}

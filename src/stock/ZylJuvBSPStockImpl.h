@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include <zyl/geometry/ZylQevBSPObjectFactory.h>
+#include <zyl/scenario/ZylQevScenario.h>
+#include <zyl/stock/ZylJuvStock.h>
+#include <zyl/sweep/ZylQevBSPSweepGeneratorManager.h>
+#include <zyl/tree/ZylQevBSPTree.h>
+
+#include "stock/HeadCheck.h"
+#include "stock/Parts.h"
+#include "stock/ZylJuvBSPNTrajSweeper.h"
+
+/// The stock as an exact BSP tree. Initialisation, moves and export each have a source file of their own.
+class ZylJuvBSPStockImpl final : public ZylJuvStock {
+ public:
+  ZylJuvBSPStockImpl();
+
+  Representation GetRepresentation() const override { return kBSPTree; }
+  ZylQevErrorTypes InitializeStock(const ZylJuvStockInitializer& iInit) override;
+  ZylQevErrorTypes MoveTool(ZylQevMoveToolSettings& ioSettings) override;
+  ZylQevErrorTypes ExportAsMesh(const ZylQevMeshExporterSettings& iSettings) override;
+  ZylQevErrorTypes ComputeMassProperties(ZylJuvMassProperties& oProps) override;
+  ZylQevErrorTypes UndoMoves() override { return zyl::kNotSupported; }
+  unsigned GetCurrentMoveIndex() const override { return m_MoveIndex; }
+  void SetPerfoSpy(ZylQevPerfo* iSpy) override { m_Spy = iSpy; }
+  void SetCallback(ZylQevBSPVisuCallback* iCallback) override { m_Callback = iCallback; }
+  void Flush() override {}
+
+ private:
+  /// The solid that a stock starts from; no polyhedron for an empty one.
+  struct Blank {
+    zyl::Ref<ZylQevBSPPolyhedron> polyhedron;
+    bool isConvex = true;
+    ZylQevTypes::Color color{200, 200, 155, 255};
+  };
+
+  /// What one call of `MoveTool` remembers from part to part.
+  struct Run {
+    ZylQevMoveToolSettings& settings;
+    bool checksHead;
+    ZylJuvTool* announcedTool = nullptr;
+    std::optional<ZylJuvTrajectory::ManufacturingMode> mode = {};
+    int nbMoves = 0;
+  };
+
+  ~ZylJuvBSPStockImpl() override;
+
+  ZylQevErrorTypes MakeBlank(const ZylJuvStockInitializer& iInit, Blank& oBlank) const;
+  ZylQevErrorTypes ConvertSolid(int iSolidID, Blank& oBlank) const;
+  ZylQevErrorTypes Partition(ZylQevBSPTree& ioTree, const ZylMathBox& iBox) const;
+  ZylQevErrorTypes Fill(ZylQevBSPTree& ioTree, const Blank& iBlank) const;
+
+  ZylQevErrorTypes MoveToolImpl_BSP(ZylQevMoveToolSettings& ioSettings);
+  void PrepareSweepers(const Run& iRun);
+  ZylQevErrorTypes RunParts(std::span<const zyl::Part> iParts, unsigned iTarget, Run& ioRun);
+  ZylQevErrorTypes RunPart(const zyl::Part& iPart, int iNumber, Run& ioRun);
+  ZylQevErrorTypes BeginPart(const zyl::Part& iPart, int iNumber, Run& ioRun);
+  ZylQevErrorTypes ApplyMove(const zyl::Part& iPart, int iNumber, const zyl::ElementaryMove& iMove, Run& ioRun);
+  ZylQevErrorTypes FinishDispatchedRun(const Run& iRun);
+  void CountMove();
+  void Compact();
+
+  ZylQevErrorTypes CloseBoundary();
+  ZylQevErrorTypes CollectBoundary(zyl::Ref<ZylQevBSPPolyhedron>& oBoundary) const;
+  ZylQevErrorTypes Recompute(bool iSubTreeOnly, bool iClosing, zyl::Ref<ZylQevBSPPolyhedron>& ioBoundary);
+  ZylQevErrorTypes WriteBoundary(ZylQevBSPPolyhedron& iBoundary, const ZylQevMeshExporterSettings& iSettings) const;
+
+  const bool m_ExtendsProfiles;
+  const bool m_IsDispatcherMode;
+  const std::size_t m_RebuildSteps;
+
+  std::unique_ptr<ZylQevBSPObjectFactory> m_Factory;
+  ZylQevBSPSweepGeneratorManager m_Manager;
+  zyl::Ref<ZylQevScenario> m_Scenario;
+  /// Null until an initialisation has succeeded.
+  zyl::Ref<ZylQevBSPTree> m_BSPTree;
+  std::optional<ZylJuvBSPNTrajSweeper> m_NTrajSweeper;
+  std::optional<zyl::HeadCheck> m_HeadCheck;
+
+  ZylQevBSPVisuCallback* m_Callback = nullptr;
+  ZylQevPerfo* m_Spy = nullptr;
+  unsigned m_MoveIndex = 0;
+  unsigned m_MovesSinceCompaction = 0;
+};

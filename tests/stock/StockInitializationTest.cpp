@@ -1,0 +1,69 @@
+#include <gmock/gmock.h>
+
+#include <zyl/stock/ZylQevCountAllSamePlanesOpe.h>
+
+#include "support/Simulation.h"
+
+namespace zyl::test {
+namespace {
+
+TEST(StockInitialization, AStockStartsAsItsSolid) {
+  const std::pair<IndexedMesh, double> cases[] = {{CubeShape(10), 1000},
+                                                  {Turned(LShape(10), {1, 2, 3}, 0.5), 3000},
+                                                  {TorusShape(30, 10, 12, 7), TorusShapeVolume(30, 10, 12, 7)}};
+  for (const auto& [shape, volume] : cases) {
+    Simulation simulation;
+    simulation.StartFrom(shape);
+    simulation.Initialize();
+    EXPECT_NEAR(MeshVolume(*simulation.Export()), volume, 1e-3);
+  }
+}
+
+TEST(StockInitialization, ABoxMayBeTurnedMirroredOrEmpty) {
+  for (const bool isFilled : {true, false}) {
+    Simulation simulation;
+    simulation.init.box = ZylMathOBB({{{0.6, 0.8, 0}, {0.8, -0.6, 0}, {0, 0, 1}}}, {1, 2, 3}, {500, 0, 0});
+    simulation.init.isBoxFilled = isFilled;
+    simulation.Initialize();
+    EXPECT_NEAR(MeshVolume(*simulation.Export()), isFilled ? 48 : 0, 1e-2);
+  }
+}
+
+TEST(StockInitialization, AfterAFailureTheStockRefusesToWork) {
+  IndexedMesh pinched = TetrahedronShape();
+  pinched.points[1] = pinched.points[0];
+  const std::pair<std::function<void(Simulation&)>, ZylQevErrorTypes> cases[] = {
+      {[](Simulation& s) { s.init.scenario = nullptr; }, kFailure},
+      {[](Simulation& s) { s.init.isBoxGiven = false; }, kFailure},
+      {[&](Simulation& s) { s.StartFrom(pinched); }, kFailure},
+      {[](Simulation& s) { s.init.box = ZylMathOBB(); }, kInvalidArgument},
+      {[](Simulation& s) { s.Add(FlatTool(1), Path({{0, 0, 0}, {INFINITY, 0, 0}})); }, kInvalidArgument},
+  };
+  for (const auto& [spoil, code] : cases) {
+    Simulation simulation;
+    simulation.Add(FlatTool(5), Path({{0, 0, 15}, {10, 0, 15}}));
+    spoil(simulation);
+    EXPECT_EQ(simulation.stock->InitializeStock(simulation.init), code);
+    EXPECT_TRUE(simulation.console.HasErrors());
+    ZylJuvMassProperties properties;
+    EXPECT_EQ(simulation.MoveTo(), kFailure);
+    EXPECT_EQ(simulation.stock->ComputeMassProperties(properties), kFailure);
+  }
+}
+
+TEST(ZylQevCountAllSamePlanesOpe, RanksTheHeightsThatTheToolVisits) {
+  Simulation simulation;
+  ZylQevCountAllSamePlanesOpe counter(simulation.scenario.get(), nullptr);
+  EXPECT_EQ(counter.Run(), kCheckFailed);
+
+  simulation.Add(FlatTool(1), Path({{0, 0, 2}, {0, 0, 5}}));
+  simulation.Add(FlatTool(1), Path({{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {2, 7, 5}}));
+  ASSERT_EQ(counter.Run(), kSuccess);
+  std::vector<std::pair<long, int>> heights;
+  for (const auto& [plane, count] : counter.GetResult()) heights.emplace_back(std::lround(-plane->GetDouble(3)), count);
+  EXPECT_THAT(heights, testing::ElementsAre(std::pair(5L, 5), std::pair(2L, 1)));
+  EXPECT_TRUE(simulation.console.Contains("nb of initial planes = 6, nb and % of distinct planes = 2 and 33.33 %"));
+}
+
+}  // namespace
+}  // namespace zyl::test

@@ -1,0 +1,183 @@
+#include <functional>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include <zyl/tool/ZylQevPolyhedralTool.h>
+#include <zyl/tool/ZylWoxDEDLaserTool.h>
+#include <zyl/trajectory/ZylQevTrajectory6X.h>
+#include <zyl/trajectory/ZylWoxPowderBedTrajectory.h>
+
+#include "support/Simulation.h"
+#include "support/TemporaryFolder.h"
+
+namespace zyl::test {
+namespace {
+
+using testing::ElementsAre;
+using Bead = ZylWoxDEDTrajectory3X;
+
+const Points kSlot{{0, 0, 15}, {10, 0, 15}};
+const double kSlotVolume = 5 * SlotArea(5, 10);
+
+TEST(StockMoves, SweepsHaveTheirClosedFormVolume) {
+  const double drillHeight = 0.5 / std::tan(59 * ZylPI / 180);
+  const ZylMathVector up{0, 0, 1};
+  const struct {
+    std::string name;
+    Tool tool;
+    Ref<ZylJuvTrajectory> path;
+    double removed;
+  } cases[] = {
+      {"slot", FlatTool(5), Path(kSlot), 5 * 176.5468},
+      {"plunge", FlatTool(5), Path({{0, 0, 25}, {0, 0, 12}}), 8 * PolygonArea(5)},
+      {"no length", FlatTool(5), MakeRef<ZylQevTrajectory5X>(Points{kSlot[0], kSlot[0]}, std::vector{up}, false),
+       5 * PolygonArea(5)},
+      {"collinear and repeated points", FlatTool(5),
+       Path({{0, 0, 15}, {0, 0, 15}, {2, 0, 15}, {2, 0, 15}, {7, 0, 15}, {10, 0, 15}, {4, 0, 15}}), kSlotVolume},
+      {"duplicated layout", FlatTool(5), Path({{-30, 0, 15}, {-20, 0, 15}, {0, 0, 15}, {10, 0, 15}}, up, true),
+       2 * kSlotVolume},
+      {"from below", FlatTool(5), Path({{0, 0, 5}, {10, 0, 5}}, -up), kSlotVolume},
+      {"chamfered top", ToolOfLines({{5, 0}, {5, 28}, {3, 30}, {0, 30}}), Path(kSlot), kSlotVolume},
+      {"small drill", ToolOfLines({{0.5, drillHeight}, {0.5, 30}, {0, 30}}), Path({{0, 0, 25}, {0, 0, 10}}),
+       PolygonArea(0.5) * (10 - 2 * drillHeight / 3)},
+      {"bead", FlatTool(2, 1), Path<Bead>({{0, 0, 20}, {10, 0, 20}}), -SlotArea(2, 10)},
+  };
+  for (const auto& [name, tool, path, removed] : cases) {
+    Simulation simulation;
+    simulation.Add(tool, path);
+    EXPECT_NEAR(simulation.Run(), removed, kVolumeTolerance) << name;
+  }
+}
+
+TEST(StockMoves, OneToolKeepsItsFacetsAndFollowsEachSetUp) {
+  Simulation simulation;
+  simulation.settings.SetFixedToolDiscretization(64, 20);
+  const int tool = simulation.Add(FlatTool(5), Path({{0, 0, 25}, kSlot[0]}));
+  simulation.AddWithTool(tool, Path(kSlot));
+  simulation.AddWithTool(tool, Path({{0, 0, 5}, {10, 0, 5}}, {0, 0, -1}));
+  simulation.AddWithTool(tool, Path({{45, 0, 10}, {45, 10, 10}}, {1, 0, 0}));
+  EXPECT_NEAR(simulation.Run(), 3 * 5 * SlotArea(5, 10, 64), kVolumeTolerance);
+}
+
+TEST(StockMoves, ChangingToolsLeavesThemAsTheyWere) {
+  Simulation simulation;
+  const Tool first = FlatTool(5);
+  const int id = simulation.Add(first, Path({{0, -30, 15}, {10, -30, 15}}));
+  const ZylMathBox before = first->GetBoundingBox();
+  for (int i = 0; i < 20; ++i) {
+    simulation.Add(FlatTool(1), Path(kSlot));
+    simulation.AddWithTool(id, Path(kSlot));
+  }
+  EXPECT_NEAR(simulation.Run(), 2 * kSlotVolume, kVolumeTolerance);
+  EXPECT_EQ(first->GetBoundingBox(), before);
+}
+
+struct Follower : ZylQevMoveToolSettings {
+  bool IsInterrupted() override { return nbPartsAllowed-- <= 0; }
+  void OnToolChange(ZylJuvTool*) override { ++nbToolChanges; }
+  void OnProgress(int iIndex) override { progress.push_back(iIndex); }
+
+  int nbPartsAllowed = 100;
+  int nbToolChanges = 0;
+  std::vector<int> progress;
+};
+
+TEST(StockMoves, TheIndexIsThatOfThePointReached) {
+  Simulation simulation;
+  const int tool = simulation.Add(FlatTool(2), Path({{0, 0, 15}, {0, 0, 15}, {5, 0, 15}, {9, 0, 15}, {9, 9, 15}}));
+  simulation.AddWithTool(tool, Path({{-20, 0, 15}, {-20, 9, 15}, {-30, 9, 15}}));
+  simulation.Initialize();
+
+  Follower follower;
+  follower.nbPartsAllowed = 1;
+  EXPECT_EQ(simulation.stock->MoveTool(follower), kSuccess);
+  EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 4U);
+  EXPECT_THAT(follower.progress, ElementsAre(2, 4));
+
+  EXPECT_EQ(simulation.MoveTo(5), kSuccess);
+  EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 5U);
+  EXPECT_EQ(simulation.MoveTo(100), kSuccess);
+  EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 7U);
+
+  // A lower target rewinds the index and undoes nothing.
+  const double volume = simulation.Volume();
+  EXPECT_EQ(simulation.MoveTo(0), kSuccess);
+  Follower again;
+  EXPECT_EQ(simulation.stock->MoveTool(again), kSuccess);
+  EXPECT_THAT(again.progress, ElementsAre(2, 4, 6, 7));
+  EXPECT_EQ(again.nbToolChanges, 1);
+  EXPECT_NEAR(simulation.Volume(), volume, 1e-6);
+  EXPECT_EQ(simulation.MoveTo(-1), kMissingToolOrTrajectory);
+}
+
+TEST(StockMoves, WhatCannotBeSweptIsRefusedEveryTimeAfterTheMovesBeforeIt) {
+  const Points other{{0, 30, 15}, {10, 30, 15}};
+  const auto laser = MakeRef<ZylWoxDEDLaserTool>();
+  for (const ZylMathPoint2D point : {ZylMathPoint2D{-1, 0}, {1, 0}, {0, 1}}) laser->AddPoint(point);
+  const auto powderBed = MakeRef<ZylWoxPowderBedTrajectory>(
+      ZylMathPlane(), ZylWoxPowderBedTrajectory::PBTrajectoryType{}, std::vector<ZylMathPoint2D>{{0, 0}, {1, 0}}, 1);
+  const struct {
+    Ref<ZylJuvTool> tool;  // Null for the tool of the first trajectory.
+    Ref<ZylJuvTrajectory> path;
+    ZylQevErrorTypes code;
+  } cases[] = {
+      {laser, Path<Bead>(other), kInvalidTool},
+      {Adopt(ZylCreateQevPolyhedralTool()), Path(other), kInvalidTool},
+      {ToolOfLines({}), Path(other), kUnsupportedProfile},
+      {nullptr, MakeRef<ZylQevTrajectory6X>(*Path(other)), kFailure},
+      {nullptr, powderBed, kMissingToolOrTrajectory},
+  };
+  for (const auto& [tool, path, code] : cases) {
+    Simulation simulation;
+    const int first = simulation.Add(FlatTool(5), Path(kSlot));
+    simulation.AddWithTool(tool ? simulation.scenario->AddTool(tool.get()) : first, path);
+    simulation.Initialize();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(simulation.MoveTo(), code);
+      EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 1U);
+      EXPECT_NEAR(simulation.Removed(), kSlotVolume, kVolumeTolerance);
+    }
+  }
+}
+
+TEST(StockMoves, UnusableNumbersAreRefusedBeforeAnyMove) {
+  const std::function<void(Simulation&)> spoilers[] = {
+      [](Simulation& s) { s.Add(FlatTool(1), Path({{0, 0, 15}, {NAN, 0, 15}})); },
+      [](Simulation& s) { s.Add(FlatTool(1), Path(kSlot, {0, 0, 0})); },
+      [](Simulation& s) { s.Add(ToolOfLines({{1, 0}, {NAN, 5}, {0, 5}}), Path(kSlot)); },
+      [](Simulation& s) { s.settings.SetFixedToolDiscretization(2, 20); },
+      [](Simulation& s) { s.settings.SetChordalToolDiscretization(0); },
+      [](Simulation& s) { s.settings.SetChordalToolDiscretization(NAN); },
+  };
+  for (const auto& spoil : spoilers) {
+    Simulation simulation;
+    simulation.Add(FlatTool(5), Path(kSlot));
+    simulation.Initialize();
+    spoil(simulation);
+    EXPECT_EQ(simulation.MoveTo(), kInvalidArgument);
+    EXPECT_TRUE(simulation.console.HasErrors());
+    EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 0U);
+    EXPECT_NEAR(simulation.Removed(), 0, kVolumeTolerance);
+  }
+}
+
+TEST(StockMoves, AScenarioReadBackMillsTheSamePart) {
+  const TemporaryFolder folder;
+  double volume = 0;
+  {
+    Simulation original;
+    original.Add(RoundedTool(3, 1), Path({{0, 0, 17}, {10, 3, 15}, {12, 20, 16}}));
+    original.Add(FlatTool(2, 1), Path<Bead>({{-5, 0, 20}, {20, 9, 20}}));
+    original.Add(RoundedTool(2, 2),
+                 MakeRef<ZylQevTrajectory5X>(kSlot, std::vector<ZylMathVector>{{0.6, 0, 0.8}}, false));
+    volume = original.Run();
+    ASSERT_EQ(original.scenario->WriteToFile(folder / "part"), kSuccess);
+  }
+  Simulation replay;
+  ASSERT_EQ(replay.scenario->ReadFromFile(folder / "part"), 0);
+  EXPECT_EQ(replay.Run(), volume);
+}
+
+}  // namespace
+}  // namespace zyl::test
