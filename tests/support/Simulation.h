@@ -61,12 +61,12 @@ Ref<Trajectory> Path(const Points& points, const ZylMathVector& axis = {0, 0, 1}
 struct Simulation {
   static constexpr double kBlockVolume = 200000;
 
-  CapturedConsole console;
+  CapturedConsole console{};
   Ref<ZylQevScenario> scenario = Adopt(ZylCreateQevScenario());
   Ref<ZylJuvStock> stock = Adopt(ZylCreateBSPStock());
   ZylJuvStockInitializer init{
       .scenario = scenario.get(), .box = ZylMathOBB(ZylMathBox({-50, -50, 0}, {50, 50, 20})), .isBoxGiven = true};
-  ZylQevMoveToolSettings settings;
+  ZylQevMoveToolSettings settings{};
 
   /// Answers the tool's identifier, for `AddWithTool`.
   int Add(const Ref<ZylJuvTool>& tool, const Ref<ZylJuvTrajectory>& path) {

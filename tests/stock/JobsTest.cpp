@@ -1,0 +1,47 @@
+// The benchmark's jobs, against the volumes that a mesh-boolean library found for them.
+
+#include <regex>
+
+#include <gmock/gmock.h>
+
+#include "../../benchmarks/Job.h"
+#include "support/Simulation.h"
+#include "support/TemporaryFolder.h"
+
+namespace zyl::test {
+namespace {
+
+const std::string kFolder = ZYL_JOBS_DIR "/";
+
+class Jobs : public testing::TestWithParam<std::string> {};
+
+TEST_P(Jobs, EndWithTheReferenceVolumeInAClosedMesh) {
+  const std::string volumes = ReadFile(kFolder + "volumes.json");
+  std::smatch numbers;
+  ASSERT_TRUE(std::regex_search(volumes, numbers, std::regex('"' + GetParam() + R"(":\D*([\d.]+),\D*([\d.]+))")));
+  const double expected = std::stod(numbers[2]);
+  const double change = std::abs(expected - std::stod(numbers[1]));
+
+  const Job job = ReadJob(kFolder + GetParam() + ".job");
+  Simulation simulation{.scenario = job.scenario, .init = job.initializer, .settings = job.settings};
+  simulation.Run();
+  EXPECT_NEAR(simulation.Volume(), expected, 1e-5 * change);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, Jobs,
+                         testing::Values("pocket", "aligned", "trochoid", "five_axis", "deposit", "mesh_stock"),
+                         [](const auto& test) { return test.param; });
+
+TEST(JobFile, AFaultIsNamedByFileAndLine) {
+  const TemporaryFolder folder;
+  for (const char* line :
+       {"to 1 2 3", "line 1 x", "line 1 nan", "arc 1 2", "path grind", "stock box 0 0 0 1 1 1", "mill"}) {
+    WriteFile(folder / "bad.job", std::string("# a comment\nstock box 0 0 0 9 9 9\ntool\n") + line);
+    EXPECT_THAT([&] { ReadJob(folder / "bad.job"); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("bad.job:4: ")))
+        << line;
+  }
+}
+
+}  // namespace
+}  // namespace zyl::test
