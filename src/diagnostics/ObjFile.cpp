@@ -107,7 +107,7 @@ int ObjFile::CreateObjFile(const char* iPath, const ZylIPolyMesh* iMesh) {
   if (!iMesh) return kUnusable;
   std::vector<double> coordinates;
   std::vector<int> indices;
-  const int result = iMesh->GetArrays(coordinates, indices) == kPolyFailed
+  const int result = iMesh->GetArrays(coordinates, indices) < 0
                          ? kUnusable
                          : CreateObjFile(iPath, static_cast<int>(coordinates.size() / 3),
                                          static_cast<int>(indices.size() / 3), coordinates.data(), indices.data());

@@ -23,8 +23,7 @@ std::ostream& operator<<(std::ostream& out, const SvgFileOpe::Color_t& color) {
 /// Joins the values, with six decimals to every real number.
 template <class... Values>
 std::string Text(const Values&... values) {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
+  std::ostringstream text = NewText();
   text << std::fixed;
   (text << ... << values);
   return text.str();

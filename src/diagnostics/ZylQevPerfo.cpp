@@ -32,7 +32,7 @@ std::string LocalTimeStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::ostringstream text;
+  std::ostringstream text = NewText();
   text << std::put_time(&local, "%Y-%m-%d-%H-%M-%S");
   return text.str();
 }

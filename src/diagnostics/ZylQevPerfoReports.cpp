@@ -2,6 +2,7 @@
 #include <iomanip>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 #include <zyl/diagnostics/ZylQevPerfo.h>
 

@@ -1,11 +1,13 @@
-#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <tuple>
+#include <utility>
 
 #include <zyl/geometry/ZylQevBSPObjectFactory.h>
 #include <zyl/geometry/ZylQevBSPPlaneNS.h>
-#include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
+
+#include "geometry/Interning.h"
 
 using namespace zyl;
 
@@ -50,15 +52,8 @@ FacePlane MakeFacePlane(const ZylMathOBB& box, const FaceLayout& face, ZylQevBSP
   const ZylMathPoint corner = box.UVWtoXYZ(ZylMathPoint{} + box.GetHalfExtents() * sense);
   const PlaneEquation equation = ZylQevBSPPlaneNS::CreatePlaneEquation(corner, box.GetAxes()[face.axis] * sense);
   FacePlane result;
-  result.plane = Adopt(factory ? factory->GetPlane(equation, result.isReversed, kQuantize | kReuseOpposite)
-                               : ZylQevBSPPlaneNS::CreateCartesianPlane(equation));
+  result.plane = PlaneOfEquation(equation, factory, result.isReversed);
   return result;
-}
-
-Ref<ZylQevBSPPoint> MakeCorner(ZylQevBSPPlane* p, ZylQevBSPPlane* q, ZylQevBSPPlane* r,
-                               ZylQevBSPObjectFactory* factory) {
-  bool ok = false;
-  return Adopt(factory ? factory->GetPoint(p, q, r, ok) : ZylQevBSPPointNS::CreatePoint(p, q, r, ok));
 }
 
 }  // namespace
@@ -73,7 +68,7 @@ void ZylQevBSPPolyhedron::InitFromOBB(const ZylMathOBB& box, ZylQevBSPObjectFact
   std::array<Ref<ZylQevBSPPoint>, kCorners.size()> corners;
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const auto& [p, q, r] = kCorners[i];
-    corners[i] = MakeCorner(planes[p].plane.get(), planes[q].plane.get(), planes[r].plane.get(), factory);
+    corners[i] = MeetingPoint({planes[p].plane.get(), planes[q].plane.get(), planes[r].plane.get()}, factory);
   }
 
   for (std::size_t i = 0; i < kNbFaces; ++i) {
@@ -82,7 +77,7 @@ void ZylQevBSPPolyhedron::InitFromOBB(const ZylMathOBB& box, ZylQevBSPObjectFact
     for (std::size_t k = 0; k < face.edges.size(); ++k) {
       polygon->AddEdge(planes[face.edges[k]].plane.get(), kUnknownOrientation, corners[face.corners[k]].get());
     }
-    if (planes[i].isReversed) static_cast<void>(polygon->ReverseLoop());
+    if (planes[i].isReversed) std::ignore = polygon->ReverseLoop();
     AddAPolygon(std::move(polygon), planes[i].isReversed ? kInward : kOutward);
   }
 }

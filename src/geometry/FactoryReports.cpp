@@ -1,6 +1,6 @@
 #include "geometry/FactoryReports.h"
 
-#include <sstream>
+#include <ostream>
 
 #include "platform/system/Messages.h"
 
@@ -13,12 +13,10 @@ double Percentage(std::size_t part, std::size_t whole) {
 
 }  // namespace
 
-std::string DescribeCompaction(std::string_view factory, std::string_view objects, std::size_t before,
-                               std::size_t after) {
-  std::ostringstream text;
-  text << factory << "::Tass : Nb " << objects << " In Factory before Tass= " << before << " After Tass=" << after
-       << " Reduction : " << Percentage(before - after, before) << '%';
-  return text.str();
+std::ostream& operator<<(std::ostream& out, const Compaction& compaction) {
+  const auto& [factory, objects, before, after] = compaction;
+  return out << factory << "::Tass : Nb " << objects << " In Factory before Tass= " << before << " After Tass=" << after
+             << " Reduction : " << Percentage(before - after, before) << '%';
 }
 
 void PrintFactoryStatistics(std::string_view factory, std::string_view objects, const InternStatistics& statistics) {
@@ -26,8 +24,9 @@ void PrintFactoryStatistics(std::string_view factory, std::string_view objects, 
   printBanner();
   PrintLine("Nb ", objects, " Required for New : ", statistics.requests);
   PrintLine("Nb ", objects, " Reused : ", statistics.reuses);
-  if (statistics.reuses != 0)
+  if (statistics.reuses != 0) {
     PrintLine("Re-Use Percentage : ", Percentage(statistics.reuses, statistics.requests), '%');
+  }
   PrintLine("Factory Size : ", statistics.size);
   printBanner();
 }

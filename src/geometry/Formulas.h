@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include <zyl/geometry/ZylQevBSP3PointsPlane.h>
 #include <zyl/geometry/ZylQevBSPPoint.h>

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <mutex>
 #include <ranges>
 #include <utility>
@@ -124,9 +123,7 @@ class InternTable {
   }
 
  private:
-  void ForEachShard(const auto& body) {
-    ForEach(m_Shards, Size() < kParallelFromEntries ? std::numeric_limits<std::size_t>::max() : 0, body);
-  }
+  void ForEachShard(const auto& body) { ForEach(m_Shards, Size() < kParallelFromEntries ? kNeverParallel : 0, body); }
 
   Shards m_Shards;
   std::ranges::join_view<std::ranges::ref_view<const Shards>> m_Entries{std::as_const(m_Shards)};

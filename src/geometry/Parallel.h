@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <type_traits>
 
@@ -12,6 +13,9 @@
 #include <zyl/geometry/ZylQevIsParallelismDisabled.h>
 
 namespace zyl {
+
+/// The threshold of a loop that stays on the calling thread.
+inline constexpr std::size_t kNeverParallel = std::numeric_limits<std::size_t>::max();
 
 /// Keeps the failure of the lowest index among those that the tasks of a loop report, so that the answer repeats.
 class FirstFailure {

@@ -1,7 +1,10 @@
 #include "geometry/SideOfPlane.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
+#include <utility>
 
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <zyl/geometry/ZylQevBSPCartesianPlane.h>
 
@@ -106,6 +107,6 @@ ZylQevErrorTypes ZylQevBSPPlaneFactoryImpl::Tass() {
   const std::size_t before = m_Planes.Size();
   if (before == 0) return kSuccess;
   m_Planes.EraseIf([](const Table::Entry& entry) { return entry.second->GetRefCount() == 0; });
-  PrintLine(DescribeCompaction("ZylQevBSPPlaneFactoryImpl", "Planes", before, m_Planes.Size()));
+  PrintLine(Compaction{"ZylQevBSPPlaneFactoryImpl", "Planes", before, m_Planes.Size()});
   return kSuccess;
 }

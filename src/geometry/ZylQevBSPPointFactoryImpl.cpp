@@ -1,7 +1,6 @@
 #include "geometry/ZylQevBSPPointFactoryImpl.h"
 
 #include <functional>
-#include <string>
 #include <utility>
 
 #include <zyl/geometry/ZylQevBSPPointNS.h>
@@ -68,10 +67,10 @@ ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::CreatePointOnEdge(const PlaneTriple& 
 
 ZylQevErrorTypes ZylQevBSPPointFactoryImpl::Tass() {
   // The edges go first, although they report last: their keys hold points of the other table.
-  const std::string edgeReport = m_OnEdges.Compact();
+  const Compaction edgeReport = m_OnEdges.Compact();
   const std::size_t before = m_ByPlanes.Size();
   m_ByPlanes.EraseIf([](const PlanesTable::Entry& entry) { return entry.second->GetRefCount() < kLeastHoldersToKeep; });
-  PrintLine(DescribeCompaction("ZylQevBSPPointFactoryImpl", "Points", before, m_ByPlanes.Size()));
+  PrintLine(Compaction{"ZylQevBSPPointFactoryImpl", "Points", before, m_ByPlanes.Size()});
   PrintInfo(edgeReport);
   return kSuccess;
 }

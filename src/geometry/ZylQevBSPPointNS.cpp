@@ -1,5 +1,8 @@
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 
+#include <array>
+#include <utility>
+
 #include "geometry/AxisEquation.h"
 
 using namespace zyl;

@@ -1,5 +1,7 @@
 #include "geometry/ZylQevBSPPointOnEdgeFactory.h"
 
+#include <utility>
+
 #include <boost/unordered/unordered_flat_map.hpp>
 
 #include <zyl/geometry/ZylQevBSPPointNS.h>
@@ -28,7 +30,7 @@ ZylQevErrorTypes ZylQevBSPPointOnEdgeFactory::Tass() {
   return kSuccess;
 }
 
-std::string ZylQevBSPPointOnEdgeFactory::Compact() {
+Compaction ZylQevBSPPointOnEdgeFactory::Compact() {
   const std::size_t before = m_Points.Size();
 
   // The point of one entry is often an end of the next, so the table's own references must not count.
@@ -48,5 +50,5 @@ std::string ZylQevBSPPointOnEdgeFactory::Compact() {
   m_Points.EraseIf([&](const Table::Entry& entry) {
     return isForgotten(entry.second) || isForgotten(entry.first.low) || isForgotten(entry.first.high);
   });
-  return DescribeCompaction("ZylQevBSPPointOnEdgeFactory", "Points", before, m_Points.Size());
+  return {"ZylQevBSPPointOnEdgeFactory", "Points", before, m_Points.Size()};
 }

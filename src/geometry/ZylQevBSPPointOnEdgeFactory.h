@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <type_traits>
 
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 #include <zyl/geometry/ZylQevErrorTypes.h>
 
+#include "geometry/FactoryReports.h"
 #include "geometry/InternTable.h"
 
 /// Interns the points where planes cut edges, so that the two polygons of an edge get the same new vertex.
@@ -53,8 +53,8 @@ class ZylQevBSPPointOnEdgeFactory {
 
   /// `Compact`, with its report printed.
   ZylQevErrorTypes Tass();
-  /// Drops the entries whose point, or one of whose ends, nobody else holds. Answers the text of its report.
-  std::string Compact();
+  /// Drops the entries whose point, or one of whose ends, nobody else holds.
+  zyl::Compaction Compact();
 
   auto begin() const { return m_Points.begin(); }
   auto end() const { return m_Points.end(); }

@@ -10,6 +10,7 @@
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
 #include "geometry/HeldLists.h"
+#include "platform/math/Loop.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
@@ -18,9 +19,6 @@ namespace {
 
 /// How far a polygon's oriented box reaches beyond it, on every side.
 constexpr double kBoxMargin = 0.01;
-
-std::size_t Next(std::size_t index, std::size_t count) { return index + 1 == count ? 0 : index + 1; }
-std::size_t Previous(std::size_t index, std::size_t count) { return (index == 0 ? count : index) - 1; }
 
 /// Two directions in the plane, then its normal.
 ZylMathOBB::Axes FrameOf(const ZylQevBSPPlane& plane) {

@@ -1,5 +1,6 @@
 // ZylQevBSPTree::Dump.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>

@@ -123,8 +123,7 @@ ZylQevErrorTypes ZylQevBSPTree::RebuildOldTreeNode(const tbb::concurrent_vector<
     if (!impacted) continue;
     const auto found = m_SpatialLeaves.find(impacted);
     if (found == m_SpatialLeaves.end()) {
-      PrintLine("ZylQevBSPTree::RebuildOldTreeNode : can not retrieve node !");
-      return kNotFound;
+      return FailPlainly(kNotFound, "ZylQevBSPTree::RebuildOldTreeNode : can not retrieve node !");
     }
     SpatialLeaf& leaf = found->second;
     if (++leaf.booleansSinceRebuild <= iNbSteps) continue;

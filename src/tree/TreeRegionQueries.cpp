@@ -19,8 +19,7 @@ template <class ListFor>
 ZylQevErrorTypes GatherRegions(ZylQevBSPTree& tree, ZylQevBSPTreeNode* start, const char* caller, ListFor listFor) {
   const Ref<ZylQevBSPTreeNode> heldStart = Share(start);  // The computation may take it out of the tree.
   if (const auto error = tree.ComputeAllRegionOfTree()) {
-    PrintLine(caller, " : error in ComputeAllRegionOfTree !!!");
-    return error;
+    return FailPlainly(error, caller, " : error in ComputeAllRegionOfTree !!!");
   }
   ForEachNode(start ? start : tree.GetRootNode(), [&](const ZylQevBSPTreeNode& node) {
     ZylQevBSPTree::Polyhedra* const list = listFor(node);
@@ -35,9 +34,10 @@ ZylQevErrorTypes ZylQevBSPTree::ComputeAllRegionOfTree() {
   ZylQevBSPNodeRegionBuilder builder(this);
   builder.SetObjectFactory(m_Factory);
   builder.SetForceUpdate(false);
-  const auto error = builder.Run();
-  if (error) PrintLine("ZylQevBSPTree::ComputeAllRegionOfTree : error in NodeRegionBuilder.Run !!!");
-  return error;
+  if (const auto error = builder.Run()) {
+    return FailPlainly(error, "ZylQevBSPTree::ComputeAllRegionOfTree : error in NodeRegionBuilder.Run !!!");
+  }
+  return kSuccess;
 }
 
 ZylQevBSPTree::Polyhedra ZylQevBSPTree::GatherRegionForAllInternalLeafs(ZylQevErrorTypes& oError,

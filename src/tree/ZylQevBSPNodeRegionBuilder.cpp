@@ -114,16 +114,15 @@ class RegionDescent {
   ZylQevErrorTypes SplitIfNeeded(const ZylQevBSPTreeNode& node, RegionSplit& split) const {
     if (!HasBothChildren(node)) return kFailure;
     if (!node.IsRegionAvailable()) {
-      PrintLine("Null pMotherPolyhedron in ZylQevBSPNodeRegionBuilder::ComputeNodesRegions at ", __LINE__);
-      return kFailure;
+      return FailPlainly(kFailure, "Null pMotherPolyhedron in ZylQevBSPNodeRegionBuilder::ComputeNodesRegions at ",
+                         __LINE__);
     }
     if (!NeedsSplit(node)) return kSuccess;
-    const auto error = split.Compute(node.GetBoundaryPolyhedron(), node.GetPlane(), m_Factory);
-    if (error) {
-      PrintLine("ZylQevBSPNodeRegionBuilder::ComputeNodesRegions::<lambda_2>::operator ()",
-                " : error in PolyhedronSplitter.Run !!!");
+    if (const auto error = split.Compute(node.GetBoundaryPolyhedron(), node.GetPlane(), m_Factory)) {
+      return FailPlainly(error, "ZylQevBSPNodeRegionBuilder::ComputeNodesRegions::<lambda_2>::operator ()",
+                         " : error in PolyhedronSplitter.Run !!!");
     }
-    return error;
+    return kSuccess;
   }
 
   ZylQevBSPObjectFactory* m_Factory;

@@ -26,8 +26,8 @@ ZylQevErrorTypes ClipByMother(Ref<ZylQevBSPPolygon>& polygon, const ZylQevBSPTre
   ZylQevBSPSplitPolygonByPlaneOpe splitter(mother.GetPlane(), polygon.get(), pointSides, edgePoints);
   splitter.SetObjectFactory(factory);
   if (const auto error = splitter.Run()) {
-    PrintLine("ZylQevBSPUtilities::ComputeSubHyperPlaneAtNodeWithoutRegions : error in  PolygonSplitter.Run !!! ");
-    return error;
+    return FailPlainly(
+        error, "ZylQevBSPUtilities::ComputeSubHyperPlaneAtNodeWithoutRegions : error in  PolygonSplitter.Run !!! ");
   }
 
   ZylQevBSPPolygon* behind = nullptr;
@@ -56,8 +56,7 @@ ZylQevErrorTypes ComputeSubHyperPlaneAtNode(ZylQevBSPPolyhedron& iRootRegion, Zy
                                             ZylQevBSPPolygon*& oSubHyperplane, ZylQevBSPPlane* /*iPlane*/,
                                             ZylQevBSPObjectFactory* iFactory) {
   const auto refuse = [](const char* reason) {
-    PrintLine("ZylQevBSPUtilities::ComputeSubHyperPlaneAtNode : ", reason);
-    return kFailure;
+    return FailPlainly(kFailure, "ZylQevBSPUtilities::ComputeSubHyperPlaneAtNode : ", reason);
   };
   if (!ioNode) return refuse("no node");
   oSubHyperplane = ioNode->GetSubHyperplane();
@@ -89,8 +88,7 @@ ZylQevErrorTypes ComputeSubHyperPlaneAtNodeWithoutRegions(ZylQevBSPPolyhedron& i
                                                           ZylQevBSPObjectFactory* iFactory) {
   oSubHyperplane = nullptr;
   if (!iNode) {
-    PrintLine("ZylQevBSPUtilities::ComputeSubHyperPlaneAtNodeWithoutRegions : no node");
-    return kFailure;
+    return FailPlainly(kFailure, "ZylQevBSPUtilities::ComputeSubHyperPlaneAtNodeWithoutRegions : no node");
   }
   ZylQevBSPPlane* const plane = iPlane ? iPlane : iNode->GetPlane();
   const auto path = PathToNearestRegion(*iNode);

@@ -16,9 +16,8 @@ class ZYL_API ZylQevBSPPointBuilder {
   void GetResult(ZylMathPoint& oPoint) const { oPoint = m_Result; }
   void GetResult(double& oX, double& oY, double& oZ) const;
 
-  double m_MaxErrorThresholdForQuickEval = 1e-4;
-
  private:
   const ZylQevBSPPoint& m_Point;
+  double m_MaxErrorThresholdForQuickEval = 1e-4;
   ZylMathPoint m_Result;
 };

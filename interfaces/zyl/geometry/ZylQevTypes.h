@@ -6,6 +6,8 @@ namespace ZylQevTypes {
 
 /// A colour as the host stores it; transparent black at first.
 struct Color {
+  static constexpr std::uint8_t kOpaque = 255;
+
   std::uint8_t red = 0;
   std::uint8_t green = 0;
   std::uint8_t blue = 0;

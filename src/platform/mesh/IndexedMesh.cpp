@@ -1,6 +1,8 @@
 #include "platform/mesh/IndexedMesh.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>
 
@@ -40,8 +42,9 @@ std::optional<IndexedMesh> ReadMesh(const ZylIPolyMesh& mesh) {
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
     content.triangles.push_back({indices[i], indices[i + 1], indices[i + 2]});
   }
-  if (!HasProperTriangles(content) || !std::ranges::all_of(content.points, &ZylMathPoint::IsFinite))
+  if (!HasProperTriangles(content) || !std::ranges::all_of(content.points, &ZylMathPoint::IsFinite)) {
     return std::nullopt;
+  }
   return content;
 }
 

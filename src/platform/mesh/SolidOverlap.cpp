@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -77,6 +78,7 @@ std::array<Exact4, 2> Trace(const std::vector<Side>& triangle, const Exact4& pla
 std::vector<Side> Clip(const std::vector<Side>& cell, const Exact4& plane, int keptSide,
                        const std::vector<Side>& triangle) {
   std::vector<int> signs;
+  signs.reserve(cell.size());
   for (const Side& side : cell) signs.push_back(Evaluate(plane, side.start).Sign() * keptSide);
   if (std::ranges::max(signs) <= 0) return {};
 

@@ -1,6 +1,8 @@
 #include "platform/mesh/Topology.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -109,8 +111,9 @@ std::optional<int> CountBorders(const ZylIPolyMesh& mesh) {
   Groups borders(edges.size());
   boost::unordered_flat_map<int, std::size_t> firstEdges;
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    for (const int end : {edges[i].first, edges[i].second})
+    for (const int end : {edges[i].first, edges[i].second}) {
       borders.union_set(firstEdges.try_emplace(end, i).first->second, i);
+    }
   }
   int count = 0;
   for (std::size_t i = 0; i < edges.size(); ++i) count += borders.find_set(i) == i;

@@ -1,5 +1,6 @@
 #include "platform/mesh/TriangleTree.h"
 
+#include <cstddef>
 #include <utility>
 
 #include <boost/geometry/geometries/box.hpp>
@@ -45,6 +46,7 @@ TriangleTree::TriangleTree(const IndexedMesh& mesh) {
     if (FindViewAxis(points[0], points[1], points[2]) >= 0) m_Triangles.push_back(points);
   }
   std::vector<Entry> entries;
+  entries.reserve(m_Triangles.size());
   for (const TrianglePoints& triangle : m_Triangles) entries.emplace_back(ToBoost(BoxOf(triangle)), &triangle);
   m_Index = std::make_unique<Index>(entries);
 }

@@ -6,10 +6,14 @@
 #include "platform/polygon2d/Triangulation.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include <boost/unordered/unordered_flat_map.hpp>
 

@@ -1,6 +1,7 @@
 #include <zyl/platform/polygon2d/ZylPolyPolygon2D.h>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 std::optional<int> ZylPolyPolygon2D::AddVertex(const ZylMathPoint2D& iPosition) {

@@ -1,8 +1,10 @@
 #include "platform/stream/Files.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <random>
 #include <string_view>

@@ -79,7 +79,8 @@ class PointIndex {
    private:
     static ZylMathVector Abs(const ZylMathVector& v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
     static bool Exceeds(const ZylMathVector& v, const ZylMathVector& limit) {
-      return (std::abs(v.x) > limit.x) | (std::abs(v.y) > limit.y) | (std::abs(v.z) > limit.z);
+      // A sum leaves the processor no branch to guess.
+      return (std::abs(v.x) > limit.x) + (std::abs(v.y) > limit.y) + (std::abs(v.z) > limit.z) > 0;
     }
 
     ZylMathVector m_Half;

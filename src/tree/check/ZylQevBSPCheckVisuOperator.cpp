@@ -12,8 +12,8 @@
 #include <zyl/tree/split/ZylQevBSPClassifyPolyhedronInTreeOpe.h>
 
 #include "geometry/Parallel.h"
+#include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
-#include "tree/check/Defect.h"
 
 using namespace zyl;
 
@@ -77,7 +77,7 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::Run() {
   ZylQevErrorTypes result = kSuccess;
   const auto report = [&](ZylQevErrorTypes code, const char* test, const char* prefixOfFailure = "") {
     if (code == kSuccess) return ReportSuccess(test);
-    result = Defect(kVisuNotNeutral, kName, " : error in ", prefixOfFailure, test, " !");
+    result = FailPlainly(kVisuNotNeutral, kName, " : error in ", prefixOfFailure, test, " !");
   };
   report(CheckPVAreNeutralWRTTree(), "CheckPVAreNeutralWRTTree");
   report(Test_ClassifyPVVerticesWRTTree(), "ClassifyPVVerticesWRTTree", "Test_");
@@ -99,9 +99,9 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckPVAreNeutralWRTTree() const {
     classifier.SetObjectFactory(m_Tree.GetFactory());
     if (const auto error = classifier.Run()) return Fail(error, "ZylQevBSPClassifyPolyhedronInTreeOpe::Run");
     if (!classifier.GetOutParts() && !classifier.GetInParts()) return kSuccess;
-    return Defect(kVisuNotNeutral, "@@@@ Error in ", kName,
-                  "::<lambda_1>::operator () : visu polyhedron is classified ", classifier.GetOutParts() ? "OUT" : "IN",
-                  " wrt tree (should be neutral)");
+    return FailPlainly(kVisuNotNeutral, "@@@@ Error in ", kName,
+                       "::<lambda_1>::operator () : visu polyhedron is classified ",
+                       classifier.GetOutParts() ? "OUT" : "IN", " wrt tree (should be neutral)");
   };
 
   std::atomic<std::size_t> checked = 0;
@@ -127,7 +127,8 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::Test_ClassifyPVVerticesWRTTree() co
       strays += std::ranges::count_if(polygon->GetPoints(), isStray);
     }
   }
-  if (strays > 0) return Defect(kVisuNotNeutral, kName, " : ", strays, " point(s) have been classified IN or OUT !");
+  if (strays > 0)
+    return FailPlainly(kVisuNotNeutral, kName, " : ", strays, " point(s) have been classified IN or OUT !");
   PrintLine(kName, " : classification test is OK :)");
   return kSuccess;
 }
@@ -144,7 +145,8 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckVolumeVisuPolyhedron() const {
   const double reference = TotalVolume(regions);
   const double enclosed = TotalVolume(m_Polyhedra);
   if (std::abs(reference - enclosed) > kRelativeVolumeTolerance * reference) {
-    return Defect(kCheckFailed, kName, " : volume check has failed ! (Ref = ", reference, " / Visu = ", enclosed, ")");
+    return FailPlainly(kCheckFailed, kName, " : volume check has failed ! (Ref = ", reference, " / Visu = ", enclosed,
+                       ")");
   }
   PrintLine(kName, " : volume check is OK (", enclosed, ") :)");
   return kSuccess;

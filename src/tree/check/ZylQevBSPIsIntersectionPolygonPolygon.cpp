@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "geometry/Interning.h"
 #include "platform/system/Messages.h"
 #include "tree/split/PolygonCutter.h"
 

@@ -5,7 +5,7 @@
 #include <zyl/geometry/ZylQevBSPPolygon.h>
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
-#include "tree/check/Defect.h"
+#include "platform/system/Messages.h"
 
 using namespace zyl;
 using ZylQevBSPPredicates::IsPointInFrontOfPlane;
@@ -45,8 +45,9 @@ ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckConvexity() const {
   for (const ZylQevBSPPlane* edge : m_Polygon.GetAllEdges()) {
     for (const ZylQevBSPPoint* vertex : m_Polygon.GetPoints()) {
       if (!edge || IsPointInFrontOfPlane(*edge, *vertex) != kInFront) continue;
-      return Defect(kCheckFailed,
-                    "ZylQevBSPPolygonChecker::CheckConvexity : have found a point in front of a supporting plane !");
+      return FailPlainly(
+          kCheckFailed,
+          "ZylQevBSPPolygonChecker::CheckConvexity : have found a point in front of a supporting plane !");
     }
   }
   return kSuccess;
@@ -57,7 +58,7 @@ ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckEdgeLength() const {
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (ZylQevBSPPredicates::ArePointsEqual(*vertices[i], *vertices[j]) != kTrue) continue;
-      return Defect(
+      return FailPlainly(
           kCheckFailed,
           "ZylQevBSPPolygonChecker::CheckEdgeLength : have found two vertices with same geometric location !");
     }
@@ -68,7 +69,8 @@ ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckEdgeLength() const {
 ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckPointsHaveBeenSet() const {
   for (const ZylQevBSPPoint* vertex : m_Polygon.GetPoints()) {
     if (IsOn(m_Polygon.GetSupportingPlane(), vertex)) continue;
-    return Defect(kCheckFailed, "ZylQevBSPPolygonChecker::CheckPointsHaveBeenSet : point is not in polygon plane !");
+    return FailPlainly(kCheckFailed,
+                       "ZylQevBSPPolygonChecker::CheckPointsHaveBeenSet : point is not in polygon plane !");
   }
   return kSuccess;
 }
@@ -76,9 +78,11 @@ ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckPointsHaveBeenSet() const {
 ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckEdgeExtremity() const {
   const PointList& vertices = m_Polygon.GetPoints();
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    if (IsOn(m_Polygon.GetEdge(i), vertices[i]) && IsOn(m_Polygon.GetEdge((i + 1) % vertices.size()), vertices[i]))
+    if (IsOn(m_Polygon.GetEdge(i), vertices[i]) && IsOn(m_Polygon.GetEdge((i + 1) % vertices.size()), vertices[i])) {
       continue;
-    return Defect(kCheckFailed, "ZylQevBSPPolygonChecker::CheckEdgeExtremity : point is not on boundary edges !!!");
+    }
+    return FailPlainly(kCheckFailed,
+                       "ZylQevBSPPolygonChecker::CheckEdgeExtremity : point is not on boundary edges !!!");
   }
   return kSuccess;
 }
@@ -86,20 +90,20 @@ ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckEdgeExtremity() const {
 ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckBoundaryOrientation() const {
   constexpr const char* kName = "ZylQevBSPPolygonChecker::CheckBoundaryOrientation";
   const ZylQevBSPPlane* const support = m_Polygon.GetSupportingPlane();
-  if (!support) return Defect(kCheckFailed, kName, " no supporting plane !!!");
+  if (!support) return FailPlainly(kCheckFailed, kName, " no supporting plane !!!");
   if (!HasAllVertices(m_Polygon)) return kFailure;
 
   const std::size_t count = m_Polygon.GetNbEdges();
   const auto at = [&](std::size_t i) { return m_Polygon.GetPoints()[i]->GetApproximatedPoint(); };
   for (std::size_t i = 1; i + 1 < count; ++i) {
     if (Dot(Cross(at(i) - at(0), at(i + 1) - at(0)), support->GetNormalVector()) >= 0) continue;
-    return Defect(kCheckFailed, kName, " : bad loop orientation !!!");
+    return FailPlainly(kCheckFailed, kName, " : bad loop orientation !!!");
   }
   for (std::size_t edge = 0; edge < count; ++edge) {
     const ZylQevBSPPlane* const plane = m_Polygon.GetEdge(edge);
     for (std::size_t step = 1; plane && step + 1 < count; ++step) {
       if (ZylQevBSPPredicates::IsPointInFrontOfPlaneFast(*plane, at((edge + step) % count)) != kInFront) continue;
-      return Defect(kCheckFailed, kName, " : bad point position (not convex)");
+      return FailPlainly(kCheckFailed, kName, " : bad point position (not convex)");
     }
   }
   return kSuccess;

@@ -12,7 +12,7 @@
 #include <zyl/tree/check/ZylQevBSPEdgePseudoTopo.h>
 #include <zyl/tree/check/ZylQevBSPPolygonChecker.h>
 
-#include "tree/check/Defect.h"
+#include "platform/system/Messages.h"
 
 using namespace zyl;
 
@@ -64,7 +64,7 @@ class Surface {
 
   template <class... Values>
   static ZylQevErrorTypes Open(const Values&... values) {
-    return Defect(kFailure, "ZylQevBSPPolyhedronChecker::CheckClosure : ", values...);
+    return FailPlainly(kFailure, "ZylQevBSPPolyhedronChecker::CheckClosure : ", values...);
   }
 
   static ZylQevBSPPolygonEdge EdgeAfter(const PointList& vertices, std::size_t i) {
@@ -163,7 +163,7 @@ ZylQevErrorTypes ZylQevBSPPolyhedronChecker::CheckClosure() const {
 ZylQevErrorTypes ZylQevBSPPolyhedronChecker::CheckManifoldness() const {
   for (const auto& [edge, ring] : ZylQevBSPEdgePseudoTopo(&m_Polyhedron)) {
     if (ring.size() == kPolygonsPerEdge) continue;
-    return Defect(kCheckFailed, "ZylQevBSPPolyhedronChecker::CheckManifoldness : bad connectivity in polyhedron");
+    return FailPlainly(kCheckFailed, "ZylQevBSPPolyhedronChecker::CheckManifoldness : bad connectivity in polyhedron");
   }
   return kSuccess;
 }
@@ -171,7 +171,7 @@ ZylQevErrorTypes ZylQevBSPPolyhedronChecker::CheckManifoldness() const {
 ZylQevErrorTypes ZylQevBSPPolyhedronChecker::CheckPointPosition() const {
   for (const ZylQevBSPPolygon* polygon : m_Polyhedron.GetPolygons()) {
     if (polygon && ZylQevBSPPolygonChecker(*polygon).RunATest(PolygonCheck::kPointsHaveBeenSet) == kSuccess) continue;
-    return Defect(kCheckFailed, "ZylQevBSPPolyhedronChecker::CheckPointPosition : polygon has bad points !");
+    return FailPlainly(kCheckFailed, "ZylQevBSPPolyhedronChecker::CheckPointPosition : polygon has bad points !");
   }
   return kSuccess;
 }
@@ -181,7 +181,7 @@ ZylQevErrorTypes ZylQevBSPPolyhedronChecker::CheckConvexity() const {
   const std::vector<const ZylQevBSPPoint*> vertices(vertexSet.begin(), vertexSet.end());
   for (const ZylQevBSPPolygon* polygon : m_Polyhedron.GetPolygons()) {
     if (!polygon || !polygon->GetSupportingPlane() || !Separates(*polygon->GetSupportingPlane(), vertices)) continue;
-    return Defect(kFailure, "ZylQevBSPPolyhedronChecker::CheckConvexity : point is not in pos part ! ");
+    return FailPlainly(kFailure, "ZylQevBSPPolyhedronChecker::CheckConvexity : point is not in pos part ! ");
   }
   return kSuccess;
 }

@@ -6,7 +6,7 @@
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
-#include "tree/check/Defect.h"
+#include "platform/system/Messages.h"
 
 using namespace zyl;
 
@@ -18,7 +18,7 @@ constexpr std::size_t kPlanesPerPoint = 3;
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::Run() {
-  if (!m_Polyhedron) return Defect(kFailure, kClass, "Run : no m_Polyhedron !!!");
+  if (!m_Polyhedron) return FailPlainly(kFailure, kClass, "Run : no m_Polyhedron !!!");
   if (const auto error = FillMapPlaneToPolygon()) return error;
 
   for (const ZylQevBSPPolygon* polygon : m_Polyhedron->GetPolygons()) {
@@ -29,7 +29,7 @@ ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::Run() {
 
       Ring ring;
       if (const auto error = ComputeVertexRing(polygon, first, last, ring)) {
-        return Defect(error, kClass, "Run : error in  : ", error);
+        return FailPlainly(error, kClass, "Run : error in  : ", error);
       }
       for (const ZylQevBSPPolygon* member : ring) {
         m_VerticesOfPlane[member->GetSupportingPlane()].push_back(static_cast<int>(m_Rings.size()));
@@ -58,8 +58,7 @@ const ZylQevBSPPolyhedronOneRingOpe::Ring& ZylQevBSPPolyhedronOneRingOpe::GetVer
 
 bool ZylQevBSPPolyhedronOneRingOpe::IsVertexInRingPlanes(int iVertex) const {
   if (!HasVertex(iVertex)) {
-    PrintLine(kClass, "IsVertexInRingPlanes : error - bad vertex index!!!");
-    return false;
+    return FailPlainly(false, kClass, "IsVertexInRingPlanes : error - bad vertex index!!!");
   }
   std::vector<ZylQevBSPPlane*> planes;
   for (const ZylQevBSPPolygon* polygon : GetVertexRing(iVertex)) planes.push_back(polygon->GetSupportingPlane());
@@ -74,8 +73,7 @@ bool ZylQevBSPPolyhedronOneRingOpe::IsVertexInRingPlanes(int iVertex) const {
       return ZylQevBSPPredicates::IsPointInFrontOfPlane(*plane, *point) == kOnPlane;
     });
   }
-  PrintLine(kClass, "IsVertexInRingPlanes : Invalid BSP Point!!!");
-  return false;
+  return FailPlainly(false, kClass, "IsVertexInRingPlanes : Invalid BSP Point!!!");
 }
 
 const ZylQevBSPPolygon* ZylQevBSPPolyhedronOneRingOpe::PolygonOn(const ZylQevBSPPlane* plane) const {
@@ -85,7 +83,7 @@ const ZylQevBSPPolygon* ZylQevBSPPolyhedronOneRingOpe::PolygonOn(const ZylQevBSP
 
 ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::FillMapPlaneToPolygon() {
   for (const OrientedPolygon& face : m_Polyhedron->GetAllPolygonsAndOrientations()) {
-    if (!face.first) return Defect(kFailure, kClass, "FillMapPlaneToPolygon : no CurrentPolygon !!!");
+    if (!face.first) return FailPlainly(kFailure, kClass, "FillMapPlaneToPolygon : no CurrentPolygon !!!");
     m_PolygonOfPlane[face.first->GetSupportingPlane()] = face;
   }
   return kSuccess;
@@ -94,7 +92,7 @@ ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::FillMapPlaneToPolygon() {
 ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::ComputeVertexRing(const ZylQevBSPPolygon* polygon,
                                                                   const ZylQevBSPPlane* first,
                                                                   const ZylQevBSPPlane* last, Ring& ring) const {
-  const auto broken = [](const char* what) { return Defect(kFailure, kClass, "ComputeVertexRing : ", what); };
+  const auto broken = [](const char* what) { return FailPlainly(kFailure, kClass, "ComputeVertexRing : ", what); };
   const auto orientationOn = [this](const ZylQevBSPPlane* plane) { return m_PolygonOfPlane.at(plane).second; };
   const ZylQevBSPPolygon* current = PolygonOn(first);
   if (!current) return broken("error unable to find polygon from plane !!!");

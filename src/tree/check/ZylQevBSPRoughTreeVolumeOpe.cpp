@@ -1,6 +1,7 @@
 #include <zyl/tree/check/ZylQevBSPRoughTreeVolumeOpe.h>
 
 #include <chrono>
+#include <cstddef>
 #include <random>
 
 #include <zyl/tree/ZylQevBSPTree.h>

@@ -16,7 +16,7 @@ ZylQevBSPPlane* PlaneOf(const OrientedPolygon& entry) { return PlaneOf(entry.fir
 
 /// The first polygon on the earliest of the planes that has one, or `last`.
 template <class Iterator>
-Iterator FindByPriority(const std::vector<ZylQevBSPPlane*>* planes, Iterator first, Iterator last) {
+Iterator FindByPriority(const std::vector<ZylQevBSPPlane*>* planes, const Iterator& first, const Iterator& last) {
   if (!planes) return last;
   for (const ZylQevBSPPlane* plane : *planes) {
     const Iterator found = std::find_if(first, last, [&](const auto& entry) { return PlaneOf(entry) == plane; });

@@ -1,7 +1,6 @@
 #include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
 
 #include <algorithm>
-#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -20,7 +19,6 @@ namespace {
 /// A level is shared among threads when it has this many pieces, and enough polygons to repay waking them.
 constexpr std::size_t kParallelFromPieces = 4;
 constexpr std::size_t kParallelFromPolygons = 128;
-constexpr std::size_t kNeverParallel = std::numeric_limits<std::size_t>::max();
 
 bool IsConvertible(const ZylQevBSPPolyhedron& polyhedron) {
   const auto hasPlane = [](const ZylQevBSPPolygon* polygon) { return polygon && polygon->GetSupportingPlane(); };

@@ -19,8 +19,7 @@ double SquareDistance(const ZylQevBSPPolygon& polygon, const ZylMathPoint& point
   constexpr double kFarthest = std::numeric_limits<double>::infinity();
   const ZylQevBSPPlane* const plane = polygon.GetSupportingPlane();
   if (!plane) return kFarthest;
-  const double value = plane->Evaluate(point);
-  const double squareDistance = value * value / plane->GetNormalVector().SquareNorm();
+  const double squareDistance = plane->GetSquareDistanceTo(point);
   return std::isnan(squareDistance) ? kFarthest : squareDistance;
 }
 

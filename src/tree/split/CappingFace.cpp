@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 

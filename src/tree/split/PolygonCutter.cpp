@@ -1,25 +1,14 @@
 #include "tree/split/PolygonCutter.h"
 
-#include <zyl/geometry/ZylQevBSPPointNS.h>
+#include "geometry/Interning.h"
+#include "platform/math/Loop.h"
 
 namespace zyl {
-namespace {
-
-std::size_t Next(std::size_t i, std::size_t count) { return i + 1 == count ? 0 : i + 1; }
-std::size_t Previous(std::size_t i, std::size_t count) { return (i == 0 ? count : i) - 1; }
-
-}  // namespace
 
 VertexSides SidesOfVertices(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane) {
   VertexSides sides(polygon.GetNbEdges(), boost::container::default_init);
   for (std::size_t i = 0; i < sides.size(); ++i) sides[i] = SideOfVertex(polygon, i, plane);
   return sides;
-}
-
-Ref<ZylQevBSPPoint> MeetingPoint(const PlaneTriple& planes, ZylQevBSPObjectFactory* factory) {
-  bool meet = true;
-  return Adopt(factory ? factory->GetPoint(planes, meet)
-                       : ZylQevBSPPointNS::CreatePoint(planes[0], planes[1], planes[2], meet));
 }
 
 std::array<VertexRun, 2> FindRuns(std::span<const ZylQevExtendedBool> sides) {

@@ -49,9 +49,6 @@ inline PolygonPlacement PlacePolygon(const ZylQevBSPPolygon& polygon, const ZylQ
   return PlaceBySides(polygon.GetNbEdges(), [&](std::size_t i) { return SideOfVertex(polygon, i, plane); });
 }
 
-/// The point of three planes, interned when there is a factory.
-Ref<ZylQevBSPPoint> MeetingPoint(const PlaneTriple& planes, ZylQevBSPObjectFactory* factory);
-
 /// The consecutive vertices of a polygon that lie strictly on one side of a plane.
 struct VertexRun {
   std::size_t first;

@@ -81,6 +81,11 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
   /// Moves the piece into a child, leaving its front to wait when it is cut. False when it lies in the node's plane.
   bool StepDown(Piece& piece) {
     const ZylQevBSPTreeNode& node = *piece.node;
+    if (!node.GetPlane()) {
+      m_Error = kFailure;
+      piece = {};
+      return true;
+    }
     const auto [side, contact] = PlacePolygon(*piece.polygon, *node.GetPlane());
     if (side != kOnPlane) {
       piece.node = ChildOn(side, node);
@@ -120,7 +125,7 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
           const bool alike = FaceTheSameWay(piece.node->GetPlane(), node.GetPlane());
           piece.node = ChildOn(alike ? side : ExchangeBool(side), *piece.node);
         });
-    if (!arrived) m_Error = kUnresolved;
+    if (!arrived && !m_Error) m_Error = kUnresolved;
   }
 
   /// Adds a piece to the result that the matter behind and in front of `plane` calls for.

@@ -5,6 +5,7 @@
 
 #include <boost/container/static_vector.hpp>
 
+#include "geometry/Interning.h"
 #include "platform/system/Messages.h"
 #include "tree/split/PolygonCutter.h"
 
@@ -98,6 +99,7 @@ void ZylQevBSPSplitPolygonByPlaneOpe::CollectTangentEdges(std::span<const ZylQev
 ZylQevBSPPoint* ZylQevBSPSplitPolygonByPlaneOpe::FindOrCreatePointForIntersectionWithEdge(
     ZylQevBSPPolygonEdge iEdge, ZylQevBSPPlane* iSupportingPlane, ZylQevBSPPlane* iEdgePlane,
     ZylQevBSPPlane* iCuttingPlane) {
+  if (iEdge.IsPonctual()) return Share(const_cast<ZylQevBSPPoint*>(iEdge[0])).detach();
   ZylQevBSPPoint*& point = m_EdgePoints[iEdge];
   if (point) return Share(point).detach();
   point = MeetingPoint({iSupportingPlane, iEdgePlane, iCuttingPlane}, m_Factory).detach();

@@ -1,7 +1,8 @@
 #include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <array>
+#include <cstddef>
 
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
@@ -147,7 +148,7 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::PlaceRemainingPolygons() {
   const PolygonList& polygons = m_InputPolyhedron->GetPolygons();
   const std::size_t first = m_Placements.size();
   m_Placements.resize(polygons.size(), boost::container::default_init);
-  ForEachIndex(polygons.size() - first, m_Multithreading ? kParallelFromPolygons : SIZE_MAX,
+  ForEachIndex(polygons.size() - first, m_Multithreading ? kParallelFromPolygons : kNeverParallel,
                [&](std::size_t i) { m_Placements[first + i] = PlacePolygon(*polygons[first + i], *m_Plane); });
 }
 
@@ -183,8 +184,9 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::GatherPolygonsInPlane(std::size_t count
 void ZylQevBSPSplitPolyhedronByPlaneOpe::CutCrossingPolygons() {
   PolygonCutter cutter(m_Factory);
   for (std::size_t i = 0; i < m_Placements.size(); ++i) {
-    if (m_Placements[i].contact == Contact::kCut)
+    if (m_Placements[i].contact == Contact::kCut) {
       m_Cuts.push_back(cutter.Cut(*m_InputPolyhedron->GetPolygon(i), *m_Plane));
+    }
   }
 }
 

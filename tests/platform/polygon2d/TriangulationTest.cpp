@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <ranges>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,20 @@ TEST(Triangulation, CoversConcaveAndTouchingFaces) {
       {{{0, 0}, {4, 0}, {4, 4}, {8, 8}, {4, 4}, {0, 4}}},                  // A spike without width.
   };
   for (const auto& face : faces) EXPECT_TRUE(TriangulatesSoundly(face)) << &face - faces;
+}
+
+TEST(Triangulation, ChoosesTheSameTrianglesWhereProductsOverflowOrUnderflow) {
+  const auto trianglesAt = [](int exponent) {
+    std::vector<Outline> outlines{kSquare, {{4, 5}, {6, 5}, {6, 7}}, {{3, 4}, {6, 4}, {2, 5}}};
+    for (ZylMathPoint2D& corner : outlines | std::views::join)
+      corner = {std::ldexp(corner.x, exponent), std::ldexp(corner.y, exponent)};
+    ZylPolyPolygon2D polygon = MakeFace(outlines);
+    EXPECT_EQ(Triangulate(polygon), TriangulationError::kNone);
+    std::vector<ZylPolyPolygon2D::Loop> triangles;
+    for (const ZylPolyPolygon2D::Face& face : polygon.GetFaces()) triangles.push_back(face.loops.front());
+    return triangles;
+  };
+  for (const int exponent : {-1000, -300, 300, 1000}) EXPECT_EQ(trianglesAt(exponent), trianglesAt(0)) << exponent;
 }
 
 TEST(Triangulation, RefusesWhatIsNoFace) {

@@ -131,6 +131,16 @@ TEST(ClassifyPolyhedronTest, MergingUndoesTheCutsThatSeparateNothing) {
   }
 }
 
+TEST(ClassifyPolyhedronTest, InternalNodeWithoutPlaneFails) {
+  const auto floor = MakeFloor();
+  // The broken node is reached by a cut piece, then by a piece that lies in the root's plane.
+  for (const Coefficients& plane : {Coefficients{1, 0, 0, -3}, Coefficients{0, 0, 1, 0}}) {
+    const auto root = MakeNode(plane, kIn, kOut);
+    root->GetLeftChild()->Branch(nullptr, kIn, kOut);
+    EXPECT_EQ(Classifier(floor.get(), root.get()).Run(), kFailure);
+  }
+}
+
 TEST(ClassifyPolyhedronTest, DeepTreeNeedsNoDeepStack) {
   constexpr int kDepth = 100000;
   const auto root = MakeRef<ZylQevBSPTreeNode>();
