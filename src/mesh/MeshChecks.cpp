@@ -23,9 +23,8 @@ using FloatPoint = std::array<float, 3>;
 int EdgeBalance(const ZylIPolyMesh& mesh, int from, int to, const ZylRawCollint& triangles) {
   int balance = 0;
   for (const int triangle : triangles) {
-    ZylPolyTriangle vertices{};
-    if (mesh.GetTriangle(triangle, vertices) < 0) continue;
-    balance += RunsAlong(vertices, from, to) - RunsAlong(vertices, to, from);
+    const auto vertices = ReadTriangle(mesh, triangle);
+    if (vertices) balance += RunsAlong(*vertices, from, to) - RunsAlong(*vertices, to, from);
   }
   return balance;
 }
@@ -52,11 +51,13 @@ bool CheckIsMeshClosed(const ZylIPolyMesh* iMesh, ZylRawCollint* oTriangles) {
   bool isClosed = true;
   ZylRawCollint around;
   for (const int triangle : *triangles) {
-    ZylPolyTriangle vertices{};
-    if (iMesh->GetTriangle(triangle, vertices) < 0) return false;
+    const auto vertices = ReadTriangle(*iMesh, triangle);
+    if (!vertices) return false;
     for (int k = 0; k < 3; ++k) {
-      if (iMesh->GetTriangleNeighborsOfBar(vertices[k], vertices[NextCorner(k)], around) < 0) return false;
-      const int balance = EdgeBalance(*iMesh, vertices[k], vertices[NextCorner(k)], around);
+      const int from = (*vertices)[k];
+      const int to = (*vertices)[NextCorner(k)];
+      if (iMesh->GetTriangleNeighborsOfBar(from, to, around) < 0) return false;
+      const int balance = EdgeBalance(*iMesh, from, to, around);
       if (balance == 0) continue;
       if (!oTriangles) return false;
       isClosed = false;
@@ -71,8 +72,9 @@ bool CheckIsMeshClosed(const ZylIPolyMesh* iMesh, ZylRawCollint* oTriangles) {
 bool CheckIsMeshHasANullVolume(const ZylIPolyMesh* iOperand) {
   if (!iOperand) return FailPlainly(true, "CheckIsMeshHasANullVolume : no iOperand!!!");
   ZylMathBox box;
-  if (iOperand->GetBoundingBox(box) < 0)
+  if (iOperand->GetBoundingBox(box) < 0) {
     return FailPlainly(true, "CheckIsMeshHasANullVolume : error in GetBoundingBox!!!");
+  }
   return box.IsEmpty() || box.GetDiagonal().Norm() < kNullDiagonal;
 }
 
@@ -98,15 +100,16 @@ bool IsMeshAnAlignedBox(const ZylIPolyMesh& iMesh) {
 
   std::map<int, FloatPoint> corners;
   for (const int vertex : *vertices) {
-    ZylMathPoint p;
-    if (iMesh.GetVertexPosition(vertex, p) < 0) return FailPlainly(false, "GetVertexPosition failed !!!");
-    corners[vertex] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    const auto p = ReadPosition(iMesh, vertex);
+    if (!p) return FailPlainly(false, "GetVertexPosition failed !!!");
+    corners[vertex] = {static_cast<float>(p->x), static_cast<float>(p->y), static_cast<float>(p->z)};
   }
+  const auto liesInAFace = [&](int triangle) {
+    const auto v = ReadTriangle(iMesh, triangle);
+    return v && LiesInAFace(corners[(*v)[0]], corners[(*v)[1]], corners[(*v)[2]]);
+  };
   const auto triangles = ListTriangles(iMesh);
-  return triangles && HasTwoValuesOnEachAxis(corners) && std::ranges::all_of(*triangles, [&](int triangle) {
-           ZylPolyTriangle v{};
-           return iMesh.GetTriangle(triangle, v) >= 0 && LiesInAFace(corners[v[0]], corners[v[1]], corners[v[2]]);
-         });
+  return triangles && HasTwoValuesOnEachAxis(corners) && std::ranges::all_of(*triangles, liesInAFace);
 }
 
 }  // namespace ZylQevMeshUtilities

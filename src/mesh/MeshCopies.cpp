@@ -1,6 +1,8 @@
+#include <cstddef>
 #include <map>
 #include <ranges>
 #include <utility>
+#include <vector>
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>

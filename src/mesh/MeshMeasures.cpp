@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numeric>
+#include <optional>
+#include <vector>
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
@@ -42,8 +45,9 @@ double ComputeMaxNormOnAllEdge(const ZylIPolyMesh& iMesh) {
   if (!triangles) return FailPlainly(0.0, "ComputeMaxNormOnAllEdge : error in Triangle Iterator !!!");
   double largest = 0;
   for (const int triangle : *triangles) {
-    if (!ReadTriangle(iMesh, triangle))
+    if (!ReadTriangle(iMesh, triangle)) {
       return FailPlainly(largest, "ComputeMaxNormOnAllEdge : error in GetTriangle !!!");
+    }
     const auto points = ReadTrianglePoints(iMesh, triangle);
     if (!points) return FailPlainly(largest, "ComputeMaxNormOnAllEdge : error in GetVertexPosition !!!");
     for (int k = 0; k < 3; ++k) largest = std::max(largest, MaxNorm((*points)[NextCorner(k)] - (*points)[k]));

@@ -1,10 +1,16 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
-#include <locale>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <boost/container/small_vector.hpp>
 #include <boost/container/static_vector.hpp>
@@ -12,6 +18,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "diagnostics/TextFile.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/mesh/Topology.h"
@@ -111,7 +118,7 @@ ZylQevErrorTypes FailHoles(const ZylIPolyMesh& mesh) {
 
 ZylQevErrorTypes GetTrianglesInBox2D(const ZylIPolyMesh* iMesh, const ZylMathBox2D& iBox, int iWhat2DPlane,
                                      std::vector<int>& oTriangles,
-                                     std::function<bool(const std::array<double, 2>&)> iExclude) {
+                                     const std::function<bool(const std::array<double, 2>&)>& iExclude) {
   if (IsNull(iMesh, "iMesh")) return kFailure;
   oTriangles.clear();
   const auto triangles = ListTriangles(*iMesh);
@@ -165,8 +172,9 @@ ZylQevErrorTypes GetMeshLoops(const ZylIPolyMesh* iMesh, int& oLoopOfMaxX,
     std::vector<ZylMathPoint2D> places;
     for (const int vertex : (*holes)[hole]) {
       const auto position = ReadPosition(*iMesh, vertex);
-      if (!position)
+      if (!position) {
         return FailPlainly(kMeshFailure, "ZylQevMeshUtilities::GetMeshLoops : Erreur dans GetVertexPosition ");
+      }
       points.push_back(*position);
       places.push_back(PlanView(*position));
     }
@@ -182,8 +190,7 @@ ZylQevErrorTypes GetMeshLoops(const ZylIPolyMesh* iMesh, int& oLoopOfMaxX,
 
 ZylQevErrorTypes WriteMeshTrianglesInOBJ(const ZylIPolyMesh& iMesh, const std::vector<int>& iTriangles,
                                          const std::string& iPath) {
-  std::ostringstream vertexLines;
-  vertexLines.imbue(std::locale::classic());
+  std::ostringstream vertexLines = NewText();
   std::string faceLines;
   boost::unordered_flat_map<int, std::size_t> numbers;
   for (const int triangle : iTriangles) {
@@ -201,7 +208,7 @@ ZylQevErrorTypes WriteMeshTrianglesInOBJ(const ZylIPolyMesh& iMesh, const std::v
     faceLines += '\n';
   }
 
-  std::ofstream file(iPath);
+  std::ofstream file = CreateTextFile(iPath);
   file << kObjRule << "# Extraction of a part of a mesh\n" << kObjRule << '\n';
   file << vertexLines.view() << '\n' << faceLines << '\n';
   file.close();

@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <array>
+#include <deque>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <zyl/geometry/ZylQevBSPPlaneNS.h>
 #include <zyl/geometry/ZylQevBSPPointNS.h>
@@ -80,6 +84,7 @@ ZylQevErrorTypes WriteMeshGeneric(ZylIPolyMesh* ioMesh, const std::deque<PlanarP
   if (IsNull(ioMesh, "ioMesh")) return kFailure;
   Stopwatch phase;
   std::vector<const PlanarPolygon*> ordered;
+  ordered.reserve(iPolygons.size());
   for (const PlanarPolygon& polygon : iPolygons) ordered.push_back(&polygon);
   std::ranges::stable_partition(ordered,
                                 [](const PlanarPolygon* polygon) { return IsTriangle(std::get<Loops>(*polygon)); });

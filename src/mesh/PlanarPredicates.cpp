@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <utility>
+#include <vector>
 
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 #include <zyl/mesh/ZylQevMeshUtilities.h>

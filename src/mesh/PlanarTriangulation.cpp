@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <numeric>
+#include <vector>
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>

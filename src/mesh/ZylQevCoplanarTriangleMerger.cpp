@@ -1,12 +1,14 @@
 #include "mesh/ZylQevCoplanarTriangleMerger.h"
 
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
-#include <zyl/geometry/ZylQevBSPPlaneNS.h>
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
 
+#include "geometry/Interning.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
@@ -25,8 +27,7 @@ ZylQevMeshToBSPConverter* ZylCreateInstanceOfBrepToBSPConverter(const ZylIPolyMe
   try {
     return new ZylQevCoplanarTriangleMerger(iMesh);
   } catch (...) {
-    PrintLine("ZylCreateInstanceOfBrepToBSPConverter : @@@@@ Exception caught");
-    return nullptr;
+    return FailPlainly(nullptr, "ZylCreateInstanceOfBrepToBSPConverter : @@@@@ Exception caught");
   }
 }
 
@@ -52,7 +53,7 @@ void ZylQevCoplanarTriangleMerger::ComputeAllTrianglePlanes() {
   m_TrianglePlanes.reserve(m_Mesh.triangles.size());
   for (int triangle = 0; triangle < std::ssize(m_Mesh.triangles); ++triangle) {
     const auto [a, b, c] = m_Mesh.PointsOf(m_Mesh.triangles[triangle]);
-    m_TrianglePlanes[triangle] = Adopt(ZylQevBSPPlaneNS::Create3PointsPlane(a, b, c));
+    m_TrianglePlanes[triangle] = PlaneOfPoints(a, b, c);
   }
 }
 
@@ -117,7 +118,7 @@ ZylQevCoplanarTriangleMerger::EdgePlane ZylQevCoplanarTriangleMerger::ComputeEdg
     throw std::runtime_error(" error in computing edge plane ");
   }
   const ZylMathPoint apex = Midpoint(a, b) + tilt * (a.DistanceTo(b) / 2);
-  return {Adopt(ZylQevBSPPlaneNS::Create3PointsPlane(a, b, apex)), apex};
+  return {PlaneOfPoints(a, b, apex), apex};
 }
 
 /// The direction away from the solid at a bar.

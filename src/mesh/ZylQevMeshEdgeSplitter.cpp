@@ -1,6 +1,7 @@
 #include <zyl/mesh/ZylQevMeshEdgeSplitter.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include <boost/unordered/unordered_flat_set.hpp>

@@ -18,7 +18,8 @@ using namespace zyl;
 namespace {
 
 constexpr double kQuickEvalThreshold = 0.01;
-constexpr int kOpaque = 255;
+/// A random component stays below this.
+constexpr int kComponentLimit = 255;
 
 /// The box's corners in the order in which they are added, and its faces as positions in that order.
 constexpr std::array kCubeCorners{0, 2, 1, 3, 4, 6, 5, 7};
@@ -97,8 +98,8 @@ void ZylQevPointBasedPolyhedron::FillOutput(ZylQevPointBasedPolyhedronExporter* 
 }
 
 ZylQevTypes::Color ZylQevPointBasedPolyhedron::GenerateNewColor() {
-  const auto draw = [] { return static_cast<std::uint8_t>(std::rand() % kOpaque); };
-  return {draw(), draw(), draw(), kOpaque};
+  const auto draw = [] { return static_cast<std::uint8_t>(std::rand() % kComponentLimit); };
+  return {draw(), draw(), draw(), ZylQevTypes::Color::kOpaque};
 }
 
 std::uint64_t ZylQevPointBasedPolyhedron::AddPoint(const ZylMathPoint& point) {

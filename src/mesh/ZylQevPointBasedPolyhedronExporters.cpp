@@ -1,8 +1,11 @@
 #include <zyl/mesh/ZylQevPointBasedPolyhedronExporters.h>
 
-#include <locale>
+#include <cstddef>
+#include <cstdint>
+#include <iomanip>
 #include <sstream>
 
+#include "diagnostics/TextFile.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
 
@@ -11,14 +14,6 @@ using namespace zyl;
 namespace {
 
 constexpr int kSignificantDigits = 7;
-
-/// A text whose numbers do not depend on the host's locale.
-std::ostringstream NewText() {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text.precision(kSignificantDigits);
-  return text;
-}
 
 }  // namespace
 
@@ -39,7 +34,7 @@ void ZylQevPointBasedPolyhedronExporterIntoMesh::Run(const std::vector<ZylMathPo
 void ZylQevPointBasedPolyhedronExporterIntoObjFile::Run(const std::vector<ZylMathPoint>& iPoints,
                                                         const Polygons& iPolygons) {
   std::ostringstream text = NewText();
-  text << "g default\n";
+  text << std::setprecision(kSignificantDigits) << "g default\n";
   for (const auto& [x, y, z] : iPoints) text << "v " << x << ' ' << y << ' ' << z << '\n';
   text << "g face_0\n";
   for (const auto& polygon : iPolygons) {
@@ -53,7 +48,7 @@ void ZylQevPointBasedPolyhedronExporterIntoObjFile::Run(const std::vector<ZylMat
 void ZylQevPointBasedPolyhedronExporterIntoOffFile::Run(const std::vector<ZylMathPoint>& iPoints,
                                                         const Polygons& iPolygons) {
   std::ostringstream text = NewText();
-  text << "OFF\n" << iPoints.size() << ' ' << iPolygons.size() << " 0\n";
+  text << std::setprecision(kSignificantDigits) << "OFF\n" << iPoints.size() << ' ' << iPolygons.size() << " 0\n";
   for (const auto& [x, y, z] : iPoints) text << x << ' ' << y << ' ' << z << '\n';
   for (const auto& polygon : iPolygons) {
     text << polygon.indices.size() << ' ';

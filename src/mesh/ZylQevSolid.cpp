@@ -23,11 +23,13 @@ std::optional<ZylMathOBB> ComputeBox(const ZylIPolyMesh& mesh) {
 
   ZylMathOBB fitted;
   const std::optional<IndexedMesh> content = ReadMesh(mesh);
-  if (!content || fitted.DefineElements(content->points) < 0)
+  if (!content || fitted.DefineElements(content->points) < 0) {
     return FailPlainly(std::nullopt, "ZylPolyGetOBB failed !!!");
+  }
   const double fittedSurface = HalfSurface(fitted.GetHalfExtents() * 2);
-  if (fittedSurface < kNullSurface)
+  if (fittedSurface < kNullSurface) {
     return FailPlainly(std::nullopt, "ZylQevSolid::GetOBB : initial stock of null volume!!!");
+  }
 
   if (hasAligned && fittedSurface > HalfSurface(aligned.GetDiagonal())) {
     PrintLine(" ZylQevSolid:: It's better with an AABB !!");

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/system/Messages.h"
 #include "scenario/ZylQevScenarioImpl.h"
@@ -27,9 +29,8 @@ void ListParts(const TrajectoryEntries& entries, Position low, Position high, bo
   }
 }
 
-ZylQevErrorTypes RefuseExpansion(ZylQevErrorTypes code, const char* reason) {
-  PrintLine("ZylQevScenarioImpl::GenerateTrajectoriesFrom : ", reason);
-  return code;
+ZylQevErrorTypes FailExpansion(ZylQevErrorTypes code, const char* reason) {
+  return FailPlainly(code, "ZylQevScenarioImpl::GenerateTrajectoriesFrom : ", reason);
 }
 
 }  // namespace
@@ -79,8 +80,9 @@ ZylQevErrorTypes ZylQevScenarioImpl::GetListOfTrajFromIntervals(const ZylRawColl
     if (start >= end) continue;
     Position low, high;
     if (!GetLocalIndexFromGlobalIndex(start, low.id, low.local) ||
-        !GetLocalIndexFromGlobalIndex(end, high.id, high.local))
+        !GetLocalIndexFromGlobalIndex(end, high.id, high.local)) {
       return Fail(kOutOfRange, "ZylQevScenarioImpl::GetLocalIndexFromGlobalIndex");
+    }
     ListParts(m_Trajectories, low, high, iReverse, oQuadruples);
     if (high.id <= NbMachineTrajectories()) ListParts(m_MachineTrajectories, low, high, iReverse, oMachineQuadruples);
   }
@@ -98,21 +100,25 @@ ZylQevErrorTypes ZylQevScenarioImpl::GenerateTrajectoriesFrom(unsigned iStart, u
                                                               ZylRawCollPV& oMachineTools, int, bool iReverse) const {
   ZylRawCollint machineQuadruples;
   if (const auto error = ExpandRange(iStart, iEnd, iReverse, oParts, oTools, machineQuadruples)) return error;
-  if (!ExtractParts(m_MachineTrajectories, machineQuadruples, iReverse, oMachineParts, oMachineTools))
-    return RefuseExpansion(kFailure, "no NewMachineTraj !!!");
+  if (!ExtractParts(m_MachineTrajectories, machineQuadruples, iReverse, oMachineParts, oMachineTools)) {
+    return FailExpansion(kFailure, "no NewMachineTraj !!!");
+  }
   return kSuccess;
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::ExpandRange(unsigned iStart, unsigned iEnd, bool iReverse, ZylRawCollPV& oParts,
                                                  ZylRawCollPV& oTools, ZylRawCollint& oMachineQuadruples) const {
-  if (m_Tools.empty() || m_Trajectories.empty())
-    return RefuseExpansion(kMissingToolOrTrajectory, "No Tools or Trajectories !!!");
+  if (m_Tools.empty() || m_Trajectories.empty()) {
+    return FailExpansion(kMissingToolOrTrajectory, "No Tools or Trajectories !!!");
+  }
   const ZylRawCollint range{static_cast<int>(iStart), static_cast<int>(iEnd)};
   ZylRawCollint quadruples;
-  if (const auto error = GetListOfTrajFromIntervals(range, quadruples, oMachineQuadruples, 0, iReverse))
-    return RefuseExpansion(error, "error in GetListOfTrajFromIntervals !!!");
-  if (!ExtractParts(m_Trajectories, quadruples, iReverse, oParts, oTools))
-    return RefuseExpansion(kFailure, "no NewTraj !!!");
+  if (const auto error = GetListOfTrajFromIntervals(range, quadruples, oMachineQuadruples, 0, iReverse)) {
+    return FailExpansion(error, "error in GetListOfTrajFromIntervals !!!");
+  }
+  if (!ExtractParts(m_Trajectories, quadruples, iReverse, oParts, oTools)) {
+    return FailExpansion(kFailure, "no NewTraj !!!");
+  }
   return kSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <new>
 #include <set>
+#include <vector>
 
 #include <zyl/scenario/ZylWoxOverlay1D.h>
 #include <zyl/tool/ZylWoxPBLaserTool.h>
@@ -67,8 +68,9 @@ std::vector<ZylQevScenarioImpl::PowderBedPass> ZylQevScenarioImpl::PowderBedPass
   std::vector<PowderBedPass> passes;
   for (unsigned id = 1; id <= m_Trajectories.size(); ++id) {
     const TrajectoryEntry& entry = m_Trajectories[id - 1];
-    if (auto* trajectory = dynamic_cast<ZylWoxPowderBedTrajectory*>(entry.trajectory.get()))
+    if (auto* trajectory = dynamic_cast<ZylWoxPowderBedTrajectory*>(entry.trajectory.get())) {
       passes.push_back({id, trajectory, dynamic_cast<ZylWoxPBLaserTool*>(FindTool(entry.toolID))});
+    }
   }
   return passes;
 }
@@ -76,8 +78,9 @@ std::vector<ZylQevScenarioImpl::PowderBedPass> ZylQevScenarioImpl::PowderBedPass
 const std::vector<ZylQevScenarioImpl::Layer>& ZylQevScenarioImpl::Layers() {
   if (!m_Layers) {
     ZylWoxOverlay1D<unsigned, double> overlay;
-    for (const PowderBedPass& pass : PowderBedPasses())
+    for (const PowderBedPass& pass : PowderBedPasses()) {
       if (pass.laser) overlay.AddInterval(pass.Span());
+    }
     overlay.ComputeIntervals();
     overlay.RemoveShortIntervals(kMinLayerHeight);
     m_Layers = overlay.GetIntervals();
@@ -104,15 +107,17 @@ unsigned ZylQevScenarioImpl::GetMaxPowderBedLayerID() const {
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedTrajectoriesByTool(int iLayerID, TrajectoriesByTool& ioMap) const {
-  for (const PowderBedPass& pass : PowderBedPasses())
+  for (const PowderBedPass& pass : PowderBedPasses()) {
     if (pass.laser && pass.trajectory->GetLayerID() == iLayerID) ioMap[pass.laser].push_back(pass.trajectory);
+  }
   return kSuccess;
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedTrajectoriesOfLayer(unsigned iLayerID,
                                                                      std::vector<ZylJuvTrajectory*>& ioList) const {
-  for (const PowderBedPass& pass : PowderBedPasses())
+  for (const PowderBedPass& pass : PowderBedPasses()) {
     if (pass.LayerID() == iLayerID) ioList.push_back(pass.trajectory);
+  }
   return kSuccess;
 }
 
@@ -136,9 +141,10 @@ ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedTrajectoriesFromLayerInterval(c
        layer != layers.end() && layer->low <= highest; ++layer) {
     if (!range.Intersects(*layer, /*iStrict=*/true)) continue;
     ids.insert(layer->ids.begin(), layer->ids.end());
-    if (range != *layer)
+    if (range != *layer) {
       PrintLine("ZylQevScenarioImpl::GetPowderBedTrajectoriesFromLayerInterval::<lambda_1>::operator ()",
                 " : unfair z-overlapping !!!");
+    }
   }
   for (const unsigned id : ids) {
     const TrajectoryEntry& entry = m_Trajectories[id - 1];

@@ -44,20 +44,22 @@ void ForEachPlacedCorner(const ZylJuvTrajectory& trajectory, const ZylJuvTool& t
 void ZylQevScenarioImpl::GetGlobalBox(ZylMathBox& oBox) const {
   oBox = {};
   for (const ZylQevTypes::ZylQevSolid& solid : m_Solids) {
-    if (!solid._SolidMesh)
+    if (!solid._SolidMesh) {
       PrintLine("ZylQevScenarioImpl::GetGlobalBox : no Mesh in solid! ");
-    else if (ZylMathBox box; solid._SolidMesh->GetBoundingBox(box) >= kPolyDone)
+    } else if (ZylMathBox box; solid._SolidMesh->GetBoundingBox(box) >= 0) {
       oBox.AddInside(box);
+    }
   }
 }
 
 void ZylQevScenarioImpl::GetGlobalBoxWithSweeps(ZylMathBox& oBox) const {
   ZylMathBox sweeps;
   for (const TrajectoryEntry& entry : m_Trajectories) {
-    if (const ZylJuvTool* tool = FindTool(entry.toolID))
+    if (const ZylJuvTool* tool = FindTool(entry.toolID)) {
       ForEachPlacedCorner(*entry.trajectory, *tool, [&](const ZylMathPoint& corner) { sweeps.AddInside(corner); });
-    else
+    } else {
       PrintLine("ZylQevScenarioImpl::GetGlobalBoxWithSweeps2 : no Traj or tool");
+    }
   }
   GetGlobalBox(oBox);
   oBox.AddInside(sweeps);
@@ -69,8 +71,7 @@ ZylQevErrorTypes ZylQevScenarioImpl::GetOBBAlongTraj(unsigned iStart, unsigned i
   std::vector<Ref<ZylJuvTrajectory>> parts;
   for (void* part : partList) parts.push_back(Adopt(static_cast<ZylJuvTrajectory*>(part)));
   if (error) {
-    PrintLine("ZylQevScenarioImpl::GetOBBAlongTraj : error in GenerateTrajectoriesFrom");
-    return kCheckFailed;
+    return FailPlainly(kCheckFailed, "ZylQevScenarioImpl::GetOBBAlongTraj : error in GenerateTrajectoriesFrom");
   }
 
   std::vector<ZylMathPoint> corners;

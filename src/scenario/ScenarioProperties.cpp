@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <zyl/diagnostics/ZylQevSpy.h>
 #include <zyl/mesh/ZylQevMeshUtilities.h>
@@ -9,6 +10,7 @@
 #include <zyl/tool/ZylQevToolUtilities.h>
 
 #include "scenario/ZylQevScenarioImpl.h"
+#include "tool/Profile.h"
 
 using namespace zyl;
 
@@ -37,8 +39,9 @@ void DescribeTrajectories(const TrajectoryEntries& entries, Properties& properti
     if (!family) continue;
     pointsByFamily[*family] += nbPoints;
     const bool raisesMax = properties.MaxMoveType == kMoveUnset || properties.MaxMoveType < *family;
-    if (raisesMax && entry.trajectory->GetManufacturingMode() == ZylJuvTrajectory::kMachining)
+    if (raisesMax && entry.trajectory->GetManufacturingMode() == ZylJuvTrajectory::kMachining) {
       properties.MaxMoveType = *family;
+    }
   }
   const auto total = static_cast<float>(std::max(properties.NbPoints, 1));
   properties.Ratio3Axis = static_cast<float>(pointsByFamily[Move3Axis]) / total;
@@ -49,21 +52,24 @@ void DescribeTrajectories(const TrajectoryEntries& entries, Properties& properti
 void DescribeProfile(ZylQevAnalyticalToolImpl& tool, Properties& properties, ZylUnicodeString& message) {
   const auto record = std::make_unique<QevAnalyticalTool>();
   bool isHollow = false;
-  if (!tool.ConvertToGPUDataStructuresForHollowTool(*record, isHollow, {}, message))
+  if (!tool.ConvertToGPUDataStructuresForHollowTool(*record, isHollow, {}, message)) {
     properties.AllToolsConvertible = false;
+  }
   if (isHollow) properties.HasHollowTool = true;
   if (record->nbParts > 1) properties.SinglePartTools = false;
 }
 
 void DescribeTool(ZylQevTool& tool, Properties& properties, std::vector<ZylUnicodeString>& messages) {
-  if (ZylQevAnalyticalTool* analytical = tool.GetAsAnalyticalTool(); analytical && analytical->GetImpl())
-    DescribeProfile(*analytical->GetImpl(), properties, messages.emplace_back());
+  if (ZylQevAnalyticalToolImpl* profile = ProfileOf(tool)) {
+    DescribeProfile(*profile, properties, messages.emplace_back());
+  }
   if (tool.GetKindOfTool() == ZylQevTool::kPolyhedral) properties.HasPolyhedralTool = true;
 
   double low = 0, high = 0, radius = 0;
   const int result = ZylQevToolUtilities(&tool).ComputeBoundingSausage(low, high, radius);
-  if (result == ZylQevToolUtilities::kDone && radius < properties.MinToolRadius)
+  if (result == ZylQevToolUtilities::kDone && radius < properties.MinToolRadius) {
     properties.MinToolRadius = static_cast<float>(radius);
+  }
 }
 
 void DescribeSolid(const ZylQevTypes::ZylQevSolid& solid, Properties& properties) {
@@ -71,8 +77,9 @@ void DescribeSolid(const ZylQevTypes::ZylQevSolid& solid, Properties& properties
   const ZylIPolyMesh* mesh = solid._SolidMesh.get();
   if (solid._SolidType == ZylQevTypes::QevStockType) {
     ++properties.NbStockSolids;
-    if (mesh && (!CheckIsMeshClosed(mesh, nullptr) || CheckIsMeshHasANullVolume(mesh)))
+    if (mesh && (!CheckIsMeshClosed(mesh, nullptr) || CheckIsMeshHasANullVolume(mesh))) {
       ++properties.NbInvalidStockSolids;
+    }
   }
   if (solid._SolidType == ZylQevTypes::QevFinalPartType) ++properties.NbFinalPartSolids;
   if (solid._SolidType == ZylQevTypes::QevFixtureType) ++properties.NbFixtureSolids;
@@ -89,9 +96,11 @@ void ZylQevScenarioImpl::GetScenarioProperties(QevScenarioProperties& ioProperti
   ioProperties.NbTools = GetNbTools();
   ioProperties.AllToolsConvertible = true;
   ioProperties.MinToolRadius = m_Tools.empty() ? 0 : kNoToolRadiusYet;
-  for (const Ref<ZylJuvTool>& tool : m_Tools)
-    if (auto* machiningTool = dynamic_cast<ZylQevTool*>(tool.get()))
+  for (const Ref<ZylJuvTool>& tool : m_Tools) {
+    if (auto* machiningTool = dynamic_cast<ZylQevTool*>(tool.get())) {
       DescribeTool(*machiningTool, ioProperties, ioMessages);
+    }
+  }
 
   ioProperties.NbStockSolids = ioProperties.NbInvalidStockSolids = 0;
   ioProperties.NbFinalPartSolids = ioProperties.NbFixtureSolids = 0;

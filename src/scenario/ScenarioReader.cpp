@@ -1,10 +1,9 @@
 #include <array>
 #include <cstddef>
-#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
-#include <zyl/stream/ZylQevStreamUtilities.h>
 #include <zyl/tool/ZylQevAnalyticalTool.h>
 #include <zyl/tool/ZylQevPolyhedralTool.h>
 #include <zyl/tool/ZylWoxDEDLaserTool.h>
@@ -16,6 +15,7 @@
 #include "platform/system/Messages.h"
 #include "scenario/ScenarioFormat.h"
 #include "scenario/ZylQevScenarioImpl.h"
+#include "stream/Fields.h"
 
 using namespace zyl;
 
@@ -24,7 +24,6 @@ namespace {
 using ZylQevTypes::ZylQevSolid;
 
 constexpr const char* kUnStream = "ZylQevScenarioImpl::UnStream";
-constexpr std::uint8_t kOpaque = 255;
 constexpr std::array kSolidTypeNames{"Unknown SolidType", "QevStockType", "QevFixtureType", "QevFinalPartType"};
 
 Ref<ZylQevTrajectory> NewMachiningTrajectory(unsigned char type) {
@@ -54,8 +53,9 @@ Ref<ZylJuvTool> NewTool(unsigned char mode, unsigned char kind) {
 
 void ReportConeRadius(const ZylJuvTool& tool) {
   const auto* analytical = dynamic_cast<const ZylQevAnalyticalTool*>(&tool);
-  if (double radius = 0; analytical && analytical->GetMinTruncatedConeRadius(radius) == kSuccess)
+  if (double radius = 0; analytical && analytical->GetMinTruncatedConeRadius(radius) == kSuccess) {
     PrintLine(kUnStream, " : min truncated cone radius = ", radius);
+  }
 }
 
 /// Fills an empty scenario, whose identifiers are therefore those of the stream. Each step answers 0 or the code that
@@ -65,15 +65,17 @@ class ScenarioReader {
   ScenarioReader(ZylMathStream& stream, ZylQevScenarioImpl& scenario) : m_Stream(stream), m_Scenario(scenario) {}
 
   int Read() {
-    m_Stream.ReadUChar(m_Version, "Version");
+    m_Version = ReadByte(m_Stream, "Version");
     PrintLine("Open Scenario Version : ", int{m_Version});
     if (m_Version > kCurrentScenarioVersion) return kFailure;
     if (const int error = m_Version >= kVersionWithSolidList ? ReadSolids() : ReadSingleStock()) return error;
     if (const int error = ReadSolidsBox()) return error;
     if (const int error = ReadTrajectories()) return error;
     if (const int error = ReadTools()) return error;
-    if (const int error = ReadAssociations(&ZylQevScenario::AssociateTrajectoryWithTool, "AssociateTrajectoryWithTool"))
+    if (const int error =
+            ReadAssociations(&ZylQevScenario::AssociateTrajectoryWithTool, "AssociateTrajectoryWithTool")) {
       return error;
+    }
     if (m_Version < kVersionWithMachines) return kSuccess;
     if (const int error = ReadMachineTrajectories()) return error;
     return ReadAssociations(&ZylQevScenario::AssociateMachineTrajectoryWithMachine,
@@ -83,36 +85,18 @@ class ScenarioReader {
  private:
   using Associate = ZylQevErrorTypes (ZylQevScenario::*)(int, int);
 
-  unsigned char ReadByte(const char* label) {
-    unsigned char value = 0;
-    m_Stream.ReadUChar(value, label);
-    return value;
-  }
-
-  int ReadLong(const char* label) {
-    int value = 0;
-    m_Stream.ReadLong(value, label);
-    return value;
-  }
-
   /// A count of records, which is announced on the console when it has a title. Nothing when the stream is too short.
   std::optional<int> ReadCount(const char* label, const char* title = nullptr) {
-    const int count = ReadLong(label);
+    const int count = ReadInteger(m_Stream, label);
     if (title) PrintLine(title, " To Read : ", count);
     if (!m_Stream.Holds(count, 1)) return std::nullopt;
     return count;
   }
 
-  ZylQevTypes::Color ReadColor(const char* label) {
-    return {ReadByte(label), ReadByte(label), ReadByte(label), ReadByte(label)};
-  }
-
   bool ReadMesh(ZylQevSolid& solid) {
-    ZylIPolyMesh* mesh = nullptr;
-    if (ZylQevStreamUtilities::UnStreamMesh(m_Stream, mesh) != kSuccess)
-      PrintLine(kUnStream, " : Unable to unstream SolidMesh !!!");
-    solid._SolidMesh = Adopt(mesh);
-    return mesh != nullptr;
+    solid._SolidMesh = ReadMeshRecord(m_Stream);
+    if (!solid._SolidMesh) return FailPlainly(false, kUnStream, " : Unable to unstream SolidMesh !!!");
+    return true;
   }
 
   int CheckAndStore(const ZylQevSolid& solid) {
@@ -125,11 +109,8 @@ class ScenarioReader {
   }
 
   int ReadSingleStock() {
-    ZylQevSolid stock{._Color = ReadColor("Color"), ._SolidType = ZylQevTypes::QevStockType};
-    stock._Color.alpha = kOpaque;
-    bool hasMesh = false;
-    m_Stream.ReadBoolean(hasMesh, "StockHasMesh");
-    if (hasMesh && !ReadMesh(stock)) return kFailure;
+    ZylQevSolid stock{._Color = ReadOpaqueColor(m_Stream, "Color"), ._SolidType = ZylQevTypes::QevStockType};
+    if (ReadFlag(m_Stream, "StockHasMesh") && !ReadMesh(stock)) return kFailure;
     return CheckAndStore(stock);
   }
 
@@ -139,8 +120,8 @@ class ScenarioReader {
     for (int i = 0; i < *count; ++i) {
       ZylQevSolid solid;
       if (!ReadMesh(solid)) return kFailure;
-      solid._Color = ReadColor("ColorSolid");
-      const int type = ReadLong("SolidType");
+      solid._Color = ReadColor(m_Stream, "ColorSolid");
+      const int type = ReadInteger(m_Stream, "SolidType");
       if (type >= 0 && type < std::ssize(kSolidTypeNames)) PrintLine("ZylQevcenario Read ", kSolidTypeNames[type]);
       solid._SolidType = static_cast<ZylQevTypes::SolidType>(type);
       if (const int refusal = CheckAndStore(solid)) return refusal;
@@ -159,7 +140,7 @@ class ScenarioReader {
   /// Null when the record is invalid. Those of the old versions also give the code of their failure.
   Ref<ZylJuvTrajectory> ReadTrajectory(int& error) {
     if (m_Version >= kVersionWithDeposition) return Adopt(ZylJuvTrajectory::CreateFromStream(m_Stream));
-    const Ref<ZylQevTrajectory> trajectory = NewMachiningTrajectory(ReadByte("TrajectoryType"));
+    const Ref<ZylQevTrajectory> trajectory = NewMachiningTrajectory(ReadByte(m_Stream, "TrajectoryType"));
     if (trajectory) error = trajectory->UnStream(m_Stream);
     return error ? nullptr : trajectory;
   }
@@ -181,14 +162,15 @@ class ScenarioReader {
   std::vector<unsigned char> ReadOldToolKinds(int count) {
     std::vector<unsigned char> kinds(static_cast<std::size_t>(count), ZylQevTool::kAnalytical);
     if (m_Version != kVersionWithPolyhedralTools) return kinds;
-    for (unsigned char& kind : kinds)
-      if (ReadByte("uc") != ZylQevTool::kAnalytical) kind = ZylQevTool::kPolyhedral;
+    for (unsigned char& kind : kinds) {
+      if (ReadByte(m_Stream, "uc") != ZylQevTool::kAnalytical) kind = ZylQevTool::kPolyhedral;
+    }
     return kinds;
   }
 
   Ref<ZylJuvTool> ReadKindOfTool() {
-    const unsigned char mode = ReadByte("");
-    return NewTool(mode, ReadByte("uc"));
+    const unsigned char mode = ReadByte(m_Stream);
+    return NewTool(mode, ReadByte(m_Stream, "uc"));
   }
 
   int ReadTools() {
@@ -200,8 +182,7 @@ class ScenarioReader {
       const Ref<ZylJuvTool> tool = isOld ? NewTool(ZylJuvTool::kMachining, oldKinds[id - 1]) : ReadKindOfTool();
       if (!tool) return kFailure;
       if (const int error = tool->UnStream(m_Stream)) {
-        PrintLine("Error while reading the Tool", id, " errorcode =", error);
-        return kFailure;
+        return FailPlainly(kFailure, "Error while reading the Tool", id, " errorcode =", error);
       }
       m_Scenario.AddTool(tool.get());
       if (!isOld) ReportConeRadius(*tool);
@@ -213,11 +194,10 @@ class ScenarioReader {
     const auto count = ReadCount("NbAssoc");
     if (!count) return kFailure;
     for (int i = 0; i < *count; ++i) {
-      const int trajectoryID = ReadLong("AssocTrajToolTool");
-      const int toolID = ReadLong("AssocTrajToolTraj");
+      const int trajectoryID = ReadInteger(m_Stream, "AssocTrajToolTool");
+      const int toolID = ReadInteger(m_Stream, "AssocTrajToolTraj");
       if (const int error = (m_Scenario.*associate)(trajectoryID, toolID)) {
-        PrintLine(kUnStream, " : error in ", name, ": ", error);
-        return error;
+        return FailPlainly(error, kUnStream, " : error in ", name, ": ", error);
       }
     }
     return kSuccess;
@@ -226,15 +206,12 @@ class ScenarioReader {
   int ReadMachineTrajectories() {
     const auto count = ReadCount("NbMachineTraj", "NbMachineTraj");
     if (!count) return kFailure;
-    std::vector<int> precedences;
-    for (int i = 0; i < *count; ++i) precedences.push_back(ReadLong("Precedence"));
+    std::vector<int> precedences(static_cast<std::size_t>(*count));
+    for (int& precedence : precedences) precedence = ReadInteger(m_Stream, "Precedence");
     for (int id = 1; id <= *count; ++id) {
       int error = kSuccess;
       const auto trajectory = boost::dynamic_pointer_cast<ZylQevTrajectory>(ReadTrajectory(error));
-      if (!trajectory) {
-        PrintLine("Unstream Impossible to read Machine Trajectory ", id);
-        return kFailure;
-      }
+      if (!trajectory) return FailPlainly(kFailure, "Unstream Impossible to read Machine Trajectory ", id);
       m_Scenario.AddMachineTrajectory(trajectory.get(), precedences[id - 1]);
     }
     return kSuccess;
@@ -256,8 +233,9 @@ int ZylQevScenarioImpl::UnStream(ZylMathStream& ioStream) {
 
 int ZylQevScenarioImpl::ReadFromFile(const ZylUnicodeString& iPath) {
   ZylMathStream stream(iPath.c_str(), ZylHuxStreamType::kReadFile);
-  if (!stream.OpenReadStreamHeader(kScenarioHeaderVersion))
+  if (!stream.OpenReadStreamHeader(kScenarioHeaderVersion)) {
     return Fail(kFailure, "The scenario file is missing, cut short or damaged: ", iPath);
+  }
   const int result = UnStream(stream);
   stream.CloseReadStreamHeader();
   return result;

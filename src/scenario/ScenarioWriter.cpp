@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <iterator>
 #include <mutex>
+#include <vector>
 
 #include <zyl/stream/ZylQevStreamUtilities.h>
 #include <zyl/tool/ZylQevTool.h>
@@ -10,6 +12,7 @@
 #include "platform/system/Messages.h"
 #include "scenario/ScenarioFormat.h"
 #include "scenario/ZylQevScenarioImpl.h"
+#include "stream/Fields.h"
 
 using namespace zyl;
 
@@ -29,17 +32,16 @@ int WriteSolids(ZylMathStream& stream, const std::deque<ZylQevSolid>& solids) {
   for (const ZylQevSolid& solid : solids) {
     if (!hasMesh(solid)) continue;
     if (const int error = ZylQevStreamUtilities::StreamMesh(solid._SolidMesh.get(), stream)) return error;
-    const ZylQevTypes::Color& color = solid._Color;
-    for (const auto channel : {color.red, color.green, color.blue, color.alpha})
-      stream.WriteUChar(channel, "ColorSolid");
+    WriteColor(stream, solid._Color, "ColorSolid");
     stream.WriteLong(solid._SolidType, "SolidType");
   }
   return kSuccess;
 }
 
 int WriteTrajectories(ZylMathStream& stream, const TrajectoryEntries& entries) {
-  for (const TrajectoryEntry& entry : entries)
+  for (const TrajectoryEntry& entry : entries) {
     if (const int error = entry.trajectory->Stream(stream)) return error;
+  }
   return kSuccess;
 }
 
@@ -81,8 +83,9 @@ ZylQevErrorTypes ZylQevScenarioImpl::Stream(ZylMathStream& ioStream) const {
   PrintLine("Stream Nb assoc", GetNbTrajectories());
   WriteCount(ioStream, std::ranges::count_if(m_Trajectories, &TrajectoryEntry::HasTool), "NbAssoc");
   for (int id = 1; id <= GetNbTrajectories(); ++id) {
-    if (!WriteAssociation(ioStream, m_Trajectories, id))
+    if (!WriteAssociation(ioStream, m_Trajectories, id)) {
       PrintError("Error (but stream will continue) Invalid Tool-Traj Association (null pointer) Assoc Num=", id);
+    }
   }
 
   ioStream.WriteLong(NbMachineTrajectories(), "NbMachineTraj");
@@ -90,8 +93,9 @@ ZylQevErrorTypes ZylQevScenarioImpl::Stream(ZylMathStream& ioStream) const {
   if (const int error = WriteTrajectories(ioStream, m_MachineTrajectories)) return AsCode(error);
   ioStream.WriteLong(NbMachineTrajectories(), "NbAssoc");
   for (int id = 1; id <= NbMachineTrajectories(); ++id) {
-    if (!WriteAssociation(ioStream, m_MachineTrajectories, id))
+    if (!WriteAssociation(ioStream, m_MachineTrajectories, id)) {
       return Fail(kMissingMachinePart, "Error Invalid MachineToolPart-Traj Association (null pointer) Assoc Num=", id);
+    }
   }
   return kSuccess;
 }

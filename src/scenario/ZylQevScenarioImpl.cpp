@@ -1,6 +1,8 @@
 #include "scenario/ZylQevScenarioImpl.h"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -11,6 +13,7 @@
 #include <zyl/trajectory/ZylWoxDEDTrajectory.h>
 
 #include "platform/system/Messages.h"
+#include "tool/Profile.h"
 
 using namespace zyl;
 
@@ -18,7 +21,6 @@ namespace {
 
 /// How far a move may leave the plane across the tool axis and still count as 2.5-axis.
 constexpr double kPlanarTolerance = 1e-4;
-constexpr float kProfileTolerance = 1e-4f;
 
 template <class Item>
 bool IsID(int id, const std::vector<Item>& items) {
@@ -44,26 +46,15 @@ bool IsPlanar(const ZylJuvTrajectory& candidate) {
 
 void PromoteTo25Axis(ZylJuvTrajectory& trajectory) {
   if (trajectory.GetTrajectoryType() != ZylJuvTrajectory::Move3Axis) return;
-  if (IsPlanar<ZylQevTrajectory>(trajectory) || IsPlanar<ZylWoxDEDTrajectory>(trajectory))
+  if (IsPlanar<ZylQevTrajectory>(trajectory) || IsPlanar<ZylWoxDEDTrajectory>(trajectory)) {
     trajectory.SetTrajectoryType(ZylJuvTrajectory::Move25Axis);
-}
-
-void CleanProfile(ZylJuvTool& tool) {
-  auto* machiningTool = dynamic_cast<ZylQevTool*>(&tool);
-  ZylQevAnalyticalTool* analytical = machiningTool ? machiningTool->GetAsAnalyticalTool() : nullptr;
-  if (analytical && analytical->GetImpl()) analytical->GetImpl()->CleanProfile(kProfileTolerance);
+  }
 }
 
 /// The cutting index that follows the trajectory's last position.
 unsigned IndexAfter(const ZylJuvTrajectory& trajectory) {
   const unsigned* indices = trajectory.GetAllCuttingIndices();
   return (indices ? indices[0] : 0) + static_cast<unsigned>(trajectory.GetNbIntervals()) + 1;
-}
-
-template <class... Values>
-int Refuse(ZylQevScenario::Refusal refusal, const Values&... line) {
-  PrintLine(line...);
-  return refusal;
 }
 
 }  // namespace
@@ -77,12 +68,15 @@ ZylQevScenario* ZylCreateQevScenario() {
 }
 
 int zyl::CheckStockMesh(const ZylIPolyMesh& mesh, const char* operation) {
-  if (!ZylQevMeshUtilities::CheckIsMeshClosed(&mesh, nullptr))
-    return Refuse(ZylQevScenario::kNoID, operation, " : mesh is not closed !!!");
-  if (ZylQevMeshUtilities::CheckIsMeshHasANullVolume(&mesh))
-    return Refuse(ZylQevScenario::kNullVolume, operation, " : mesh has null volume !!!");
-  if (!ZylQevMeshUtilities::CheckIfMeshHasCorrectOrientation(&mesh))
-    return Refuse(ZylQevScenario::kBadOrientation, operation, " : mesh has not a consistent orientation!!!");
+  if (!ZylQevMeshUtilities::CheckIsMeshClosed(&mesh, nullptr)) {
+    return FailPlainly(ZylQevScenario::kNoID, operation, " : mesh is not closed !!!");
+  }
+  if (ZylQevMeshUtilities::CheckIsMeshHasANullVolume(&mesh)) {
+    return FailPlainly(ZylQevScenario::kNullVolume, operation, " : mesh has null volume !!!");
+  }
+  if (!ZylQevMeshUtilities::CheckIfMeshHasCorrectOrientation(&mesh)) {
+    return FailPlainly(ZylQevScenario::kBadOrientation, operation, " : mesh has not a consistent orientation!!!");
+  }
   return kSuccess;
 }
 
@@ -96,8 +90,9 @@ int ZylQevScenarioImpl::AddNewSolid(const ZylQevTypes::ZylQevSolid& iSolid, bool
       if (const int refusal = CheckStockMesh(*mesh, "ZylQevScenarioImpl::AddNewSolid")) return refusal;
     }
     ZylMathBox box;
-    if (mesh->GetBoundingBox(box) < kPolyDone)
-      return Refuse(kNoID, "ZylQevScenarioImpl::AddNewSolid error in iSolid._SolidMesh->GetBoundingBox ! ");
+    if (mesh->GetBoundingBox(box) < 0) {
+      return FailPlainly(kNoID, "ZylQevScenarioImpl::AddNewSolid error in iSolid._SolidMesh->GetBoundingBox ! ");
+    }
     GrowSolidsBox(box);
   }
   return StoreSolid(iSolid);
@@ -114,7 +109,7 @@ int ZylQevScenarioImpl::AddTrajectory(ZylQevTrajectory* iTrajectory) {
 
 int ZylQevScenarioImpl::AddTrajectory(ZylJuvTrajectory* iTrajectory) {
   ++m_ChangeCount;
-  if (!iTrajectory) return Refuse(kNoID, "ZylQevScenarioImpl::AddTrajectory : no iTrajectory");
+  if (!iTrajectory) return FailPlainly(kNoID, "ZylQevScenarioImpl::AddTrajectory : no iTrajectory");
   const std::lock_guard lock(m_Lock);
   PromoteTo25Axis(*iTrajectory);
   const auto firstIndex = static_cast<unsigned>(m_NbCuttingPoints);
@@ -129,16 +124,16 @@ int ZylQevScenarioImpl::AddTool(ZylQevTool* iTool) { return AddTool(static_cast<
 
 int ZylQevScenarioImpl::AddTool(ZylJuvTool* iTool) {
   ++m_ChangeCount;
-  if (!iTool) return Refuse(kNoID, "ZylQevScenarioImpl::AddTool : no iTool");
+  if (!iTool) return FailPlainly(kNoID, "ZylQevScenarioImpl::AddTool : no iTool");
   const std::lock_guard lock(m_Lock);
-  CleanProfile(*iTool);
+  if (ZylQevAnalyticalToolImpl* profile = ProfileOf(*iTool)) profile->CleanProfile(kCleaningTolerance);
   m_Tools.push_back(Share(iTool));
   return GetNbTools();
 }
 
 int ZylQevScenarioImpl::AddMachineTrajectory(ZylQevTrajectory* iTrajectory, int iPrecedence) {
   ++m_ChangeCount;
-  if (!iTrajectory) return Refuse(kNoID, "ZylQevScenarioImpl::AddTrajectory : no iTrajectory");
+  if (!iTrajectory) return FailPlainly(kNoID, "ZylQevScenarioImpl::AddTrajectory : no iTrajectory");
   const std::lock_guard lock(m_Lock);
   const unsigned firstIndex =
       IsID(iPrecedence, m_MachineTrajectories) ? IndexAfter(*m_MachineTrajectories[iPrecedence - 1].trajectory) : 0;
@@ -150,15 +145,14 @@ int ZylQevScenarioImpl::AddMachineTrajectory(ZylQevTrajectory* iTrajectory, int 
 
 ZylQevErrorTypes ZylQevScenarioImpl::AssociateTrajectoryWithTool(int iTrajID, int iToolID) {
   if (Associate(m_Trajectories, iTrajID, iToolID)) return kSuccess;
-  PrintLine("ZylQevScenarioImpl::AssociateTrajectoryWithTool : invalid IDs !!! ");
-  return kInvalidIdentifier;
+  return FailPlainly(kInvalidIdentifier, "ZylQevScenarioImpl::AssociateTrajectoryWithTool : invalid IDs !!! ");
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::AssociateMachineTrajectoryWithMachine(int iMachineTrajID, int iToolID) {
   if (Associate(m_MachineTrajectories, iMachineTrajID, iToolID)) return kSuccess;
-  PrintLine("ZylQevScenarioImpl::AssociateMachineTrajectoryWithMachine : invalid IDs !!! IDTraj=", iMachineTrajID,
-            " IDTool=", iToolID);
-  return kInvalidIdentifier;
+  return FailPlainly(kInvalidIdentifier,
+                     "ZylQevScenarioImpl::AssociateMachineTrajectoryWithMachine : invalid IDs !!! IDTraj=",
+                     iMachineTrajID, " IDTool=", iToolID);
 }
 
 bool ZylQevScenarioImpl::Associate(TrajectoryEntries& ioEntries, int iID, int iToolID) {
@@ -191,10 +185,10 @@ void ZylQevScenarioImpl::Append(const ZylQevScenarioImpl& iOther) {
 }
 
 ZylQevTypes::ZylQevSolid* ZylQevScenarioImpl::GetSolid(unsigned iID) const {
-  if (iID >= 1 && iID <= m_Solids.size())
+  if (iID >= 1 && iID <= m_Solids.size()) {
     return static_cast<ZylQevTypes::ZylQevSolid*>(m_SolidList[static_cast<int>(iID)]);
-  PrintLine("ZylQevScenarioImpl::GetSolid Invalid ID ", iID);
-  return nullptr;
+  }
+  return FailPlainly(nullptr, "ZylQevScenarioImpl::GetSolid Invalid ID ", iID);
 }
 
 void ZylQevScenarioImpl::GetTrajectory(int iID, ZylJuvTrajectory*& oTrajectory) const {

@@ -17,8 +17,9 @@ constexpr double kLaserMargin = 1.5;
 
 template <class Trajectory>
 void AppendPoses(const Trajectory& trajectory, std::vector<ZylMathPoint>& points, std::vector<ZylMathVector>& axes) {
-  for (unsigned i = 0; i < trajectory.GetNbPoints(); ++i)
+  for (unsigned i = 0; i < trajectory.GetNbPoints(); ++i) {
     trajectory.GetPoint(static_cast<int>(i), points.emplace_back(), &axes.emplace_back());
+  }
 }
 
 }  // namespace
@@ -66,8 +67,9 @@ ZylQevErrorTypes ComputeBoundingBox(const ZylQevScenario* iScenario, int iTrajID
 
 void ReleaseThoseTrajectories(ZylRawCollPV& ioTrajectories, int iFrom, int iTo) {
   const int last = iTo < 0 ? ioTrajectories.Size() : std::min(iTo, ioTrajectories.Size());
-  for (int position = std::max(iFrom, 1); position <= last; ++position)
+  for (int position = std::max(iFrom, 1); position <= last; ++position) {
     if (const auto* trajectory = static_cast<const ZylJuvTrajectory*>(ioTrajectories[position])) trajectory->Release();
+  }
 }
 
 }  // namespace ZylQevTrajectoryUtilities

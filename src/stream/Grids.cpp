@@ -6,6 +6,8 @@
 #include <zyl/platform/math/Constants.h>
 #include <zyl/stream/ZylQevStreamUtilities.h>
 
+#include "stream/Fields.h"
+
 using namespace zyl;
 
 namespace {
@@ -66,24 +68,23 @@ bool IsSingleRow(int nbU, int nbV) { return nbU == 1 || nbV == 1; }
 
 int ReadPointGrid(ZylMathStream& stream, Grid& grid) {
   if (!stream.GetImpl()) return kNoImplementation;
-  unsigned char version = 0;
-  stream.ReadUChar(version, "Version");
+  const unsigned char version = ReadByte(stream, "Version");
   stream.ReadLong(grid.nbU, "NbPointsU");
   stream.ReadLong(grid.nbV, "NbPointsV");
   const std::int64_t count = std::int64_t{grid.nbU} * grid.nbV;
   if (grid.nbU < 0 || grid.nbV < 0 || !stream.Holds(count, kSpaceDimension * sizeof(double))) return kFailure;
 
   grid.xyz.resize(kSpaceDimension * static_cast<std::size_t>(count));
-  if (version != kPlainGridVersion && IsSingleRow(grid.nbU, grid.nbV))
+  if (version != kPlainGridVersion && IsSingleRow(grid.nbU, grid.nbV)) {
     return ReadColumns(*stream.GetImpl(), grid.xyz, kSpaceDimension);
+  }
   stream.ReadDouble(grid.xyz.data(), grid.xyz.size(), "UnCompressedGrid");
   return AreFinite(grid.xyz) ? kSuccess : kNotSupported;
 }
 
 int ReadVectorGrid(ZylMathStream& stream, Grid& grid) {
   if (!stream.GetImpl()) return kNoImplementation;
-  unsigned char version = 0;
-  stream.ReadUChar(version, "Version");
+  const unsigned char version = ReadByte(stream, "Version");
   return version == kVectorGridVersion ? ReadPointGrid(stream, grid) : kFailure;
 }
 

@@ -7,6 +7,7 @@
 #include <zyl/stream/ZylQevStreamUtilities.h>
 
 #include "platform/mesh/IndexedMesh.h"
+#include "stream/Fields.h"
 
 using namespace zyl;
 
@@ -70,8 +71,7 @@ int ZylQevStreamUtilities::StreamMesh(const ZylIPolyMesh* iMesh, ZylMathStream& 
 }
 
 int ZylQevStreamUtilities::UnStreamMesh(ZylMathStream& ioStream, ZylIPolyMesh*& oMesh) {
-  unsigned char version = 0;
-  ioStream.ReadUChar(version, "Version");
+  ReadByte(ioStream, "Version");
   IndexedMesh content;
   if (!ReadSize(ioStream, "NbVertices", content.points)) return kFailure;
   for (ZylMathPoint& point : content.points) ioStream.ReadPoint(point, "Vertex");

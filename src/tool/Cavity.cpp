@@ -1,6 +1,7 @@
 #include "tool/Cavity.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace zyl {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -262,12 +264,12 @@ ConversionFailure FillConvexParts(QevAnalyticalTool& record, ProfileSteps steps,
 
 void FillVoidPart(Part& part, ProfileSteps cavity, const ConversionData& data) {
   part.lastPointIndex = static_cast<int>(cavity.size()) - 1;
-  for (std::int16_t i = 0; i <= part.lastPointIndex; ++i) {
+  for (int i = 0; i <= part.lastPointIndex; ++i) {
     const ProfileStep& step = cavity[static_cast<std::size_t>(part.lastPointIndex - i)];
     part.points[i] = {Single(step.end.x), Single(step.end.y)};
     part.segmentKinds[i] = step.elem->IsCutting() ? Part::kCutting : Part::kNone;
     part.pointIDs[i] = static_cast<std::uint16_t>(i);
-    part.faceNumbers[2 * i] = part.faceNumbers[2 * i + 1] = i;
+    part.faceNumbers[2 * i] = part.faceNumbers[2 * i + 1] = static_cast<std::int16_t>(i);
   }
   part.points[0].y -= Single(data.extraRadius);
   ComputeSausage(part);

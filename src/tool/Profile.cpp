@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace zyl {
@@ -23,6 +24,7 @@ ZylMathPoint2D ProfileStep::PointAt(double angle, double radius) const {
 std::vector<ZylMathPoint2D> ProfileStep::Subdivide(int nbSegments, double radius) const {
   const double startAngle = StartAngle();
   std::vector<ZylMathPoint2D> ends;
+  ends.reserve(static_cast<std::size_t>(nbSegments));
   for (int i = 1; i <= nbSegments; ++i) ends.push_back(PointAt(startAngle + i * Arc().GetAngle() / nbSegments, radius));
   return ends;
 }
@@ -41,9 +43,16 @@ std::vector<ProfileStep> StepsOf(const ProfileElem* first, ZylMathPoint2D start)
   return steps;
 }
 
+ZylQevAnalyticalToolImpl* ProfileOf(ZylJuvTool& tool) {
+  auto* machining = dynamic_cast<ZylQevTool*>(&tool);
+  ZylQevAnalyticalTool* analytical = machining ? machining->GetAsAnalyticalTool() : nullptr;
+  return analytical ? analytical->GetImpl() : nullptr;
+}
+
 std::unique_ptr<ProfileElem> CopyOf(const ProfileElem& element) {
-  if (element.GetType() == ProfileElem::kArc)
+  if (element.GetType() == ProfileElem::kArc) {
     return std::make_unique<ProfileArc>(static_cast<const ProfileArc&>(element));
+  }
   return std::make_unique<ProfileLine>(static_cast<const ProfileLine&>(element));
 }
 

@@ -57,6 +57,9 @@ inline std::vector<ProfileStep> StepsOf(const ZylQevAnalyticalToolImpl& tool) {
   return StepsOf(tool.GetFirstElem(), tool.GetStartPoint());
 }
 
+/// The tool as one that has a profile, borrowed; null when it is of another kind.
+ZylQevAnalyticalToolImpl* ProfileOf(ZylJuvTool& tool);
+
 /// A copy of the element, without what follows it.
 std::unique_ptr<ProfileElem> CopyOf(const ProfileElem& element);
 

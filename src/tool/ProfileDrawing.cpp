@@ -1,8 +1,12 @@
 // The profile of an analytical tool as an SVG drawing on an HTML page.
 
 #include <cmath>
+#include <cstddef>
+#include <fstream>
 #include <ostream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 
@@ -125,8 +127,7 @@ std::vector<Region> Divide(ProfileSteps steps) {
 
 int ZylQevAnalyticalToolImpl::SplitIntoClashingAndCuttingProfiles(ZylRawCollPV& ioTools) const {
   if (!m_First) {
-    PrintLine("ZylQevAnalyticalToolImpl::SplitIntoClashingAndCuttingProfiles  : no _FirstElem !!!");
-    return kFailure;
+    return FailPlainly(kFailure, "ZylQevAnalyticalToolImpl::SplitIntoClashingAndCuttingProfiles  : no _FirstElem !!!");
   }
   const std::vector<ProfileStep> steps = StepsOf(*this);
   std::vector<Region> regions = Divide(UpToTheAxis(steps));

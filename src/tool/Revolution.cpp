@@ -1,6 +1,7 @@
 #include "tool/Revolution.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "tool/Profile.h"
 
@@ -14,7 +15,7 @@ bool AddRing(const ZylMathPoint2D& point, int nbVertices, const ZylMathPoint& or
   for (int j = 0; j < nbVertices; ++j) {
     const double angle = Zyl2PI * j / nbVertices;
     const ZylMathVector offset{point.x * std::cos(angle), point.x * std::sin(angle), point.y};
-    if (mesh.AddVertex(origin + offset, ring.emplace_back()) == kPolyFailed) return false;
+    if (mesh.AddVertex(origin + offset, ring.emplace_back()) < 0) return false;
   }
   return true;
 }
@@ -24,7 +25,7 @@ bool AddBand(const Ring& lower, const Ring& upper, int nbMeridians, ZylIPolyMesh
   const auto at = [](const Ring& ring, int j) { return ring[static_cast<std::size_t>(j) % ring.size()]; };
   const auto add = [&](const ZylPolyTriangle& triangle) {
     int index = 0;
-    return mesh.AddTriangle(triangle, index) != kPolyFailed;
+    return mesh.AddTriangle(triangle, index) >= 0;
   };
   for (int j = 0; j < nbMeridians; ++j) {
     if (lower.size() > 1 && !add({at(lower, j), at(lower, j + 1), at(upper, j)})) return false;
@@ -48,8 +49,9 @@ ZylQevToolUtilities::Result Revolve(std::vector<ZylMathPoint2D> outline, bool is
   std::vector<Ring> rings(outline.size());
   for (std::size_t k = 0; k < rings.size(); ++k) {
     const bool isApex = !isLoop && (k == 0 || k + 1 == rings.size());
-    if (!AddRing(outline[k], isApex ? 1 : nbMeridians, origin, mesh, rings[k]))
+    if (!AddRing(outline[k], isApex ? 1 : nbMeridians, origin, mesh, rings[k])) {
       return ZylQevToolUtilities::kVertexRefused;
+    }
   }
   if (isLoop) rings.push_back(rings.front());
   for (std::size_t k = 1; k < rings.size(); ++k) {

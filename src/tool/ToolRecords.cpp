@@ -1,8 +1,10 @@
 // The stream records of the four kinds of tool.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <zyl/platform/stream/ZylMathStream.h>
 #include <zyl/stream/ZylQevStreamUtilities.h>
@@ -12,6 +14,7 @@
 #include <zyl/tool/ZylWoxPBLaserTool.h>
 
 #include "platform/system/Messages.h"
+#include "stream/Fields.h"
 #include "tool/Profile.h"
 
 using namespace zyl;
@@ -31,18 +34,6 @@ constexpr std::size_t kPointSize = 2 * sizeof(double);
 /// The answer for a number that is not finite, which is neither written nor read.
 constexpr ZylQevErrorTypes kBadNumber = kNotSupported;
 
-unsigned char ReadByte(ZylMathStream& stream, const char* label = "") {
-  unsigned char value = 0;
-  stream.ReadUChar(value, label);
-  return value;
-}
-
-bool ReadFlag(ZylMathStream& stream, const char* label) {
-  bool value = false;
-  stream.ReadBoolean(value, label);
-  return value;
-}
-
 bool ReadFinite(ZylMathStream& stream, double& value, const char* label = "") {
   stream.ReadDouble(value, label);
   return ZylMathIsAGoodNumber(value);
@@ -57,34 +48,13 @@ void WritePoint(ZylMathStream& stream, const ZylMathPoint2D& point, const char* 
   stream.WriteDouble(point.y, yLabel);
 }
 
-void WriteColor(ZylMathStream& stream, const ZylQevTypes::Color& color) {
-  for (const std::uint8_t channel : {color.red, color.green, color.blue, color.alpha})
-    stream.WriteUChar(channel, "Color");
-}
-
-ZylQevTypes::Color ReadOpaqueColor(ZylMathStream& stream) {
-  ZylQevTypes::Color color;
-  for (std::uint8_t* channel : {&color.red, &color.green, &color.blue, &color.alpha})
-    stream.ReadUChar(*channel, "Color");
-  color.alpha = std::numeric_limits<std::uint8_t>::max();
-  return color;
-}
-
-int ReadToolMesh(ZylMathStream& stream, Ref<ZylIPolyMesh>& mesh) {
-  ZylIPolyMesh* created = nullptr;
-  const int error = ZylQevStreamUtilities::UnStreamMesh(stream, created);
-  mesh = Adopt(created);
-  return error;
-}
-
 /// Early analytical records carried up to three meshes, which are of no use now.
 int SkipMeshes(ZylMathStream& stream) {
   constexpr const char* kToolMesh = "_ToolMesh";
   ReadFlag(stream, "IsCutting");
   for (const char* label : {kToolMesh, "_ShankMesh", "_HolderMesh"}) {
     if (ReadFlag(stream, label)) {
-      Ref<ZylIPolyMesh> dropped;
-      if (const int error = ReadToolMesh(stream, dropped)) return error;
+      if (!ReadMeshRecord(stream)) return kFailure;
     } else if (label == kToolMesh) {
       PrintLine("Warning No Tool Mesh To Load !!!");
     }
@@ -112,8 +82,7 @@ void WriteElement(ZylMathStream& stream, const ProfileStep& step) {
 ZylQevErrorTypes ReadElement(ZylMathStream& stream, unsigned char version, ZylQevAnalyticalTool& tool) {
   const unsigned char type = ReadByte(stream, "ToolElemType");
   const bool isCutting = ReadFlag(stream, "ToolElemIsCutting");
-  std::int32_t tag = 0;
-  if (version >= kVersionWithTags) stream.ReadLong(tag, "UserTag");
+  const int tag = version >= kVersionWithTags ? ReadInteger(stream, "UserTag") : 0;
 
   ZylMathPoint2D point;
   if (type == ProfileElem::kLine) {
@@ -129,9 +98,8 @@ ZylQevErrorTypes ReadElement(ZylMathStream& stream, unsigned char version, ZylQe
   return kSuccess;
 }
 
-int ReportPartFailure(const char* step, int error) {
-  PrintLine("ZylQevPolyhedralToolImpl::Stream : error in ", step, " : ", error);
-  return error;
+int FailPart(const char* step, int error) {
+  return FailPlainly(error, "ZylQevPolyhedralToolImpl::Stream : error in ", step, " : ", error);
 }
 
 }  // namespace
@@ -140,7 +108,7 @@ int ZylQevAnalyticalToolImpl::Stream(ZylMathStream& ioStream) const {
   const std::vector<ProfileStep> steps = StepsOf(*this);
   if (!m_Start.IsFinite() || !std::ranges::all_of(steps, IsFinite)) return kBadNumber;
   ioStream.WriteUChar(kAnalyticalVersion, "Version");
-  WriteColor(ioStream, GetInkColor());
+  WriteColor(ioStream, GetInkColor(), "Color");
   WritePoint(ioStream, m_Start, "StartPtX", "StartPtY");
   ioStream.WriteLong(static_cast<std::int32_t>(steps.size()), "NbElem");
   for (const ProfileStep& step : steps) WriteElement(ioStream, step);
@@ -149,7 +117,7 @@ int ZylQevAnalyticalToolImpl::Stream(ZylMathStream& ioStream) const {
 
 int ZylQevAnalyticalToolImpl::UnStream(ZylMathStream& ioStream) {
   const unsigned char version = ReadByte(ioStream, "Version");
-  SetInkColor(ReadOpaqueColor(ioStream));
+  SetInkColor(ReadOpaqueColor(ioStream, "Color"));
   if (version < kVersionWithoutMeshes) {
     if (const int error = SkipMeshes(ioStream)) return error;
   }
@@ -159,8 +127,7 @@ int ZylQevAnalyticalToolImpl::UnStream(ZylMathStream& ioStream) {
   m_Start = m_End = start;
   m_Box.AddInside(start);
 
-  std::int32_t nbElems = 0;
-  ioStream.ReadLong(nbElems, "NbElem");
+  const std::int32_t nbElems = ReadInteger(ioStream, "NbElem");
   if (!ioStream.Holds(nbElems, kPointSize)) return kFailure;
   for (std::int32_t i = 0; i < nbElems; ++i) {
     if (const auto error = ReadElement(ioStream, version, *this)) return error;
@@ -170,15 +137,15 @@ int ZylQevAnalyticalToolImpl::UnStream(ZylMathStream& ioStream) {
 
 int ZylQevPolyhedralToolImpl::Stream(ZylMathStream& ioStream) const {
   if (m_Parts.size() > std::numeric_limits<unsigned char>::max()) {
-    PrintLine("ZylQevPolyhedralToolImpl::Stream : warning too mant tool parts for stream (max is 255) !!!");
-    return kFailure;
+    return FailPlainly(kFailure,
+                       "ZylQevPolyhedralToolImpl::Stream : warning too mant tool parts for stream (max is 255) !!!");
   }
   ioStream.WriteUChar(kPolyhedralVersion, "Version");
-  WriteColor(ioStream, GetInkColor());
+  WriteColor(ioStream, GetInkColor(), "Color");
   ioStream.WriteUChar(static_cast<unsigned char>(m_Parts.size()), "NbToolPart");
   for (const ToolPartMesh& part : m_Parts) {
     if (const int error = ZylQevStreamUtilities::StreamMesh(part._Mesh.get(), ioStream)) {
-      return ReportPartFailure("ZylQevStreamUtilities::StreamMesh", error);
+      return FailPart("ZylQevStreamUtilities::StreamMesh", error);
     }
     ioStream.WriteUChar(part._Attribute == ToolPartMesh::kCutting ? kCuttingPart : kClashingPart, "_Attribute");
     ioStream.WriteULong(part._UserID, "_UserID");
@@ -188,19 +155,16 @@ int ZylQevPolyhedralToolImpl::Stream(ZylMathStream& ioStream) const {
 
 int ZylQevPolyhedralToolImpl::UnStream(ZylMathStream& ioStream) {
   if (ReadByte(ioStream, "Version") != kPolyhedralVersion) {
-    PrintLine("ZylQevPolyhedralToolImpl::UnStream : unknown version !!!");
-    return kFailure;
+    return FailPlainly(kFailure, "ZylQevPolyhedralToolImpl::UnStream : unknown version !!!");
   }
-  SetInkColor(ReadOpaqueColor(ioStream));
+  SetInkColor(ReadOpaqueColor(ioStream, "Color"));
   const int nbParts = ReadByte(ioStream, "NbToolPart");
   for (int i = 0; i < nbParts; ++i) {
-    ToolPartMesh part;
-    if (const int error = ReadToolMesh(ioStream, part._Mesh)) {
-      return ReportPartFailure("ZylQevStreamUtilities::StreamMesh", error);
-    }
+    ToolPartMesh part{._Mesh = ReadMeshRecord(ioStream)};
+    if (!part._Mesh) return FailPart("ZylQevStreamUtilities::StreamMesh", kFailure);
     if (ReadByte(ioStream, "_Attribute") != kCuttingPart) part._Attribute = ToolPartMesh::kClashing;
     ioStream.ReadULong(part._UserID, "_UserID");
-    if (const int result = AddToolPart(part); result < 0) return ReportPartFailure("AddToolPart", result);
+    if (const int result = AddToolPart(part); result < 0) return FailPart("AddToolPart", result);
   }
   return kSuccess;
 }
@@ -215,8 +179,7 @@ int ZylWoxDEDLaserTool::Stream(ZylMathStream& ioStream) const {
 int ZylWoxDEDLaserTool::UnStream(ZylMathStream& ioStream) {
   m_Points.clear();
   m_Box = {};
-  std::uint32_t nbPoints = 0;
-  ioStream.ReadULong(nbPoints);
+  const std::uint32_t nbPoints = ReadUnsigned(ioStream);
   if (!ioStream.Holds(nbPoints, kPointSize)) return kFailure;
   for (std::uint32_t i = 0; i < nbPoints; ++i) {
     ZylMathPoint2D point;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 
@@ -39,16 +41,17 @@ ZylQevAnalyticalTool::ZylQevToolType Recognize(const ZylQevAnalyticalToolImpl& t
   const bool startsOnAxis = std::abs(tool.GetStartPoint().x) <= kShapeTolerance;
   if (startsOnAxis && Follows(steps, {IsHorizontal, IsVertical})) return ZylQevAnalyticalTool::kCylindrical;
   if (IsTruncatedCone(steps)) return ZylQevAnalyticalTool::kTruncatedCone;
-  if (startsOnAxis && Follows(steps, {IsHorizontal, IsQuarterCircle, IsVertical}))
+  if (startsOnAxis && Follows(steps, {IsHorizontal, IsQuarterCircle, IsVertical})) {
     return ZylQevAnalyticalTool::kToroidal;
+  }
   if (startsOnAxis && Follows(steps, {IsQuarterCircle, IsVertical})) return ZylQevAnalyticalTool::kSpherical;
   std::erase_if(steps, [](const ProfileStep& step) { return step.Chord().Norm() < kCleaningTolerance; });
   return FindCavity(steps, rules).empty() ? ZylQevAnalyticalTool::kOther : ZylQevAnalyticalTool::kHollow;
 }
 
-ZylQevErrorTypes RefuseCone(const char* reason) {
-  PrintLine("ZylQevAnalyticalToolImpl::GetMinTruncatedConeRadius : @@@@ first or last ", reason);
-  return kUnsupportedProfile;
+ZylQevErrorTypes FailCone(const char* reason) {
+  return FailPlainly(kUnsupportedProfile, "ZylQevAnalyticalToolImpl::GetMinTruncatedConeRadius : @@@@ first or last ",
+                     reason);
 }
 
 }  // namespace
@@ -89,8 +92,8 @@ ZylQevErrorTypes ZylQevAnalyticalToolImpl::GetMinTruncatedConeRadius(double& oRa
   oRadius = std::numeric_limits<double>::max();
   for (const ProfileStep& step : StepsOf(*this)) {
     if (step.elem == GetFirstElem() || !step.elem->GetNext()) {
-      if (step.IsArc()) return RefuseCone("profileElem is not a line");
-      if (step.Chord().y != 0) return RefuseCone("lineElem is not horizontal");
+      if (step.IsArc()) return FailCone("profileElem is not a line");
+      if (step.Chord().y != 0) return FailCone("lineElem is not horizontal");
     } else if (step.IsLine()) {
       oRadius = std::min({oRadius, step.start.x, step.end.x});
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <ostream>
 #include <source_location>
 #include <tuple>
@@ -130,15 +131,13 @@ ZylMathPoint2D ZylQevAnalyticalToolImpl::GetEndPointOfElem(const ZylProfile2DEle
 ZylMathVector2D ZylQevAnalyticalToolImpl::GetTangentVectorAtStart(const ZylProfile2DElem* iElem,
                                                                   const ZylMathPoint2D& iStart) {
   if (iElem) return ProfileStep(*iElem, iStart).StartTangent();
-  PrintLine("ZylQevAnalyticalToolImpl::GetTangentVectorAtStart : no iProfileElem!!!");
-  return {};
+  return FailPlainly(ZylMathVector2D{}, "ZylQevAnalyticalToolImpl::GetTangentVectorAtStart : no iProfileElem!!!");
 }
 
 ZylMathVector2D ZylQevAnalyticalToolImpl::GetTangentVectorAtEnd(const ZylProfile2DElem* iElem,
                                                                 const ZylMathPoint2D& iStart) {
   if (iElem) return ProfileStep(*iElem, iStart).EndTangent();
-  PrintLine("ZylQevAnalyticalToolImpl::GetTangentVectorAtEnd : no iProfileElem!!!");
-  return {};
+  return FailPlainly(ZylMathVector2D{}, "ZylQevAnalyticalToolImpl::GetTangentVectorAtEnd : no iProfileElem!!!");
 }
 
 void ZylQevAnalyticalToolImpl::CleanProfile(float iTolerance) {

@@ -1,8 +1,11 @@
 #include <zyl/tool/ZylQevPolyhedralToolImpl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
@@ -16,11 +19,6 @@ namespace {
 
 constexpr std::string_view kAddToolPart = "ZylQevPolyhedralToolImpl::AddToolPart : ";
 
-int Refuse(ZylQevPolyhedralTool::Refusal refusal, const char* reason) {
-  PrintLine(kAddToolPart, reason);
-  return refusal;
-}
-
 }  // namespace
 
 ZylQevPolyhedralTool* ZylCreateQevPolyhedralTool() { return new (std::nothrow) ZylQevPolyhedralToolImpl; }
@@ -33,15 +31,14 @@ double ZylQevPolyhedralToolImpl::GetHeigh() const {
 ZylMathBox ZylQevPolyhedralToolImpl::GetBoundingBox() const {
   ZylMathBox box;
   for (const ToolPartMesh& part : m_Parts) {
-    if (ZylMathBox partBox; part._Mesh->GetBoundingBox(partBox) != kPolyFailed) box.AddInside(partBox);
+    if (ZylMathBox partBox; part._Mesh->GetBoundingBox(partBox) >= 0) box.AddInside(partBox);
   }
   return box;
 }
 
 int ZylQevPolyhedralToolImpl::GetAssociatedTagFromToolPartID(unsigned iPartID, unsigned& oTag) const {
   if (!HasPart(iPartID)) {
-    PrintLine("ZylQevPolyhedralToolImpl::GetAssociatedTagFromToolPartID : invalid index!!!");
-    return -1;
+    return FailPlainly(-1, "ZylQevPolyhedralToolImpl::GetAssociatedTagFromToolPartID : invalid index!!!");
   }
   oTag = m_Parts[iPartID - 1]._UserID;
   return 0;
@@ -61,17 +58,19 @@ void ZylQevPolyhedralToolImpl::Dump(std::ostream* ioStream) const {
 }
 
 int ZylQevPolyhedralToolImpl::AddToolPart(const ToolPartMesh& iToolPart) {
-  if (!iToolPart._Mesh) return Refuse(kNoClosedMesh, "no iToolPart._Mesh !!!");
+  if (!iToolPart._Mesh) return FailPlainly(kNoClosedMesh, kAddToolPart, "no iToolPart._Mesh !!!");
   if (!ZylQevMeshUtilities::CheckIsMeshClosed(iToolPart._Mesh.get(), nullptr)) {
-    return Refuse(kNoClosedMesh, "iToolPart._Mesh is not closed!!!");
+    return FailPlainly(kNoClosedMesh, kAddToolPart, "iToolPart._Mesh is not closed!!!");
   }
   const std::optional<IndexedMesh> solid = ReadMesh(*iToolPart._Mesh);
-  if (!solid) return Refuse(kCheckImpossible, "error in SelfIntersectionChecker.Run !!!");
-  if (HasSelfIntersection(*solid)) return Refuse(kSelfIntersecting, "Tool part has self intersection !!!");
+  if (!solid) return FailPlainly(kCheckImpossible, kAddToolPart, "error in SelfIntersectionChecker.Run !!!");
+  if (HasSelfIntersection(*solid)) {
+    return FailPlainly(kSelfIntersecting, kAddToolPart, "Tool part has self intersection !!!");
+  }
 
   for (const ToolPartMesh& part : m_Parts) {
     const std::optional<IndexedMesh> other = ReadMesh(*part._Mesh);
-    if (!other) return Refuse(kNoClosedMesh, "no Clone!!!");
+    if (!other) return FailPlainly(kNoClosedMesh, kAddToolPart, "no Clone!!!");
     if (SolidsOverlap(*solid, *other)) PrintLine(kAddToolPart, "some meshes have intersection with non null volume");
   }
   m_Parts.push_back(iToolPart);
@@ -89,8 +88,7 @@ ZylQevErrorTypes ZylQevPolyhedralToolImpl::ComputeBoundingSausage(double& oLow, 
   for (const ToolPartMesh& part : m_Parts) {
     const std::optional<IndexedMesh> solid = ReadMesh(*part._Mesh);
     if (!solid) {
-      PrintLine("ZylQevPolyhedralToolImpl::ComputeBoundingSausage : no current toolmesh!!!");
-      return kFailure;
+      return FailPlainly(kFailure, "ZylQevPolyhedralToolImpl::ComputeBoundingSausage : no current toolmesh!!!");
     }
     Sausage own;
     for (const ZylMathPoint& point : solid->points) own.radius = std::max(own.radius, DistanceToAxis(point));

@@ -19,8 +19,8 @@ void ZylQevTool::SetToolMesh(ZylIPolyMesh* /*iMesh*/) { PrintDeprecated("SetTool
 void ZylQevTool::SetShankMesh(ZylIPolyMesh* /*iMesh*/) { PrintDeprecated("SetShankMesh"); }
 
 ZylQevTool* ZylCreateQevTool() {
-  PrintLine("ZylCreateQevTool is deprecated!!! Use ZylCreateQevAnalyticalTool or ZylCreateQevPolyhedralTool!!!");
-  return nullptr;
+  return FailPlainly(
+      nullptr, "ZylCreateQevTool is deprecated!!! Use ZylCreateQevAnalyticalTool or ZylCreateQevPolyhedralTool!!!");
 }
 
 ZylQevTool* ZylCreateQevTool(const ZylMathPoint2D& /*iStart*/) { return ZylCreateQevTool(); }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include <zyl/tool/ZylQevPolyhedralToolImpl.h>
 
@@ -22,21 +25,15 @@ constexpr int kMinChosenMeridians = 4;
 constexpr double kNoRadius = -1;
 
 template <class Result>
-Result Report(Result result, const char* method, const char* reason) {
-  PrintLine("ZylQevToolUtilities::", method, " : ", reason);
-  return result;
-}
-
-ZylQevAnalyticalToolImpl* ProfileOf(ZylQevTool& tool) {
-  ZylQevAnalyticalTool* analytical = tool.GetAsAnalyticalTool();
-  return analytical ? analytical->GetImpl() : nullptr;
+Result FailIn(Result result, const char* method, const char* reason) {
+  return FailPlainly(result, "ZylQevToolUtilities::", method, " : ", reason);
 }
 
 /// Prints why the tool has no profile, when it has none.
 ZylQevAnalyticalToolImpl* RequireProfile(ZylQevTool* tool, const char* method) {
-  if (!tool) return Report(nullptr, method, "no _Tool!!!");
-  if (!tool->GetAsAnalyticalTool()) return Report(nullptr, method, "no AnalyticalTool!!!");
-  if (!ProfileOf(*tool)) return Report(nullptr, method, "no AnalyticalToolImpl!!!");
+  if (!tool) return FailIn(nullptr, method, "no _Tool!!!");
+  if (!tool->GetAsAnalyticalTool()) return FailIn(nullptr, method, "no AnalyticalTool!!!");
+  if (!ProfileOf(*tool)) return FailIn(nullptr, method, "no AnalyticalToolImpl!!!");
   return ProfileOf(*tool);
 }
 
@@ -127,7 +124,7 @@ int ZylQevToolUtilities::DiscretizeToolProfile() {
 }
 
 int ZylQevToolUtilities::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) const {
-  if (!m_Tool) return Report(kBadInput, "ComputeBoundingSausage", "no tool!!!");
+  if (!m_Tool) return FailIn(kBadInput, "ComputeBoundingSausage", "no tool!!!");
   const auto measure = [&](auto* view) -> int {
     if (!view) return kBadInput;
     return view->GetImpl() && view->GetImpl()->ComputeBoundingSausage(oLow, oHigh, oRadius) ? kBadInput : kDone;
@@ -138,7 +135,7 @@ int ZylQevToolUtilities::ComputeBoundingSausage(double& oLow, double& oHigh, dou
 
 double ZylQevToolUtilities::ComputeMaxRadius() const {
   if (m_Part) return ComputeMaxRadiusFromAnalyticalConvexPart();
-  if (!m_Tool) return Report(kNoRadius, "ComputeMaxRadius", "no _Tool!");
+  if (!m_Tool) return FailIn(kNoRadius, "ComputeMaxRadius", "no _Tool!");
   return m_Tool->GetKindOfTool() == ZylQevTool::kAnalytical ? ComputeMaxRadiusForAnalyticalTool()
                                                             : ComputeMaxRadiusForPolyhedralTool();
 }
@@ -156,45 +153,42 @@ double ZylQevToolUtilities::ComputeMaxRadiusForAnalyticalTool() const {
 double ZylQevToolUtilities::ComputeMaxRadiusForPolyhedralTool() const {
   constexpr const char* kMethod = "ComputeMaxRadiusForPolyhedralTool";
   const ZylQevPolyhedralTool* tool = m_Tool->GetAsPolyhedralTool();
-  if (!tool) return Report(kNoRadius, kMethod, "no PolyhedralTool!!!");
+  if (!tool) return FailIn(kNoRadius, kMethod, "no PolyhedralTool!!!");
   double radius = kNoRadius;
   for (int id = 1; id <= tool->GetNbToolPart(); ++id) {
     const Ref<ZylIPolyMesh> mesh = tool->GetToolPart(id)._Mesh;
     const auto vertices = mesh ? ListVertices(*mesh) : std::nullopt;
-    if (!vertices) return Report(kNoRadius, kMethod, "error in GetVertexIter!!!");
+    if (!vertices) return FailIn(kNoRadius, kMethod, "error in GetVertexIter!!!");
     for (const int vertex : *vertices) {
-      ZylMathPoint point;
-      if (mesh->GetVertexPosition(vertex, point) == kPolyFailed) {
-        return Report(kNoRadius, kMethod, "error in GetVertexPosition!!!");
-      }
-      radius = std::max(radius, DistanceToAxis(point));
+      const auto point = ReadPosition(*mesh, vertex);
+      if (!point) return FailIn(kNoRadius, kMethod, "error in GetVertexPosition!!!");
+      radius = std::max(radius, DistanceToAxis(*point));
     }
   }
   return radius;
 }
 
 double ZylQevToolUtilities::ComputeMaxRadiusFromAnalyticalConvexPart() const {
-  if (!m_Part) return Report(kNoRadius, "ComputeMaxRadiusFromAnalyticalConvexPart", "no _DiscretizedConvexPart!!!");
+  if (!m_Part) return FailIn(kNoRadius, "ComputeMaxRadiusFromAnalyticalConvexPart", "no _DiscretizedConvexPart!!!");
   return std::ranges::max(PointsOf(*m_Part), {}, &QevConvexAnalyticalToolPart::Point::x).x;
 }
 
 int ZylQevToolUtilities::BuildMesh(ZylIPolyMesh* ioMesh, int iNbMeridians) {
-  if (m_Part) return Report(kBadInput, "BuildMesh", "BuildMeshFromConvexPart has been disabled !!!");
-  if (!m_Tool) return Report(kBadInput, "BuildMesh", "no Tool! ");
+  if (m_Part) return FailIn(kBadInput, "BuildMesh", "BuildMeshFromConvexPart has been disabled !!!");
+  if (!m_Tool) return FailIn(kBadInput, "BuildMesh", "no Tool! ");
   if (ZylQevAnalyticalToolImpl* profile = ProfileOf(*m_Tool)) profile->CleanProfile(kCleaningTolerance);
-  if (!ioMesh) return Report(kBadInput, "BuildMesh", "no iMesh!!!");
+  if (!ioMesh) return FailIn(kBadInput, "BuildMesh", "no iMesh!!!");
   return m_Tool->GetKindOfTool() == ZylQevTool::kAnalytical ? BuildMeshForAnalytical(ioMesh, iNbMeridians)
                                                             : BuildMeshForPolyhedral(ioMesh);
 }
 
 int ZylQevToolUtilities::BuildMeshForAnalytical(ZylIPolyMesh* ioMesh, int iNbMeridians) {
   if (ioMesh->GetNbTriangles() > 0) {
-    PrintLine("ZylQevToolImpl::BuildMesh : iTool existe deja !!!");
-    return kMeshNotEmpty;
+    return FailPlainly(kMeshNotEmpty, "ZylQevToolImpl::BuildMesh : iTool existe deja !!!");
   }
   const ZylQevAnalyticalToolImpl* profile = RequireProfile(m_Tool, "BuildMeshForAnalytical");
   if (!profile) return kBadInput;
-  if (!profile->GetFirstElem()) return Report(kBadInput, "BuildMesh", "no profile or no mesh pointer!!!");
+  if (!profile->GetFirstElem()) return FailIn(kBadInput, "BuildMesh", "no profile or no mesh pointer!!!");
   if (const int error = DiscretizeToolProfile()) return error;
 
   int nbMeridians = iNbMeridians;
@@ -214,9 +208,8 @@ int ZylQevToolUtilities::BuildMeshForPolyhedral(ZylIPolyMesh* ioMesh) const {
   if (!tool) return kBadInput;
   for (int id = 1; id <= tool->GetNbToolPart(); ++id) {
     const Ref<ZylIPolyMesh> mesh = tool->GetToolPart(id)._Mesh;
-    if (!mesh || AppendMesh(*mesh, *ioMesh) == kPolyFailed) {
-      PrintLine("ZylQevToolUtilities::BuildMeshForPolyhedral");
-      return kBadInput;
+    if (!mesh || AppendMesh(*mesh, *ioMesh) < 0) {
+      return FailPlainly(kBadInput, "ZylQevToolUtilities::BuildMeshForPolyhedral");
     }
   }
   return kDone;
@@ -228,11 +221,10 @@ ZylQevAnalyticalTool* ZylQevToolUtilities::BuildSphericalTool(double& oArea) con
   double high = 0;
   double radius = 0;
   if (ComputeBoundingSausage(low, high, radius) != kDone) {
-    PrintLine("ZylQevTool::BuildSphericalTool : error in ComputeBoundingSausage");
-    return nullptr;
+    return FailPlainly(nullptr, "ZylQevTool::BuildSphericalTool : error in ComputeBoundingSausage");
   }
   Ref<ZylQevAnalyticalTool> tool = Adopt(ZylCreateQevAnalyticalTool({0, low - radius}));
-  if (!tool) return Report(nullptr, "BuildSphericalTool ", "error in ZylCreateQevAnalyticalTool");
+  if (!tool) return FailIn(nullptr, "BuildSphericalTool ", "error in ZylCreateQevAnalyticalTool");
   tool->AddArcElem({0, low}, ZylPIBY2);
   tool->AddLineElem({radius, high + radius});
   tool->AddLineElem({0, high + radius});

@@ -9,10 +9,7 @@ using namespace zyl;
 
 namespace {
 
-ZylQevErrorTypes Refuse(const char* reason) {
-  PrintLine("ZylWoxDEDLaserTool::CheckTool : ", reason);
-  return kInvalidTool;
-}
+constexpr const char* kCheckTool = "ZylWoxDEDLaserTool::CheckTool : ";
 
 }  // namespace
 
@@ -29,13 +26,13 @@ void ZylWoxDEDLaserTool::AddPoint(const ZylMathPoint2D& iPoint) {
 
 ZylQevErrorTypes ZylWoxDEDLaserTool::CheckTool() const {
   const std::size_t count = m_Points.size();
-  if (count < 3) return Refuse("not enough points !");
+  if (count < 3) return FailPlainly(kInvalidTool, kCheckTool, "not enough points !");
   const auto edge = [&](std::size_t from) { return m_Points[(from + 1) % count] - m_Points[from % count]; };
   for (std::size_t i = 0; i < count; ++i) {
-    if (edge(i) == ZylMathVector2D{}) return Refuse("null length edge !");
+    if (edge(i) == ZylMathVector2D{}) return FailPlainly(kInvalidTool, kCheckTool, "null length edge !");
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (Cross(edge(i), edge(i + 1)) < 0) return Refuse("tool is not convex !\n");
+    if (Cross(edge(i), edge(i + 1)) < 0) return FailPlainly(kInvalidTool, kCheckTool, "tool is not convex !\n");
   }
   return kSuccess;
 }

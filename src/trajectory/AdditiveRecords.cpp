@@ -5,6 +5,7 @@
 #include <zyl/trajectory/ZylWoxDEDTrajectory5X.h>
 #include <zyl/trajectory/ZylWoxPowderBedTrajectory.h>
 
+#include "stream/Fields.h"
 #include "stream/Grids.h"
 #include "trajectory/Records.h"
 
@@ -45,8 +46,7 @@ int ZylWoxTrajectory::Stream(ZylMathStream& ioStream) const {
 }
 
 ZylWoxTrajectory* ZylWoxTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) {
-  unsigned char type = 0;
-  ioStream.ReadUChar(type);
+  const unsigned char type = ReadByte(ioStream);
   if (type == kPowderBed) return ZylWoxPowderBedTrajectory::CreateFromStream(ioStream, iLeadingByte);
   if (type == kDirectedEnergy) return ZylWoxDEDTrajectory::CreateFromStream(ioStream);
   return nullptr;
@@ -67,8 +67,7 @@ int ZylWoxDEDTrajectory::UnStream(ZylMathStream& ioStream) {
 }
 
 ZylWoxDEDTrajectory* ZylWoxDEDTrajectory::CreateFromStream(ZylMathStream& ioStream) {
-  unsigned char code = 0;
-  ioStream.ReadUChar(code);
+  const unsigned char code = ReadByte(ioStream);
   switch (code) {
     case k25AxisCode:
       return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move25Axis);
@@ -132,18 +131,16 @@ int ZylWoxPowderBedTrajectory::Stream(ZylMathStream& ioStream) const {
 }
 
 ZylWoxPowderBedTrajectory* ZylWoxPowderBedTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
-  unsigned char type = 0;
-  ioStream.ReadUChar(type);
+  const unsigned char type = ReadByte(ioStream);
   if (!IsPowderBedType(type)) return nullptr;
   ZylMathPlane plane;
   ioStream.ReadPlane(plane);
   if (!IsFinite(plane)) return nullptr;
 
   auto trajectory = MakeRef<ZylWoxPowderBedTrajectory>(plane, static_cast<PBTrajectoryType>(type));
-  std::uint32_t nbPoints = 0, nbIndices = 0;
-  ioStream.ReadULong(nbPoints, "NbPoints");
+  const std::uint32_t nbPoints = ReadUnsigned(ioStream, "NbPoints");
   if (ReadCoordinateArrays(ioStream, nbPoints, trajectory->m_Points) != kSuccess) return nullptr;
-  ioStream.ReadULong(nbIndices);
+  const std::uint32_t nbIndices = ReadUnsigned(ioStream);
   if (nbIndices != 0 && nbIndices != static_cast<std::uint32_t>(trajectory->GetNbIntervals())) return nullptr;
   trajectory->m_CuttingIndices.resize(nbIndices);
   ioStream.ReadULong(trajectory->m_CuttingIndices.data(), nbIndices);

@@ -6,6 +6,7 @@
 #include <zyl/trajectory/ZylQevTrajectory5X.h>
 #include <zyl/trajectory/ZylQevTrajectory6X.h>
 
+#include "stream/Fields.h"
 #include "stream/Grids.h"
 #include "trajectory/Records.h"
 
@@ -31,14 +32,14 @@ int ZylQevTrajectory::Stream(ZylMathStream& ioStream) const {
   ioStream.WriteUChar(MoveCode(*this));
   ioStream.WriteUChar(kCurrentVersion, "Version");
   if (const int error = StreamPath(ioStream)) return error;
-  for (int i = 0; i < NbIntervals(); ++i)
+  for (int i = 0; i < NbIntervals(); ++i) {
     ioStream.WriteBoolean(GetMotionModeForInterval(static_cast<unsigned>(i)) == kFastMotion);
+  }
   return kSuccess;
 }
 
 ZylQevTrajectory* ZylQevTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) {
-  unsigned char code = 0;
-  ioStream.ReadUChar(code);
+  const unsigned char code = ReadByte(ioStream);
   switch (code) {
     case Move3Axis:
     case Move25Axis:
@@ -52,11 +53,7 @@ ZylQevTrajectory* ZylQevTrajectory::CreateFromStream(ZylMathStream& ioStream, un
   }
 }
 
-int ZylQevTrajectory::UnStream(ZylMathStream& ioStream) {
-  unsigned char version = 0;
-  ioStream.ReadUChar(version, "Version");
-  return UnStreamV(ioStream, version);
-}
+int ZylQevTrajectory::UnStream(ZylMathStream& ioStream) { return UnStreamV(ioStream, ReadByte(ioStream, "Version")); }
 
 int ZylQevTrajectory::UnStreamV(ZylMathStream& ioStream, unsigned char iVersion) {
   m_Floats.values.clear();
@@ -69,17 +66,12 @@ int ZylQevTrajectory::UnStreamV(ZylMathStream& ioStream, unsigned char iVersion)
 
 void ZylQevTrajectory::UnStreamMotion(ZylMathStream& ioStream, unsigned char iVersion) {
   std::vector<unsigned char> flags(static_cast<std::size_t>(NbIntervals()));
-  bool isFast = false;
   if (iVersion < kVersionWithMotionFlags) {
-    ioStream.ReadBoolean(isFast, "HasFastArray");
     m_FastFlags = std::move(flags);
-    SetFastMoveMode(isFast);
+    SetFastMoveMode(ReadFlag(ioStream, "HasFastArray"));
     return;
   }
-  for (unsigned char& flag : flags) {
-    ioStream.ReadBoolean(isFast);
-    flag = isFast;
-  }
+  for (unsigned char& flag : flags) flag = ReadFlag(ioStream);
   SetFastFlags(std::move(flags));
   // The mode is not stored, yet the parts of 5- and 6-axis trajectories take their flags from it.
   m_FastMoveMode = m_MotionMode == kFastMotion;

@@ -5,6 +5,7 @@
 #include <zyl/platform/system/Ref.h>
 
 #include "platform/system/Messages.h"
+#include "stream/Fields.h"
 
 // What the machining and the additive records share.
 namespace zyl {
@@ -17,8 +18,7 @@ Ref<Trajectory> ReadNew(ZylMathStream& stream) {
 }
 
 inline int ReadNbIntervals(ZylMathStream& stream) {
-  int count = 0;
-  stream.ReadLong(count, "NbIntervals");
+  const int count = ReadInteger(stream, "NbIntervals");
   if (count == 0) PrintLine("Attention : Trajectoire avec 0 Intervalles !!!");
   return count;
 }

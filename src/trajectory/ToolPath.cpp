@@ -7,6 +7,7 @@
 #include <zyl/geometry/ZylQevErrorTypes.h>
 #include <zyl/platform/stream/ZylMathStream.h>
 
+#include "stream/Fields.h"
 #include "stream/Grids.h"
 #include "trajectory/CuttingIndices.h"
 #include "trajectory/PartRange.h"
@@ -68,8 +69,9 @@ std::optional<PartRange> ToolPath::LocatePart(int iFirst, int iLast, bool iRever
 }
 
 void ToolPath::CopyCuttingIndices(const PartRange& iRange, ToolPath& ioPart) const {
-  if (!m_CuttingIndices.empty() || iRange.nbIntervals == 0)
+  if (!m_CuttingIndices.empty() || iRange.nbIntervals == 0) {
     ioPart.m_CuttingIndices = iRange.PickPerInterval(m_CuttingIndices);
+  }
 }
 
 void ToolPath::CountCuttingIndices(const PartRange& iRange, ToolPath& ioPart) const {
@@ -82,14 +84,14 @@ int ToolPath::StreamPath(ZylMathStream& ioStream) const {
   ioStream.WriteLong(NbIntervals(), "NbIntervals");
   ioStream.WriteLong(static_cast<int>(m_Points.size()), "NbPoints");
   if (const int error = WriteGrid(ioStream, m_Points)) return error;
-  for (unsigned i = 0; i < NbStoredCuttingIndices(); ++i)
+  for (unsigned i = 0; i < NbStoredCuttingIndices(); ++i) {
     ioStream.WriteULong(m_CuttingIndices.empty() ? i : m_CuttingIndices[i]);
+  }
   return kSuccess;
 }
 
 int ToolPath::UnStreamPath(ZylMathStream& ioStream, int iNbIntervals) {
-  int nbPoints = 0;
-  ioStream.ReadLong(nbPoints, "NbPoints");
+  const int nbPoints = ReadInteger(ioStream, "NbPoints");
   if (iNbIntervals < 0) return kFailure;
   if (const int error = ReadGrid(ioStream, nbPoints, m_Points)) return error;
   m_NbIntervals = static_cast<std::size_t>(iNbIntervals);
@@ -102,8 +104,7 @@ int ToolPath::UnStreamPath(ZylMathStream& ioStream, int iNbIntervals) {
 }
 
 int ToolPath::UnStreamChainedPath(ZylMathStream& ioStream, int iNbIntervals) {
-  unsigned start = 0;
-  ioStream.ReadULong(start, "StartIndex");
+  const unsigned start = ReadUnsigned(ioStream, "StartIndex");
   if (iNbIntervals < 0) return kFailure;
   if (const int error = ReadGrid(ioStream, std::int64_t{iNbIntervals} + 1, m_Points)) return error;
   m_NbIntervals = static_cast<std::size_t>(iNbIntervals);

@@ -4,6 +4,8 @@
 #include <zyl/trajectory/ZylQevTrajectory.h>
 #include <zyl/trajectory/ZylWoxTrajectory.h>
 
+#include "stream/Fields.h"
+
 using namespace zyl;
 
 namespace {
@@ -20,9 +22,8 @@ int ZylJuvTrajectory::Stream(ZylMathStream& ioStream) const {
 }
 
 ZylJuvTrajectory* ZylJuvTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
-  unsigned char leadingByte = 0, mode = 0;
-  ioStream.ReadUChar(leadingByte);
-  ioStream.ReadUChar(mode);
+  const unsigned char leadingByte = ReadByte(ioStream);
+  const unsigned char mode = ReadByte(ioStream);
   if (mode == kMachining) return ZylQevTrajectory::CreateFromStream(ioStream, leadingByte);
   if (mode == kAdditive) return ZylWoxTrajectory::CreateFromStream(ioStream, leadingByte);
   return nullptr;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
+#include "diagnostics/TextFile.h"
 #include "trajectory/PartRange.h"
 
 using namespace zyl;
@@ -78,7 +80,7 @@ void ZylQevTrajectory::CopyMotionFlags(const PartRange& iRange, ZylQevTrajectory
 }
 
 ZylUnicodeString ZylQevTrajectory::DescribeIntervals() const {
-  std::ostringstream text;
+  std::ostringstream text = NewText();
   const ZylMathVector* axes = GetAllAxis();
   for (int i = 0; i < NbIntervals(); ++i) {
     const auto start = static_cast<unsigned>(GetFirstPointOfInterval(i));

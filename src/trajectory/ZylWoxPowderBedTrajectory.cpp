@@ -1,6 +1,7 @@
 #include <zyl/trajectory/ZylWoxPowderBedTrajectory.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -66,10 +67,12 @@ ZylJuvTrajectory* ZylWoxPowderBedTrajectory::ExtractPart(int iFirst, int iLast, 
 
   auto part = MakeRef<ZylWoxPowderBedTrajectory>(m_Plane, m_Type);
   part->m_LayerID = m_LayerID;
-  if (!m_Points.empty())
+  if (!m_Points.empty()) {
     part->m_Points.assign(m_Points.begin() + layout->stride * iFirst, m_Points.begin() + layout->NbPoints(iLast));
-  if (HasIndexPerInterval())
+  }
+  if (HasIndexPerInterval()) {
     part->m_CuttingIndices.assign(m_CuttingIndices.begin() + iFirst, m_CuttingIndices.begin() + iLast);
+  }
   if (iReverse) part->Reverse();
   return part.detach();
 }

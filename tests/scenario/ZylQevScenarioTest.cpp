@@ -1,13 +1,17 @@
 #include <cmath>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include <zyl/diagnostics/ZylQevSpy.h>
 #include <zyl/scenario/ZylQevScenario.h>
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 #include <zyl/tool/ZylWoxPBLaserTool.h>
 #include <zyl/trajectory/ZylQevTrajectory3X.h>
 #include <zyl/trajectory/ZylQevTrajectory5X.h>
+#include <zyl/trajectory/ZylQevTrajectory6X.h>
 #include <zyl/trajectory/ZylWoxDEDTrajectory3X.h>
 
 #include "support/Console.h"
@@ -17,6 +21,26 @@
 
 namespace zyl::test {
 namespace {
+
+/// Keeps the counters under their category and name.
+struct CountingSpy : ZylQevSpy {
+  void SetCategory(const std::string& name) override { category = name; }
+  void SetCounterInt(const std::string& name, int value, int) override { counters[category + "/" + name] = value; }
+
+  void Reset() override {}
+  void StartTimer(const std::string&, int) override {}
+  void StopTimer(const std::string&) override {}
+  double GetTotalTime(const std::string&) const override { return 0; }
+  void SetCounterDouble(const std::string&, double, int) override {}
+  void AddCounterValue(const std::string&, int, int) override {}
+  void UpdateMaxMemUsed(const std::string&, int) override {}
+  std::uint64_t GetMaxMemUsed(const std::string&) const override { return 0; }
+  void DumpTimers(std::ostream*) const override {}
+  void DumpCounters(std::ostream*) const override {}
+
+  std::string category;
+  std::map<std::string, int> counters;
+};
 
 class ZylQevScenarioTest : public testing::Test {
  protected:
@@ -152,6 +176,22 @@ TEST_F(ZylQevScenarioTest, AnAddedProfileLosesItsElementsWithoutLength) {
   tool->AddLineElem({0, 10 + 5e-5});
   scenario->AddTool(tool.get());
   EXPECT_EQ(tool->GetImpl()->GetNumberOfAnalyticalElem(), 3);
+}
+
+TEST_F(ZylQevScenarioTest, StatisticsCountSixAxesWithFive) {
+  const auto threeAxes = MakeRef<ZylQevTrajectory3X>(RisingPoints(4), false);
+  AddWithTool(threeAxes, NewFlatEndMill(5, 10));
+  scenario->AddTrajectory(MakeRef<ZylQevTrajectory5X>(*threeAxes).get());
+  scenario->AddTrajectory(MakeRef<ZylQevTrajectory6X>(*threeAxes).get());
+  CountingSpy spy;
+  scenario->DumpStatistics(nullptr);
+  scenario->DumpStatistics(&spy);
+  const std::map<std::string, int> expected{{"Scenario_Stats/Nb_Trajectories", 3},
+                                            {"Scenario_Stats/Nb_Trajectories_3X", 1},
+                                            {"Scenario_Stats/Nb_Trajectories_5X", 2},
+                                            {"Scenario_Stats/Total_Nb_Cutting_Points", 12},
+                                            {"Scenario_Stats/Nb_Tools", 1}};
+  EXPECT_EQ(spy.counters, expected);
 }
 
 TEST_F(ZylQevScenarioTest, ThreadsMayAddAtOnce) {

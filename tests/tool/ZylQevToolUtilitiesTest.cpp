@@ -4,6 +4,7 @@
 
 #include <zyl/tool/ZylQevToolUtilities.h>
 
+#include "support/FaultyMesh.h"
 #include "support/Meshes.h"
 #include "support/Profiles.h"
 
@@ -110,6 +111,15 @@ TEST(ZylQevToolUtilitiesTest, MeridiansFollowTheToleranceWithinReason) {
 TEST(ZylQevToolUtilitiesTest, LargestRadiusCountsWholeCircles) {
   const ProfileTool tool = ToolOf({{5, 0}, {5, 2, 0.1}});
   EXPECT_EQ(ZylQevToolUtilities(tool.get()).ComputeMaxRadius(), 7);
+}
+
+TEST(ZylQevToolUtilities, ReportsWhatTheHostsMeshRefuses) {
+  const auto ball = Adopt(ZylCreateQevAnalyticalTool({0, 0}, 5));
+  ZylQevToolUtilities utilities(ball.get());
+  FaultyMesh withoutVertices(FaultyMesh::kNewVertices);
+  FaultyMesh withoutTriangles(FaultyMesh::kNewTriangles);
+  EXPECT_EQ(utilities.BuildMesh(&withoutVertices), ZylQevToolUtilities::kVertexRefused);
+  EXPECT_EQ(utilities.BuildMesh(&withoutTriangles), ZylQevToolUtilities::kTriangleRefused);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ ZYL_API bool IsTriangleVertical(const std::array<ZylMathPoint, 3>& iTriangle, do
 /// sees each triangle's range along the third axis, and answers true to leave it out.
 ZYL_API ZylQevErrorTypes GetTrianglesInBox2D(const ZylIPolyMesh* iMesh, const ZylMathBox2D& iBox, int iWhat2DPlane,
                                              std::vector<int>& oTriangles,
-                                             std::function<bool(const std::array<double, 2>&)> iExclude);
+                                             const std::function<bool(const std::array<double, 2>&)>& iExclude);
 
 /// Draws the listed triangles, or all, in plan view as bars of the polygon, merging vertices within 0.001 of each
 /// other. The two lists get, for each new vertex, its position and the point that it came from.

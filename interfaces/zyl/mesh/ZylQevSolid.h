@@ -13,11 +13,13 @@ enum SolidType : int { QevUnknownType = 0, QevStockType = 1, QevFixtureType = 2,
 
 /// A solid of a scenario. Each copy of the record holds a reference on the mesh.
 struct ZylQevSolid {
+  // NOLINTBEGIN(bugprone-reserved-identifier): hosts know the fields by these names.
   zyl::Ref<ZylIPolyMesh> _SolidMesh{};
   Color _Color{};
   SolidType _SolidType = QevUnknownType;
   /// Filled by `GetOBBFromZylQevSolid`, without a lock, and kept even when the mesh changes.
   mutable std::optional<ZylMathOBB> _OBB{};
+  // NOLINTEND(bugprone-reserved-identifier)
 };
 
 }  // namespace ZylQevTypes

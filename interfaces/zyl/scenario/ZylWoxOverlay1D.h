@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -24,13 +25,15 @@ class ZylWoxOverlay1D {
     int nbActive = 0;
     Value previous{};
     for (const auto& [value, isStart, interval] : SortedEnds()) {
-      if (nbActive > 0 && previous < value)
+      if (nbActive > 0 && previous < value) {
         std::ranges::unique_copy(activeIds, std::back_inserter(m_Outputs.emplace_back(previous, value).ids));
+      }
       for (const Id& id : interval->ids) {
-        if (isStart)
+        if (isStart) {
           activeIds.insert(id);
-        else
+        } else {
           activeIds.erase(activeIds.find(id));
+        }
       }
       nbActive += isStart ? 1 : -1;
       previous = value;

@@ -16,9 +16,11 @@ class ZYL_API ZylQevPolyhedralTool : public ZylQevTool {
     /// Any attribute but `kCutting` means clashing.
     enum Attribute : std::uint32_t { kCutting, kClashing, kNoSuchPart };
 
+    // NOLINTBEGIN(bugprone-reserved-identifier): hosts know the fields by these names.
     std::uint32_t _Attribute = kCutting;
     std::uint32_t _UserID = 0;
     zyl::Ref<ZylIPolyMesh> _Mesh;
+    // NOLINTEND(bugprone-reserved-identifier)
   };
 
   /// Why a part was not added.
