@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <limits>
 #include <vector>
 
 #include <zyl/boolean/ZylQevBSPPieceOfOperand.h>
@@ -11,6 +10,7 @@
 
 #include "boolean/Boolean.h"
 #include "boolean/VisiblePolygons.h"
+#include "geometry/Parallel.h"
 
 namespace zyl {
 
@@ -20,7 +20,7 @@ inline constexpr std::size_t kParallelFromPolygons = 4096;
 
 /// The `parallelFrom` of a loop whose items have this many polygons in all.
 constexpr std::size_t ParallelFrom(std::size_t nbPolygons) {
-  return nbPolygons >= kParallelFromPolygons ? 2 : std::numeric_limits<std::size_t>::max();
+  return nbPolygons >= kParallelFromPolygons ? 2 : kNeverParallel;
 }
 
 template <class Item>

@@ -1,6 +1,9 @@
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 
+#include <cstddef>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <boost/unordered/unordered_flat_set.hpp>
 
@@ -42,6 +45,14 @@ void MergeElement(Boolean boolean, const DispatcherElem& element, ZylQevBSPTreeN
   // The boundary on the planes above has not been kept current, and the caller may come back to the start node.
   if (boolean.onlyReports) return;
   for (ZylQevBSPTreeNode* node = &start; node; node = node->GetMother()) node->SetVisuIsTracked(false);
+}
+
+/// The spy hears of the same phases whatever the operand.
+void MergeNothing(const Boolean& boolean, ZylQevPerfo* spy) {
+  const auto tick = [&](const char* phase) { const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, phase); };
+  tick("ReachTheLeaves");
+  tick("LeavesClassification");
+  if (!boolean.onlyReports) tick("Blossoming");
 }
 
 /// Each node once, in order of first appearance.
@@ -128,26 +139,32 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::RunBooleanOperation(Type iType, bool 
     ZylQevBSPTreeNode* start = element.node ? element.node : m_StartNode ? m_StartNode : m_BSP->GetRootNode();
     MergeElement(boolean, element, *start, m_Spy, outcome);
   }
-  m_ImpactedSpatialNodes = ListOnce(outcome.impactedSpatialNodes);
-  KeepReport(outcome.report);
-  if (outcome.blossomFailure) {
-    return Fail(outcome.walkFailure ? outcome.walkFailure : outcome.blossomFailure, kRunBooleanOperation,
+  if (nbPieces == 0) MergeNothing(boolean, m_Spy);
+  return FinishRun(outcome, iSimplify, nbPieces);
+}
+
+ZylQevErrorTypes ZylQevBSPBooleanOperator::FinishRun(const MergeOutcome& iOutcome, bool iSimplify,
+                                                     std::size_t iNbPieces) {
+  m_ImpactedSpatialNodes = ListOnce(iOutcome.impactedSpatialNodes);
+  KeepReport(iOutcome.report);
+  if (iOutcome.blossomFailure) {
+    return Fail(iOutcome.walkFailure ? iOutcome.walkFailure : iOutcome.blossomFailure, kRunBooleanOperation,
                 " (Blossoming)");
   }
 
   if (iSimplify) {
     const ZylQevPerfoScopedTimer timer(m_Spy, kBooleanTimers, "Simplify");
-    if (nbPieces == 1) Simplify(outcome.weakenedNodes);
+    if (iNbPieces == 1) Simplify(iOutcome.weakenedNodes);
   }
   // A rebuild starts from the visible boundary, so a stale one would undo cuts.
-  if (m_RebuildSteps != 0 && m_UpdateVisu && !outcome.walkFailure) {
+  if (m_RebuildSteps != 0 && m_UpdateVisu && !iOutcome.walkFailure) {
     std::ignore = m_BSP->RebuildOldTreeNode(m_ImpactedSpatialNodes, m_RebuildSteps);
   }
-  if (m_UpdateVisu && outcome.isTreeModified != outcome.isVisuModified) {
-    PrintLine("/!\\ : ", kRunBooleanOperation, " : bspHasBeenModified (", outcome.isTreeModified,
-              ") != visuHasBeenModified (", outcome.isVisuModified, ")");
+  if (m_UpdateVisu && iOutcome.isTreeModified != iOutcome.isVisuModified) {
+    PrintLine("/!\\ : ", kRunBooleanOperation, " : bspHasBeenModified (", iOutcome.isTreeModified,
+              ") != visuHasBeenModified (", iOutcome.isVisuModified, ")");
   }
-  return outcome.walkFailure ? Fail(outcome.walkFailure, kRunBooleanOperation) : kSuccess;
+  return iOutcome.walkFailure ? Fail(iOutcome.walkFailure, kRunBooleanOperation) : kSuccess;
 }
 
 void ZylQevBSPBooleanOperator::UpdateTreeOBB() {

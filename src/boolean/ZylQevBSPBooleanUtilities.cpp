@@ -51,8 +51,7 @@ MatterSide ClassifyVertices(const ZylQevBSPPolygon& polygon, Classify&& classify
 
 ZylQevErrorTypes RequireVerdict(MatterSide side, const char* function) {
   if (side != MatterSide::kUndetermined) return kSuccess;
-  PrintLine("ZylQevBSPBooleanUtilities::", function, " : unable to classify !!!");
-  return kCheckFailed;
+  return FailPlainly(kCheckFailed, "ZylQevBSPBooleanUtilities::", function, " : unable to classify !!!");
 }
 
 }  // namespace

@@ -128,8 +128,7 @@ ZylQevErrorTypes ZylWoxSDEDBSPCustomSpatialPartition::Subdivide(double iRatio) {
   PrintChoice(m_GlobalBox, planes);
   for (const PartitionCell& slab : CutSlabs({m_GlobalBox, m_Root.get()}, planes)) {
     if (const auto error = ZylWoxSDEDBSPSpatialPartition(slab.node, m_Factory, slab.box).Subdivide(iRatio)) {
-      PrintLine(kSubdivide, " : error in PartitionOper.Subdivide !!!");
-      return error;
+      return FailPlainly(error, kSubdivide, " : error in PartitionOper.Subdivide !!!");
     }
   }
   return kSuccess;

@@ -41,6 +41,14 @@ bool IsSettled(const ZylQevBSPTreeNode& child, Type type) {
                              (type == Type::kSubtraction && child.GetMatterSide() == MatterSide::kOut));
 }
 
+/// Whether a child is a cell with faces in it. Where its sibling is partitioned further, no spatial leaf stands for it.
+bool HasCarvedCell(const ZylQevBSPTreeNode& node) {
+  return std::ranges::any_of(kSides, [&](Side side) {
+    const ZylQevBSPTreeNode* child = Child(node, side);
+    return child && !child->IsALeaf() && !child->IsSpartialPartitionNode();
+  });
+}
+
 bool IsConvex(const ZylQevBSPPolyhedron& polyhedron) {
   return ZylQevBSPPolyhedronChecker(polyhedron).RunATest(PolyhedronCheck::kConvexity) == kSuccess;
 }
@@ -89,8 +97,8 @@ ZylQevErrorTypes ZylXafBSPSweepSpatialDispatcher::DispatchOBB(const Pieces& iPie
     std::vector<DispatcherElem> nextLevel;
     for (std::size_t i = 0; i < level.size(); ++i) {
       const auto pass = [&](Pieces& pieces, Side side, std::vector<DispatcherElem>& list) {
-        if (!pieces.empty())
-          list.push_back({std::move(pieces), Child(*level[i].node, side), nullptr, level[i].level + 1});
+        if (pieces.empty()) return;
+        list.push_back({std::move(pieces), Child(*level[i].node, side), nullptr, level[i].level + 1});
       };
       for (const Side side : kSides) {
         pass(outcomes[i].entering[side], side, nextLevel);
@@ -135,11 +143,9 @@ ZylQevErrorTypes ZylXafBSPSweepSpatialDispatcher::DispatchBox(const ZylQevBSPPie
   }
   if (!intersecting) return kSuccess;
 
-  if (iNode.IsASpatialPartitionLeaf()) {
-    m_FiltrageResult.insert(&iNode);
-  } else {
-    for (Pieces& pieces : oOutcome.entering) pieces.push_back(iPiece);
-  }
+  if (iNode.IsASpatialPartitionLeaf() || HasCarvedCell(iNode)) m_FiltrageResult.insert(&iNode);
+  if (iNode.IsASpatialPartitionLeaf()) return kSuccess;
+  for (Pieces& pieces : oOutcome.entering) pieces.push_back(iPiece);
   return kSuccess;
 }
 

@@ -10,28 +10,28 @@ namespace {
 constexpr double kNegligibleSquareDistance = 1e-9;
 
 /// Only an interval whose pose the next one repeats may go unswept: a turn on the spot does cut.
-int SkipPunctualIntervals(const Poses& poses, int start) {
+int SkipPunctualIntervals(const SweepPath& path, int start) {
   int first = start;
-  while (poses.IsContinued(first) && poses.Axis(first) == poses.Axis(first + 1) &&
-         poses.Start(start).SquareDistanceTo(poses.End(first)) <= kNegligibleSquareDistance) {
+  while (path.IsContinued(first) && path.Axis(first) == path.Axis(first + 1) &&
+         path.Start(start).SquareDistanceTo(path.End(first)) <= kNegligibleSquareDistance) {
     PrintLine("Ponctual Move");
     ++first;
   }
   return first;
 }
 
-int EndOfStraightRun(const Poses& poses, int first) {
-  const ZylMathPoint& origin = poses.Start(first);
+int EndOfStraightRun(const SweepPath& path, int first) {
+  const ZylMathPoint& origin = path.Start(first);
   std::optional<ZylMathVector> direction;
   int last = first + 1;
-  for (; poses.IsContinued(last - 1); ++last) {
-    const ZylMathPoint& reached = poses.Start(last);
+  for (; path.IsContinued(last - 1); ++last) {
+    const ZylMathPoint& reached = path.Start(last);
     if (origin.SquareDistanceTo(reached) < kNegligibleSquareDistance) {
       PrintLine("Ponctual Move");
       continue;
     }
     if (!direction) direction = (reached - origin).Normalized();
-    const ZylMathPoint& next = poses.End(last);
+    const ZylMathPoint& next = path.End(last);
     const double squareDistanceToLine = Cross(next - origin, *direction).SquareNorm();
     if (Dot(next - reached, *direction) < 0 || squareDistanceToLine > kNegligibleSquareDistance) break;
     PrintLine("Aligned ", squareDistanceToLine);
@@ -41,9 +41,9 @@ int EndOfStraightRun(const Poses& poses, int first) {
 
 }  // namespace
 
-ElementaryMove GetNextElementaryMove(const Poses& poses, int start) {
-  const int first = SkipPunctualIntervals(poses, start);
-  return {first, EndOfStraightRun(poses, first)};
+ElementaryMove GetNextElementaryMove(const SweepPath& path, int start) {
+  const int first = SkipPunctualIntervals(path, start);
+  return {first, EndOfStraightRun(path, first)};
 }
 
 }  // namespace zyl

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/Poses.h"
+#include "sweep/SweepPath.h"
 
 namespace zyl {
 
@@ -12,6 +12,6 @@ struct ElementaryMove {
 
 /// The move that begins at interval `start`, which must exist. Intervals that do not move the tool are skipped, and
 /// those that go straight on are taken along; never across a gap.
-ElementaryMove GetNextElementaryMove(const Poses& poses, int start);
+ElementaryMove GetNextElementaryMove(const SweepPath& path, int start);
 
 }  // namespace zyl

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 #include <zyl/boolean/ZylXafBSPSweepSpatialDispatcher.h>
@@ -10,6 +11,7 @@
 
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
+#include "sweep/SweepPath.h"
 
 namespace zyl {
 namespace {
@@ -17,17 +19,16 @@ namespace {
 constexpr ZylQevTypes::Color kCollisionColor{255, 50, 50, 255};
 
 /// The head keeps the axis of an interval's start, so its box is placed with that axis at both ends.
-ZylMathOBB BoxAlongPass(const Pass& head) {
+ZylMathOBB BoxAlongPath(const ZylMathBox& head, const SweepPath& path) {
   std::vector<ZylMathPoint> corners;
-  ZylQevMathUtilities::VisitBoxVertices(head.tool->GetBoundingBox(), corners);
-  const Poses poses(*head.trajectory);
+  ZylQevMathUtilities::VisitBoxVertices(head, corners);
   std::vector<ZylMathPoint> placed;
-  for (int interval = 0; interval < poses.NbIntervals(); ++interval) {
+  for (int interval = 0; interval < path.NbIntervals(); ++interval) {
     ZylMath3x3Matrix frame;
-    ZylQevMathUtilities::CompleteOrthogonalBasis(poses.Axis(interval), frame);
+    ZylQevMathUtilities::CompleteOrthogonalBasis(path.Axis(interval), frame);
     for (const ZylMathPoint& corner : corners) {
       const ZylMathVector offset = frame * corner.AsVector();
-      placed.insert(placed.end(), {poses.Start(interval) + offset, poses.End(interval) + offset});
+      placed.insert(placed.end(), {path.Start(interval) + offset, path.End(interval) + offset});
     }
   }
   ZylMathOBB box;
@@ -44,8 +45,7 @@ ZylQevErrorTypes Intersect(ZylQevBSPTree& stock, const ZylQevSweepElementaryStru
   auto error = boolean.SetSecondOperand(sweep.GetPolyhedron(), sweep.GetBSPTree(), sweep.IsSweepConvex(), &box);
   if (!error) error = boolean.RunIntersectionNoModification(/*iSimplify=*/true, nullptr);
   hit.AddPolygons(boolean.GetResultIntersection());
-  if (error) PrintError("ZylQevBSPBooleanOperator:RunIntersectionNoModification");
-  return error;
+  return error ? Fail(error, "ZylQevBSPBooleanOperator:RunIntersectionNoModification") : kSuccess;
 }
 
 void Report(Ref<ZylQevBSPPolyhedron> hit, unsigned startIndex, unsigned endIndex,
@@ -66,20 +66,20 @@ Ref<ZylQevBSPPolyhedron> PolyhedronOf(const ZylMathOBB& box) { return MakeRef<Zy
 }  // namespace
 
 ZylQevErrorTypes HeadCheck::BeginPart(const Pass& head) {
-  m_CellsInReach.reset();
+  m_CellsInReach.clear();
   auto error = m_Sweeper.SetTrajectory(head.trajectory.get());
   if (!error) error = m_Sweeper.SetTool(head.tool);
   if (error) return Fail(error, "Impossible to use this Buse");
-  m_SweptBox = BoxAlongPass(head);
+  m_SweptBox = BoxAlongPath(m_Sweeper.GetToolBox(), SweepPath(head.trajectory.get()));
   return kSuccess;
 }
 
 ZylQevErrorTypes HeadCheck::Run(ZylQevBSPTree& stock, const ElementaryMove& move, unsigned startIndex,
                                 unsigned endIndex, const Listeners& listeners) {
-  if (const auto error = m_CellsInReach ? kSuccess : FindCellsInReach(stock)) return error;
-  PrintLine("@@@@@@@@nombre de feuilles spatiales impactées par le filtrage du dispatcher= ", m_CellsInReach->size());
+  if (const auto error = m_CellsInReach.empty() ? FindCellsInReach(stock) : kSuccess) return error;
+  PrintLine("@@@@@@@@nombre de feuilles spatiales impactées par le filtrage du dispatcher= ", m_CellsInReach.size());
   // A tree without partition has no cell to offer, which proves nothing.
-  if (m_CellsInReach->empty() && stock.GetRootNode()->IsSpartialPartitionNode()) return kSuccess;
+  if (m_CellsInReach.empty() && stock.GetRootNode()->IsSpartialPartitionNode()) return kSuccess;
   WriteDebugFiles();
 
   ZylQevErrorTypes error = m_Sweeper.Run(move.first, move.last);
@@ -95,7 +95,7 @@ ZylQevErrorTypes HeadCheck::FindCellsInReach(ZylQevBSPTree& stock) {
   ZylXafBSPSweepSpatialDispatcher dispatcher(&stock);
   const ZylXafBSPSweepSpatialDispatcher::Pieces pieces{{PolyhedronOf(m_SweptBox).get(), kConvex, m_SweptBox, nullptr}};
   if (const auto error = dispatcher.DispatchOBB(pieces, ZylQevBSPBooleanOperationType::kBoxOnly, 0)) return error;
-  m_CellsInReach.emplace(dispatcher.GetFiltrageResult().begin(), dispatcher.GetFiltrageResult().end());
+  m_CellsInReach.assign(dispatcher.GetFiltrageResult().begin(), dispatcher.GetFiltrageResult().end());
   return kSuccess;
 }
 
@@ -109,7 +109,7 @@ void HeadCheck::WriteDebugFiles() {
   };
 
   const Ref<ZylQevBSPPolyhedron> boxes = MakeRef<ZylQevBSPPolyhedron>();
-  for (const Ref<ZylQevBSPTreeNode>& cell : *m_CellsInReach) {
+  for (const Ref<ZylQevBSPTreeNode>& cell : m_CellsInReach) {
     if (ZylQevBSPPolyhedron* region = cell->GetBoundaryPolyhedron()) {
       boxes->AddPolygons(PolyhedronOf(region->GetOBB())->GetAllPolygonsAndOrientations());
     } else {

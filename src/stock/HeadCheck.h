@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include <zyl/stock/ZylJuvCollisionCallback.h>
@@ -34,15 +33,13 @@ class HeadCheck {
                        const Listeners& listeners);
 
  private:
-  using Cells = std::vector<Ref<ZylQevBSPTreeNode>>;
-
   ZylQevErrorTypes FindCellsInReach(ZylQevBSPTree& stock);
   void WriteDebugFiles();
 
   ZylJuvBSPNTrajSweeper m_Sweeper;
-  /// Holds the head along the whole part, so the spatial cells that it may touch are sought only once.
-  ZylMathOBB m_SweptBox;
-  std::optional<Cells> m_CellsInReach;
+  ZylMathOBB m_SweptBox;  ///< Holds the head along the whole part.
+  /// The spatial cells that this box may touch. They are sought again only while there is none: a deposit can add one.
+  std::vector<Ref<ZylQevBSPTreeNode>> m_CellsInReach;
   unsigned m_NbDebugFiles = 0;
 };
 

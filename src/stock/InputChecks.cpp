@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 
 #include "platform/system/Messages.h"
-#include "stock/Poses.h"
-#include "stock/ToolProfile.h"
+#include "sweep/SweepPath.h"
+#include "tool/Profile.h"
 
 namespace zyl {
 namespace {
@@ -54,14 +55,12 @@ ZylQevErrorTypes CheckDiscretization(const ZylQevMoveToolSettings& settings) {
 
 ZylQevErrorTypes CheckPass(const Pass& pass) {
   if (!pass.IsComplete()) return kSuccess;
-  const Poses poses(*pass.trajectory);
-  if (!std::ranges::all_of(poses.Points(), &ZylMathPoint::IsFinite)) {
-    return Fail(kInvalidArgument, "A trajectory point is not finite");
+  const SweepPath path(pass.trajectory.get());
+  for (std::size_t point = 0; point < path.Points().size(); ++point) {
+    if (!path.Points()[point].IsFinite()) return Fail(kInvalidArgument, "A trajectory point is not finite");
+    if (!IsUsableAxis(path.AxisAtPoint(point))) return Fail(kInvalidArgument, "A tool axis is zero or not finite");
   }
-  if (!std::ranges::all_of(poses.Axes(), IsUsableAxis)) {
-    return Fail(kInvalidArgument, "A tool axis is zero or not finite");
-  }
-  if (const auto* profile = GetProfile(*pass.tool); profile && !HasFiniteProfile(*profile)) {
+  if (const auto* profile = ProfileOf(*pass.tool); profile && !HasFiniteProfile(*profile)) {
     return Fail(kInvalidArgument, "A tool profile is not finite");
   }
   return kSuccess;

@@ -14,6 +14,8 @@ struct Expansion {
   ZylRawCollPV tools;
 };
 
+constexpr int kNumbersPerPart = 4;
+
 struct LocatedPass {
   Pass pass;
   int trajectoryID = 0;
@@ -24,7 +26,7 @@ struct LocatedPass {
 std::vector<LocatedPass> AdoptPasses(const Expansion& expansion) {
   std::vector<LocatedPass> passes;
   for (int i = 1; i <= expansion.trajectories.Size(); ++i) {
-    const int before = 4 * (i - 1);
+    const int before = kNumbersPerPart * (i - 1);
     passes.push_back({{Adopt(static_cast<ZylJuvTrajectory*>(expansion.trajectories[i])),
                        static_cast<ZylJuvTool*>(expansion.tools[i])},
                       expansion.quadruples[before + 1],

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 #include <zyl/mesh/ZylQevBSPExporter.h>

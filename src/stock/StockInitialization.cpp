@@ -1,5 +1,8 @@
 #include <exception>
+#include <memory>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 #include <zyl/boolean/ZylWoxSDEDBSPCustomSpatialPartition.h>
@@ -48,15 +51,18 @@ ZylMathOBB RightHanded(const ZylMathOBB& box) {
 }
 
 ZylQevErrorTypes ConvertMesh(ZylIPolyMesh& mesh, ZylQevBSPObjectFactory* factory, Ref<ZylQevBSPPolyhedron>& solid) {
+  const std::unique_ptr<ZylQevMeshToBSPConverter> converter(ZylCreateInstanceOfBrepToBSPConverter(&mesh, factory));
+  if (!converter) return kFailure;
+  ZylQevBSPPolyhedron* result = nullptr;
+  ZylQevErrorTypes error = kSuccess;
   try {
-    const std::unique_ptr<ZylQevMeshToBSPConverter> converter(ZylCreateInstanceOfBrepToBSPConverter(&mesh, factory));
-    ZylQevBSPPolyhedron* result = nullptr;
-    const ZylQevErrorTypes error = converter ? converter->Run(result) : kFailure;
-    solid = Adopt(result);
-    return error || solid ? error : kFailure;
+    error = converter->Run(result);
   } catch (const std::exception&) {
-    return kFailure;
+    error = kFailure;
   }
+  // The polyhedron is ours even after an exception.
+  solid = Adopt(result);
+  return error || solid ? error : kFailure;
 }
 
 /// A new tree is a chain of the box's faces, each with an OUT leaf on its outer side.
@@ -130,19 +136,19 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::Partition(ZylQevBSPTree& ioTree, const ZylM
   for (ZylQevBSPTreeNode* node = cell; node; node = node->GetMother()) node->SetSpatialPartionFlag(true);
 
   static const bool followsScenario = IsEnvSet("QEV_PARTITION_COMPUTED_PLANES");
-  ZylQevErrorTypes error = kSuccess;
   if (followsScenario) {
     ZylQevCountAllSamePlanesOpe counter(m_Scenario.get(), m_Factory.get());
     // Without planes the partition is the regular one.
     std::ignore = counter.Run();
-    error = ZylWoxSDEDBSPCustomSpatialPartition(cell, m_Factory.get(), counter.GetResult(), iBox).Subdivide(kCellRatio);
-    if (error) PrintLine(kWho, " : error in Custom PartitionOper.Subdivide !!!");
-  } else {
-    error = ZylWoxSDEDBSPSpatialPartition(cell, m_Factory.get(), iBox).Subdivide(kCellRatio);
-    if (error) PrintLine(kWho, " : error in PartitionOper.Subdivide !!!");
+    ZylWoxSDEDBSPCustomSpatialPartition partition(cell, m_Factory.get(), counter.GetResult(), iBox);
+    if (const auto error = partition.Subdivide(kCellRatio)) {
+      return FailPlainly(error, kWho, " : error in Custom PartitionOper.Subdivide !!!");
+    }
+  } else if (const auto error = ZylWoxSDEDBSPSpatialPartition(cell, m_Factory.get(), iBox).Subdivide(kCellRatio)) {
+    return FailPlainly(error, kWho, " : error in PartitionOper.Subdivide !!!");
   }
-  if (!error) ioTree.SetTreeContainSpatialNodes(true);
-  return error;
+  ioTree.SetTreeContainSpatialNodes(true);
+  return kSuccess;
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::Fill(ZylQevBSPTree& ioTree, const Blank& iBlank) const {

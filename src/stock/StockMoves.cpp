@@ -1,5 +1,10 @@
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
@@ -13,6 +18,8 @@
 #include "stock/InputChecks.h"
 #include "stock/ZylJuvBSPStockImpl.h"
 #include "stock/ZylJuvBSPUpdateStockFromUnionOfSweepOpe.h"
+#include "sweep/SweepPath.h"
+#include "tool/Profile.h"
 
 using namespace zyl;
 
@@ -47,7 +54,7 @@ Ref<ZylJuvTrajectory> TrajectoryToSweep(const Pass& pass) {
   static const bool forces5X = IsEnvSet("ZylQevForce5X");
   if (!forces5X) return pass.trajectory;
 
-  if (GetProfile(*pass.tool)) PrintLine(kMoveTool, " Tool Conversion Analytical to Polyhedral To Do ...");
+  if (ProfileOf(*pass.tool)) PrintLine(kMoveTool, " Tool Conversion Analytical to Polyhedral To Do ...");
   const auto type = pass.trajectory->GetTrajectoryType();
   if (type != ZylJuvTrajectory::Move3Axis && type != ZylJuvTrajectory::Move25Axis) return pass.trajectory;
   const ZylQevTrajectory3X* threeAxis = static_cast<const ZylQevTrajectory&>(*pass.trajectory).GetAsTrajectory3X();
@@ -127,8 +134,8 @@ void ZylJuvBSPStockImpl::PrepareSweepers(const Run& iRun) {
                                settings.GetToolDscretizationFixedNbParallels()});
   };
   prepare(m_NTrajSweeper ? *m_NTrajSweeper : m_NTrajSweeper.emplace(m_Manager, m_ExtendsProfiles));
-  if (iRun.checksHead)
-    prepare((m_HeadCheck ? *m_HeadCheck : m_HeadCheck.emplace(m_Manager, m_ExtendsProfiles)).Sweeper());
+  if (!iRun.checksHead) return;
+  prepare((m_HeadCheck ? *m_HeadCheck : m_HeadCheck.emplace(m_Manager, m_ExtendsProfiles)).Sweeper());
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::RunParts(std::span<const Part> iParts, unsigned iTarget, Run& ioRun) {
@@ -147,10 +154,10 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::RunParts(std::span<const Part> iParts, unsi
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::RunPart(const Part& iPart, int iNumber, Run& ioRun) {
   if (const auto error = BeginPart(iPart, iNumber, ioRun)) return error;
-  const Poses poses(*iPart.cutter.trajectory);
-  for (int start = 0; start < poses.NbIntervals();) {
+  const SweepPath path(iPart.cutter.trajectory.get());
+  for (int start = 0; start < path.NbIntervals();) {
     ++ioRun.nbMoves;
-    const ElementaryMove move = GetNextElementaryMove(poses, start);
+    const ElementaryMove move = GetNextElementaryMove(path, start);
     if (const auto error = ApplyMove(iPart, iNumber, move, ioRun)) return error;
     ioRun.settings.OnProgress(static_cast<int>(GlobalIndex(iPart, move.first + 1)));
     CountMove();
@@ -160,10 +167,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::RunPart(const Part& iPart, int iNumber, Run
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::BeginPart(const Part& iPart, int iNumber, Run& ioRun) {
-  if (!iPart.cutter.IsComplete()) {
-    PrintLine(kMoveTool, " :no CurrentTraj or no CurrentTool!!!");
-    return kFailure;
-  }
+  if (!iPart.cutter.IsComplete()) return FailPlainly(kFailure, kMoveTool, " :no CurrentTraj or no CurrentTool!!!");
   ZylJuvTool* tool = iPart.cutter.tool;
   if (std::exchange(ioRun.announcedTool, tool) != tool) ioRun.settings.OnToolChange(tool);
 
@@ -172,8 +176,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::BeginPart(const Part& iPart, int iNumber, R
     return Fail(kCheckFailed, kMoveToolImpl, " : @@@@@ wrong manufacturing mode");
   }
   if (ioRun.checksHead && !iPart.head.IsComplete()) {
-    PrintLine(kMoveTool, " :no CurrentMachineTraj or no CurrentBuse!!!");
-    return kFailure;
+    return FailPlainly(kFailure, kMoveTool, " :no CurrentMachineTraj or no CurrentBuse!!!");
   }
   if (const auto error = ioRun.checksHead ? m_HeadCheck->BeginPart(iPart.head) : kSuccess) return error;
 

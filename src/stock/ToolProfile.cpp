@@ -1,5 +1,8 @@
 #include "stock/ToolProfile.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include <zyl/tool/ZylQevToolUtilities.h>
 
 #include "platform/system/Messages.h"
@@ -26,12 +29,6 @@ Ref<ZylQevAnalyticalToolImpl> WidenedCopy(const ZylQevAnalyticalToolImpl& tool) 
 
 }  // namespace
 
-const ZylQevAnalyticalToolImpl* GetProfile(ZylJuvTool& tool) {
-  if (tool.GetManufacturingMode() != ZylJuvTool::kMachining) return nullptr;
-  ZylQevAnalyticalTool* analytical = static_cast<ZylQevTool&>(tool).GetAsAnalyticalTool();
-  return analytical ? analytical->GetImpl() : nullptr;
-}
-
 ZylQevErrorTypes FacetProfile(const ZylQevAnalyticalToolImpl& tool, const Faceting& faceting,
                               std::vector<ZylMathPoint2D>& polyline) {
   const Ref<ZylQevAnalyticalToolImpl> widened = WidenedCopy(tool);
@@ -46,9 +43,9 @@ ZylQevErrorTypes FacetProfile(const ZylQevAnalyticalToolImpl& tool, const Faceti
               std::ssize(polyline) - 1);
   }
   if (!error && polyline.empty()) error = kInvalidTool;
-  if (error)
-    PrintLine("ZylJuvBSPNTrajSweeper::SetTool", " : error in ZylQevToolUtilities::DiscretizeProfile2 : ", error);
-  return error;
+  if (!error) return kSuccess;
+  return FailPlainly(error, "ZylJuvBSPNTrajSweeper::SetTool",
+                     " : error in ZylQevToolUtilities::DiscretizeProfile2 : ", error);
 }
 
 void ExtendProfileUpwards(std::vector<ZylMathPoint2D>& polyline) {

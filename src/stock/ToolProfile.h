@@ -18,9 +18,6 @@ struct Faceting {
   bool operator==(const Faceting&) const = default;
 };
 
-/// The tool as a revolved profile, or null for a laser or a polyhedral tool.
-const ZylQevAnalyticalToolImpl* GetProfile(ZylJuvTool& tool);
-
 /// The polyline that is swept in place of the profile: a hair wider, so that a pointed or round tip gets a flat, and
 /// with its arcs cut into chords. The tool itself is left alone.
 ZylQevErrorTypes FacetProfile(const ZylQevAnalyticalToolImpl& tool, const Faceting& faceting,

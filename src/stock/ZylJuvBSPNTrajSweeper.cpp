@@ -3,17 +3,25 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
+#include <zyl/trajectory/ZylWoxTrajectory.h>
 
 #include "platform/system/Messages.h"
-#include "stock/Poses.h"
+#include "tool/Profile.h"
 
 using namespace zyl;
 
 namespace {
 
 using Generator = ZylQevBSPSweepGenerator;
+
+/// A powder bed has passes in a plane, but no moves that could be swept.
+bool IsPowderBed(const ZylJuvTrajectory& trajectory) {
+  return trajectory.GetManufacturingMode() == ZylJuvTrajectory::kAdditive &&
+         static_cast<const ZylWoxTrajectory&>(trajectory).GetAdditiveType() != ZylWoxTrajectory::kDirectedEnergy;
+}
 
 Ref<ZylQevAnalyticalTool> MakeToolOfLines(std::span<const ZylMathPoint2D> polyline) {
   Ref<ZylQevAnalyticalTool> tool = Adopt(ZylCreateQevAnalyticalTool(polyline.front()));
@@ -68,7 +76,7 @@ ZylQevErrorTypes ZylJuvBSPNTrajSweeper::SetTool(ZylJuvTool* iTool) {
 
 ZylQevErrorTypes ZylJuvBSPNTrajSweeper::ChangeTool(ZylJuvTool& iTool) {
   const ZylQevPerfoScopedTimer timer(m_Spy, "ZylJuvBSPUpdateStockFromSingleSweepOpe", "ChangeTool");
-  const ZylQevAnalyticalToolImpl* profile = GetProfile(iTool);
+  const ZylQevAnalyticalToolImpl* profile = ProfileOf(iTool);
   if (!profile) return Fail(kInvalidTool, "Only an analytical tool can be swept");
 
   std::vector<ZylMathPoint2D> polyline;

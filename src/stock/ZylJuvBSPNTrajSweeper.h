@@ -23,8 +23,10 @@ class ZylJuvBSPNTrajSweeper {
 
   /// Refuses a powder bed.
   ZylQevErrorTypes SetTrajectory(ZylJuvTrajectory* iTrajectory);
-  /// Finds the generator for the tool on the current trajectory. After a refusal the sweeper has no tool.
+  /// Finds the generator for the tool on the current trajectory. After a refusal nothing can be swept.
   ZylQevErrorTypes SetTool(ZylJuvTool* iTool);
+  /// The box, in its own frame, of that tool as it is swept: widened and perhaps extended.
+  ZylMathBox GetToolBox() const { return m_Shapes.back().tool->GetBoundingBox(); }
 
   /// Replaces the elementary sweeps by those of the intervals `iFirst` to `iLast - 1`.
   ZylQevErrorTypes Run(int iFirst, int iLast);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <sstream>
+#include <string_view>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 

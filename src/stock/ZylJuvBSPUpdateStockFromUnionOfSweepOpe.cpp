@@ -1,5 +1,7 @@
 #include "stock/ZylJuvBSPUpdateStockFromUnionOfSweepOpe.h"
 
+#include <string_view>
+
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 #include <zyl/tree/convert/ZylQevBSPPlaneSelectorForRemoval.h>
@@ -10,6 +12,26 @@ namespace {
 
 constexpr std::string_view kCategory = "ZylJuvBSPUpdateStockFromSingleSweepOpe";
 constexpr int kKeepLog = 1;
+
+/// Keeps a deposit off the faces of the tree's box, however their planes were rounded.
+constexpr double kClearance = 1e-3;
+
+/// How much further than it must the tree's box grows, as a share of the deposit's diagonal, so that it seldom has to.
+constexpr double kSpareRoom = 0.5;
+
+/// A deposit can leave the scenario's box: a 5-axis move ends with the axis of its start, and a tool may be extended.
+/// Regions end at the tree's box, so a boundary recomputed from them would lose what lies outside it.
+void MakeRoomFor(ZylQevBSPTree& stock, const ZylQevBSPPolyhedron& deposit) {
+  const ZylMathBox room = stock.GetAABoundingBox();
+  ZylMathBox needed = deposit.GetEnclosure();
+  needed.Inflate(kClearance);
+  ZylMathBox both = room;
+  both.AddInside(needed);
+  if (both == room) return;
+  needed.Inflate(kSpareRoom * needed.GetDiagonal().Norm());
+  both.AddInside(needed);
+  stock.SetOBB(ZylMathOBB(both));
+}
 
 }  // namespace
 
@@ -48,6 +70,7 @@ ZylQevErrorTypes ZylJuvBSPUpdateStockFromUnionOfSweepOpe::UpdateStockWithOneSwee
   }
 
   if (iMode == ZylJuvTrajectory::kAdditive) {
+    MakeRoomFor(*m_Stock, *iSweep.GetPolyhedron());
     const ZylQevPerfoScopedTimer timer(m_Settings.spy, kCategory, "RunUnion");
     return boolean.RunUnion(/*iSimplify=*/true, nullptr);
   }

@@ -1,8 +1,12 @@
 #include <zyl/stock/ZylQevCountAllSamePlanesOpe.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <iomanip>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
@@ -12,13 +16,14 @@
 
 #include "platform/system/Messages.h"
 #include "stock/Parts.h"
-#include "stock/Poses.h"
+#include "sweep/SweepPath.h"
 
 using namespace zyl;
 
 namespace {
 
 constexpr std::string_view kWho = "ZylQevCountAllSamePlanesOpe::Run";
+constexpr int kPrintedDigits = 4;
 
 /// Counts planes in order of first appearance.
 class Tally {
@@ -29,9 +34,8 @@ class Tally {
 
   /// False when the trajectory's axis or one of its points makes no plane.
   bool Add(const ZylJuvTrajectory& trajectory) {
-    if (IsPowderBed(trajectory)) return true;
-    const Poses poses(trajectory);
-    return std::ranges::all_of(poses.Points(), [&](const ZylMathPoint& point) { return Add(point, poses.Axis(0)); });
+    const SweepPath path(&trajectory);
+    return std::ranges::all_of(path.Points(), [&](const ZylMathPoint& point) { return Add(point, path.Axis(0)); });
   }
 
   int Total() const { return m_Total; }
@@ -58,14 +62,9 @@ class Tally {
 
 void PrintStatistics(int total, std::size_t distinct, const std::vector<Tally::Entry>& sorted) {
   if (total == 0) return;
-  PrintLine(std::setprecision(4), " [I:] nb of initial planes = ", total, ", nb and % of distinct planes = ", distinct,
-            " and ", static_cast<double>(distinct) * 100.0 / total, " %");
+  PrintLine(std::setprecision(kPrintedDigits), " [I:] nb of initial planes = ", total,
+            ", nb and % of distinct planes = ", distinct, " and ", static_cast<double>(distinct) * 100.0 / total, " %");
   PrintLine(" [I:] MAX and MIN occurence of same plane = ", sorted.front().second, " and ", sorted.back().second);
-}
-
-ZylQevErrorTypes GiveUp(ZylQevErrorTypes code, std::string_view reason) {
-  PrintLine(kWho, reason);
-  return code;
 }
 
 }  // namespace
@@ -76,7 +75,7 @@ ZylQevErrorTypes ZylQevCountAllSamePlanesOpe::Run() {
   PrintLine(" [I:] TOTAL_NB_FUSION_POINTS=", nbPoints);
   std::vector<Part> parts;
   if (ExpandRange(*m_Scenario, 0, static_cast<unsigned>(nbPoints), /*withHeads=*/false, parts)) {
-    return GiveUp(kCheckFailed, " : error in GenerateTrajectoriesFrom !!!");
+    return FailPlainly(kCheckFailed, kWho, " : error in GenerateTrajectoriesFrom !!!");
   }
 
   PrintLine(m_Factory ? " [I:] Plane Factory is given in Input of ZylQevCountAllSamePlanesOpe"
@@ -84,11 +83,11 @@ ZylQevErrorTypes ZylQevCountAllSamePlanesOpe::Run() {
   const std::unique_ptr<ZylQevBSPObjectFactory> own(m_Factory ? nullptr
                                                               : ZylQevCreateObjectFactory(/*iUseCoincidence=*/true));
   ZylQevBSPObjectFactory* factory = m_Factory ? std::exchange(m_Factory, nullptr) : own.get();
-  if (!factory) return GiveUp(kCheckFailed, " : error in ZylQevCreatePlaneFactory !!!");
+  if (!factory) return FailPlainly(kCheckFailed, kWho, " : error in ZylQevCreatePlaneFactory !!!");
 
   Tally tally(*factory);
   for (const Part& part : parts) {
-    if (!tally.Add(*part.cutter.trajectory)) return GiveUp(kInvalidTrajectory, " : bad trajectory !!!");
+    if (!tally.Add(*part.cutter.trajectory)) return FailPlainly(kInvalidTrajectory, kWho, " : bad trajectory !!!");
   }
   std::ranges::copy(tally.Entries(), std::back_inserter(m_Result));
   std::ranges::stable_sort(m_Result, std::greater(), &Tally::Entry::second);

@@ -62,7 +62,22 @@ FacetedSweepGenerator::FacetedSweepGenerator(ZylQevAnalyticalTool* iTool, const 
   if (iAxis && std::isnormal(iAxis->SquareNorm())) m_Axis = iAxis->Normalized();
 }
 
+FacetedSweepGenerator::FacetedSweepGenerator(const FacetedSweepGenerator& iOther)
+    : ZylQevBSPSweepGenerator(iOther),
+      m_StockBox(iOther.m_StockBox),
+      m_SweepBox(iOther.m_SweepBox),
+      m_LastSweep(iOther.m_LastSweep),
+      m_Voice(iOther.m_Voice),
+      m_Axis(iOther.m_Axis),
+      m_Memory(iOther.m_Memory),
+      m_PreviousSweep(iOther.m_PreviousSweep) {}
+
 FacetedSweepGenerator::~FacetedSweepGenerator() = default;
+
+void FacetedSweepGenerator::SetObjectFactory(ZylQevBSPObjectFactory* iFactory) {
+  ClearToolData();
+  ZylQevBSPSweepGenerator::SetObjectFactory(iFactory);
+}
 
 void FacetedSweepGenerator::SetFixedDiscretizationMode(int iNbMeridians) {
   if (m_Discretization.mode != Discretization::kFixed || m_Discretization.nbMeridians != iNbMeridians) ClearToolData();
@@ -113,9 +128,7 @@ ZylQevErrorTypes FacetedSweepGenerator::RunAsConvexPiecesInternal(int iFirst, in
   for (std::size_t i = 0; i < stretches.size(); ++i) {
     if (const auto& sweep = oResult.pieces[i].polyhedron) PutLastingFacesFirst(*sweep, stretches[i].Move(), m_Axis);
   }
-  if (const auto error = FillOutputStruct(oResult.pieces, oResult)) {
-    return Report(error, m_Voice.fillFailure);
-  }
+  if (const auto error = FillOutputStruct(oResult.pieces, oResult)) return Report(error, m_Voice.fillFailure);
 
   m_SweeperTime += stopwatch.Seconds();
   ++m_NbCalls;
@@ -146,8 +159,7 @@ ZylQevErrorTypes FacetedSweepGenerator::SweepSegments(std::span<const Segment> i
 }
 
 ZylQevErrorTypes FacetedSweepGenerator::Report(ZylQevErrorTypes iError, std::string_view iText) const {
-  PrintLine(m_Voice.className, "::RunInternal", iText);
-  return iError;
+  return FailPlainly(iError, m_Voice.className, "::RunInternal", iText);
 }
 
 ZylQevErrorTypes FacetedSweepGenerator::PrepareTool(const Segment& iSegment) {
@@ -170,8 +182,8 @@ ZylQevErrorTypes FacetedSweepGenerator::Init() {
 
   std::optional<ToolOutline> outline = ToolOutline::Read(*m_Tool->GetImpl());
   if (!outline) {
-    PrintLine(m_Voice.className, "::Init : invalid tool (first profile elem must be an horizontal segment)");
-    return m_Voice.pointedToolCode;
+    return FailPlainly(m_Voice.pointedToolCode, m_Voice.className,
+                       "::Init : invalid tool (first profile elem must be an horizontal segment)");
   }
 
   double nbMeridians = m_Discretization.nbMeridians;

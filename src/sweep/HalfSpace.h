@@ -6,6 +6,8 @@
 #include <zyl/platform/math/ZylMathPoint.h>
 #include <zyl/platform/system/Ref.h>
 
+#include "geometry/Interning.h"
+
 namespace zyl {
 
 /// What lies behind a Cartesian plane or, when reversed, in front of it.
@@ -27,8 +29,7 @@ inline HalfSpace MakeHalfSpace(const ZylMathPoint& point, const ZylMathVector& n
                                ZylQevBSPObjectFactory* factory) {
   const PlaneEquation equation = ZylQevBSPPlaneNS::CreatePlaneEquation(point, normal);
   HalfSpace halfSpace;
-  halfSpace.plane = Adopt(factory ? factory->GetPlane(equation, halfSpace.isReversed, kQuantize | kReuseOpposite)
-                                  : ZylQevBSPPlaneNS::CreateCartesianPlane(equation));
+  halfSpace.plane = PlaneOfEquation(equation, factory, halfSpace.isReversed);
   return halfSpace;
 }
 

@@ -74,14 +74,18 @@ void SweepPath::Read(const Trajectory* trajectory) {
   m_Path = trajectory;
   m_NbIntervals = trajectory->GetNbIntervals();
   m_Axes = trajectory->GetAllAxis();
-  if (trajectory->GetAsTrajectory3X()) trajectory->GetInitialAxis(m_FixedAxis.emplace());
+  if (!m_Axes) trajectory->GetInitialAxis(m_FixedAxis.emplace());
+}
+
+std::span<const ZylMathPoint> SweepPath::Points() const {
+  return m_Path ? m_Path->GetPoints() : std::span<const ZylMathPoint>();
 }
 
 std::optional<std::vector<Segment>> SweepPath::Intervals(int first, int last) const {
   std::vector<Segment> segments;
   for (int interval = first; interval < last; ++interval) {
     if (interval < 0 || interval >= m_NbIntervals) return std::nullopt;
-    const auto start = static_cast<std::size_t>(m_Path->GetFirstPointOfInterval(interval));
+    const std::size_t start = FirstPointOf(interval);
     if (start + 1 >= m_Path->GetNbPoints()) return std::nullopt;
     segments.push_back(Between(start, start + 1));
   }
@@ -103,8 +107,9 @@ std::vector<Segment> JoinStraightRuns(std::span<const Segment> segments, const Z
   std::vector<Segment> chords;
   std::size_t first = 0;
   for (std::size_t i = 1; i <= segments.size(); ++i) {
-    if (i < segments.size() && segments[i].from == segments[i - 1].to && segments[i].axis == segments[first].axis)
+    if (i < segments.size() && segments[i].from == segments[i - 1].to && segments[i].axis == segments[first].axis) {
       continue;
+    }
     AppendChords(segments.subspan(first, i - first), levelAxis, chords);
     first = i;
   }

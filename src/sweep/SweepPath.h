@@ -23,13 +23,25 @@ struct Segment {
   bool IsUsable() const;
 };
 
-/// A machining or directed-energy trajectory, read as segments. Any other trajectory, and null, has none.
+/// A borrowed machining or directed-energy trajectory, read by interval in either layout of its points. Any other
+/// trajectory, and null, has no point.
 class SweepPath {
  public:
   explicit SweepPath(const ZylJuvTrajectory* trajectory);
 
   /// The axis of a trajectory that has only one.
   const std::optional<ZylMathVector>& FixedAxis() const { return m_FixedAxis; }
+
+  std::span<const ZylMathPoint> Points() const;
+  const ZylMathVector& AxisAtPoint(std::size_t point) const { return m_Axes ? m_Axes[point] : *m_FixedAxis; }
+
+  int NbIntervals() const { return m_NbIntervals; }
+  const ZylMathPoint& Start(int interval) const { return Points()[FirstPointOf(interval)]; }
+  const ZylMathPoint& End(int interval) const { return Points()[FirstPointOf(interval) + 1]; }
+  /// The axis that the tool keeps throughout the interval.
+  const ZylMathVector& Axis(int interval) const { return AxisAtPoint(FirstPointOf(interval)); }
+  /// Whether another interval starts where this one ends.
+  bool IsContinued(int interval) const { return interval + 1 < m_NbIntervals && End(interval) == Start(interval + 1); }
 
   /// The intervals `first` to `last - 1`; nothing when the trajectory lacks one of them.
   std::optional<std::vector<Segment>> Intervals(int first, int last) const;
@@ -39,6 +51,9 @@ class SweepPath {
  private:
   template <class Trajectory>
   void Read(const Trajectory* trajectory);
+  std::size_t FirstPointOf(int interval) const {
+    return static_cast<std::size_t>(m_Path->GetFirstPointOfInterval(interval));
+  }
   Segment Between(std::size_t from, std::size_t to) const;
 
   const ToolPath* m_Path = nullptr;

@@ -1,5 +1,7 @@
 #include <zyl/sweep/ZylQevBSPSweepGenerator.h>
 
+#include <string_view>
+
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 #include <zyl/sweep/ZylQevBSPSweepGeneratorManager.h>
 
@@ -19,7 +21,7 @@ ZylQevErrorTypes Unite(ZylQevBSPTree& tree, const Piece& piece) {
           boolean.SetSecondOperand(piece.polyhedron.get(), piece.tree.get(), piece.isConvex, &piece.box)) {
     return error;
   }
-  return boolean.RunUnion(/*iSimplify=*/1, nullptr);
+  return boolean.RunUnion(/*iSimplify=*/true, nullptr);
 }
 
 }  // namespace
@@ -108,16 +110,12 @@ ZylQevErrorTypes ZylQevBSPSweepGenerator::ReduceByBooleanOpe(std::span<const Pie
   const auto tree = MakeRef<ZylQevBSPTree>(room, m_Factory, MatterSide::kOut);
   for (const Piece& piece : iPieces) {
     if (const auto error = piece.polyhedron ? Unite(*tree, piece) : kSuccess) {
-      PrintLine(kName, " : error in boolean ope");
-      return error;
+      return FailPlainly(error, kName, " : error in boolean ope");
     }
   }
 
   ZylQevBSPTree::Polyhedra boundary;
-  if (const auto error = tree->CollectVisuPolygon(boundary)) {
-    PrintLine(kName, " : error in collecte");
-    return error;
-  }
+  if (const auto error = tree->CollectVisuPolygon(boundary)) return FailPlainly(error, kName, " : error in collecte");
   oUnion = {.box = box, .polyhedron = MakeRef<ZylQevBSPPolyhedron>(boundary), .tree = nullptr};
   return kSuccess;
 }

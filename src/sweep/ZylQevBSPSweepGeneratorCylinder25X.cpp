@@ -56,6 +56,9 @@ ZylQevBSPSweepGeneratorCylinder25X::ZylQevBSPSweepGeneratorCylinder25X(ZylQevAna
     : FacetedSweepGenerator(iTool, iAxis, iType, iManager,
                             {kClassName, " : error in fill struct !", kUnsupportedProfile}) {}
 
+ZylQevBSPSweepGeneratorCylinder25X::ZylQevBSPSweepGeneratorCylinder25X(const ZylQevBSPSweepGeneratorCylinder25X& iOther)
+    : FacetedSweepGenerator(iOther) {}
+
 ZylQevBSPSweepGeneratorCylinder25X::~ZylQevBSPSweepGeneratorCylinder25X() = default;
 
 ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const Segment& iSegment,
@@ -67,8 +70,7 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const 
   }
   const bool isLevel = m_MoveType == ZylJuvTrajectory::Move25Axis;
   if (!isLevel && m_MoveType != ZylJuvTrajectory::kMoveVertical) {
-    PrintLine(kClassName, "::RunInternalOnSegment : unable to handle this kind of traj");
-    return kNotSupported;
+    return FailPlainly(kNotSupported, kClassName, "::RunInternalOnSegment : unable to handle this kind of traj");
   }
   if (!m_Faces->Outline().HasThreeRings()) return kFailure;
 

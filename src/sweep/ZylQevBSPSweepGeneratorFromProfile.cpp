@@ -43,8 +43,7 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorFromProfile::RunInternalOnSegment(const 
                                                                           PieceOfSweepResult_t& oPiece) {
   SweepBuilder sweep = StartSweep(iSegment);
   if (m_StockBox && !m_SweepBox.IsIntersecting(*m_StockBox)) {
-    PrintLine(kClassName, "::RunInternalOnSegment error in internal run ");
-    return kFailure;
+    return FailPlainly(kFailure, kClassName, "::RunInternalOnSegment error in internal run ");
   }
   AddSilhouette(sweep, iExtras.silhouette);
   AddFaces(sweep, iSegment);

@@ -1,6 +1,7 @@
 #include <zyl/sweep/ZylQevBSPSweepGeneratorManager.h>
 
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include <zyl/sweep/ZylQevBSPSweepGeneratorCylinder25X.h>
@@ -47,7 +48,11 @@ ZylQevBSPSweepGenerator* ZylQevBSPSweepGeneratorManager::CreateInstanceOfSweeper
 
   ZylQevBSPSweepGenerator*& generator = m_Cache[{iTool, type, {axis.x, axis.y, axis.z}}];
   if (!generator) {
-    generator = m_Generators.emplace_back(ChooseGenerator(*iTool, axis, type)).get();
+    try {
+      generator = m_Generators.emplace_back(ChooseGenerator(*iTool, axis, type)).get();
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
     generator->SetObjectFactory(m_Factory);
     generator->SetSweepMemory(&m_Memory);
     generator->SetGlobalOBB(m_GlobalBox);
@@ -76,6 +81,8 @@ void ZylQevBSPSweepGeneratorManager::SetGlobalOBB(const ZylMathOBB& iBox) {
   // A box too wide for the tolerance is reported by the factory, which then keeps its coarser grid.
   if (m_Factory) std::ignore = m_Factory->SetGriddingTolerance(iBox, kGriddingTolerance);
   m_GlobalBox = iBox;
+  // Faces rounded to the former grid would be rounded twice, which tilts their planes about the origin.
+  for (const auto& generator : m_Generators) generator->SetObjectFactory(m_Factory);
 }
 
 void ZylQevBSPSweepGeneratorManager::PreRun(ZylQevBSPSweepGenerator& ioGenerator) {

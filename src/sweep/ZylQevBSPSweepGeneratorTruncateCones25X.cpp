@@ -23,8 +23,7 @@ constexpr std::string_view kClassName = "ZylQevBSPSweepGeneratorTruncateCones25X
 constexpr std::size_t kParallelFromCones = 2;
 
 ZylQevErrorTypes Refuse(ZylQevErrorTypes error, std::string_view reason) {
-  PrintLine(kClassName, "::FillVectorOfSweepers : ", reason);
-  return error;
+  return FailPlainly(error, kClassName, "::FillVectorOfSweepers : ", reason);
 }
 
 /// The cone under one segment of the part, closed by a flat at either end.
@@ -66,6 +65,13 @@ ZylQevBSPSweepGeneratorTruncateCones25X::ZylQevBSPSweepGeneratorTruncateCones25X
   const ZylQevErrorTypes error = FillVectorOfSweepers(iAxis, iMaxNbCones);
   if (error) PrintLine(kClassName, "::", kClassName, " : can not convert tool !");
   if (oError) *oError = error;
+}
+
+ZylQevBSPSweepGeneratorTruncateCones25X::ZylQevBSPSweepGeneratorTruncateCones25X(
+    const ZylQevBSPSweepGeneratorTruncateCones25X& iOther)
+    : ZylQevBSPSweepGenerator(iOther) {
+  using Cone = ZylQevBSPSweepGeneratorCylinder25X;
+  for (const auto& cone : iOther.m_Cones) m_Cones.push_back(std::make_unique<Cone>(static_cast<const Cone&>(*cone)));
 }
 
 ZylQevErrorTypes ZylQevBSPSweepGeneratorTruncateCones25X::FillVectorOfSweepers(const ZylMathVector* iAxis,
@@ -153,8 +159,7 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorTruncateCones25X::DumpToolAsPolyhedronIn
   std::vector<SweepResult_t> results;
   for (const auto& cone : m_Cones) {
     if (cone->DumpToolAsPolyhedronInternal(iIndex, results.emplace_back())) {
-      PrintLine(kClassName, "::DumpToolAsPolyhedron : error in DumpToolAsPolyhedronInternal");
-      return kFailure;
+      return FailPlainly(kFailure, kClassName, "::DumpToolAsPolyhedron : error in DumpToolAsPolyhedronInternal");
     }
   }
   Stack(std::move(results), oResult);

@@ -79,6 +79,15 @@ TEST_F(HeadCheck, FollowsTheHeadWhereTheToolGoesStraight) {
   EXPECT_THAT(witness.moves, ElementsAre(0));
 }
 
+TEST_F(HeadCheck, SeesADepositOutsideTheScenariosBox) {
+  // The nozzle, still upright, builds up to z = 50; the scenario has it lying down there and ends at z = 42.
+  const std::vector<ZylMathVector> axes{{0, 0, 1}, {1, 0, 0}};
+  simulation.Add(FlatTool(2, 10), MakeRef<ZylWoxDEDTrajectory5X>(Points{{0, 0, 20}, {0, 0, 40}}, axes, false));
+  AddHead(Holder(), {{0, 0, 39}, {0, 0, 40}});
+  simulation.Run();
+  EXPECT_THAT(witness.volumes, ElementsAre(testing::DoubleNear(3 * PolygonArea(2), 0.05)));
+}
+
 TEST_F(HeadCheck, NeedsAMachineTrajectory) {
   simulation.Add(FlatTool(2), Path({{-30, 0, 15}, {0, 0, 15}}));
   simulation.Initialize();

@@ -51,6 +51,20 @@ TEST(StockInitialization, AfterAFailureTheStockRefusesToWork) {
   }
 }
 
+TEST(StockInitialization, ASecondTimeGivesNewMaterialAndKeepsTheIndex) {
+  Simulation simulation;
+  simulation.Add(FlatTool(5), Path({{0, 0, 15}, {10, 0, 15}, {0, 0, 15}}));
+  simulation.Initialize();
+  ASSERT_EQ(simulation.MoveTo(1), kSuccess);
+
+  // Another box also brings another grid, which the generators and floors of the first run must bear.
+  simulation.init.box = ZylMathOBB(ZylMathBox({-25, -50, -20}, {25, 50, 20}));
+  simulation.Initialize();
+  EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 1U);
+  EXPECT_NEAR(simulation.Removed(), 0, kVolumeTolerance);
+  EXPECT_NEAR(simulation.Run(), 5 * SlotArea(5, 10), kVolumeTolerance);
+}
+
 TEST(ZylQevCountAllSamePlanesOpe, RanksTheHeightsThatTheToolVisits) {
   Simulation simulation;
   ZylQevCountAllSamePlanesOpe counter(simulation.scenario.get(), nullptr);

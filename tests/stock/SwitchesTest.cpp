@@ -58,6 +58,18 @@ TEST_F(Switches, ATaperedToolCanBeCarriedUpwards) {
   EXPECT_NEAR(simulation.Run(), taper + 12 * PolygonArea(4), kVolumeTolerance);
 }
 
+TEST_F(Switches, ADepositOutsideTheScenariosBoxSurvivesARecomputation) {
+  for (const char* name : {"QEV_ENABLE_DISPATCHER", "QEV_RECOMPUTE_BSP", "QEV_RECOMPUTE_BSPSUBTREE"}) {
+    SCOPED_TRACE(name);
+    const ScopedVariable variable(name);
+    Simulation simulation;
+    // The nozzle is still upright at the end of the climb, where the scenario has it lying down.
+    const std::vector<ZylMathVector> axes{{0, 0, 1}, {1, 0, 0}};
+    simulation.Add(FlatTool(2, 10), MakeRef<ZylWoxDEDTrajectory5X>(Points{{0, 0, 20}, {0, 0, 40}}, axes, false));
+    EXPECT_NEAR(-simulation.Run(), 30 * PolygonArea(2), kVolumeTolerance);
+  }
+}
+
 TEST_F(Switches, TheDispatcherTakesOneModeInACall) {
   const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
   Simulation simulation;

@@ -16,29 +16,32 @@ class FaultyMesh final : public ZylPolyMeshImpl {
   }
 
   ZylPolyResult GetVertexIterator(ZylIPolyIterator*& oIterator) const override {
-    return m_Fault == kIterators ? kPolyFailed : Base::GetVertexIterator(oIterator);
+    return m_Fault == kIterators ? kHostFailure : Base::GetVertexIterator(oIterator);
   }
   ZylPolyResult GetTriangleIterator(ZylIPolyIterator*& oIterator) const override {
-    return m_Fault == kIterators ? kPolyFailed : Base::GetTriangleIterator(oIterator);
+    return m_Fault == kIterators ? kHostFailure : Base::GetTriangleIterator(oIterator);
   }
   ZylPolyResult GetTriangle(int iTriangle, ZylPolyTriangle& oVertices) const override {
-    return m_Fault == kTriangles ? kPolyFailed : Base::GetTriangle(iTriangle, oVertices);
+    return m_Fault == kTriangles ? kHostFailure : Base::GetTriangle(iTriangle, oVertices);
   }
   ZylPolyResult GetArrays(std::vector<double>& oCoordinates, std::vector<int>& oIndices) const override {
-    return m_Fault == kTriangles ? kPolyFailed : Base::GetArrays(oCoordinates, oIndices);
+    return m_Fault == kTriangles ? kHostFailure : Base::GetArrays(oCoordinates, oIndices);
   }
   ZylPolyResult GetVertexPosition(int iVertex, ZylMathPoint& oPosition) const override {
-    return m_Fault == kPositions ? kPolyFailed : Base::GetVertexPosition(iVertex, oPosition);
+    return m_Fault == kPositions ? kHostFailure : Base::GetVertexPosition(iVertex, oPosition);
   }
   ZylPolyResult AddVertex(const ZylMathPoint& iPosition, int& oVertex) override {
-    return m_Fault == kNewVertices ? kPolyFailed : Base::AddVertex(iPosition, oVertex);
+    return m_Fault == kNewVertices ? kHostFailure : Base::AddVertex(iPosition, oVertex);
   }
   ZylPolyResult AddTriangle(const ZylPolyTriangle& iVertices, int& oTriangle) override {
-    return m_Fault == kNewTriangles ? kPolyFailed : Base::AddTriangle(iVertices, oTriangle);
+    return m_Fault == kNewTriangles ? kHostFailure : Base::AddTriangle(iVertices, oTriangle);
   }
 
  private:
   using Base = ZylPolyMeshImpl;
+
+  /// Any negative answer is a failure, not only the one that our own mesh gives.
+  static constexpr auto kHostFailure = static_cast<ZylPolyResult>(-7);
 
   Fault m_Fault = kNone;
 };

@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,20 @@ TEST_F(SweepGenerator, RunUnitesSeveralIntervalsIntoOnePiece) {
     EXPECT_TRUE(result.box.IsContaining(
         ZylMathOBB(ZylMathBox(tip - ZylMathVector{3, 3, 0}, tip + ZylMathVector{3, 3, 20})), 0));
   }
+}
+
+TEST_F(SweepGenerator, ACopyOutlivesItsOriginal) {
+  const ZylMathVector axis{0, 1, 0};
+  auto original =
+      std::make_unique<ZylQevBSPSweepGeneratorFromProfile>(MakeTool(kTaperedMill).get(), &axis, k3Axis, nullptr);
+  original->SetTrajectory(MakePath({{0, 0, 0}, {4, 1, 2}}, k3Axis, axis).get());
+  original->SetFixedDiscretizationMode(7);
+  ZylQevBSPSweepGeneratorFromProfile copy(*original);
+  original.reset();
+
+  SweepResult result;
+  ASSERT_EQ(copy.Run(0, 1, result, nullptr, nullptr), kSuccess);
+  EXPECT_NEAR(Volume(result.pieces[0].polyhedron), Hull(kTaperedMill, 7, axis, {0, 0, 0}, {4, 1, 2}).Volume(), 1e-6);
 }
 
 TEST_F(SweepGenerator, ConvexPiecesJoinOnlyWhatIsStraightAndUnbroken) {

@@ -19,7 +19,8 @@ class ZylQevPerfo;
 
 namespace zyl {
 struct IntersectionReport;
-}
+struct MergeOutcome;
+}  // namespace zyl
 
 /// Merges operand pieces into a tree, in place and exactly, and keeps the visible boundary of its nodes current. The
 /// cost follows what the pieces touch, not the size of the tree. The tree's spatial partition is never removed.
@@ -102,7 +103,8 @@ class ZYL_API ZylQevBSPBooleanOperator {
   ZylQevErrorTypes RunBooleanOperation(ZylQevBSPBooleanOperationType iType, bool iSimplify,
                                        ZylQevBSPPlaneSelector* iSelector);
   void UpdateTreeOBB();
-  void KeepReport(const zyl::IntersectionReport& iIntersectionReport);
+  ZylQevErrorTypes FinishRun(const zyl::MergeOutcome& iOutcome, bool iSimplify, std::size_t iNbPieces);
+  void KeepReport(const zyl::IntersectionReport& iReport);
 
   ZylQevBSPObjectFactory* m_Factory = nullptr;
   ZylQevBSPTree* m_BSP = nullptr;

@@ -21,6 +21,8 @@ class ZYL_API FacetedSweepGenerator : public ZylQevBSPSweepGenerator {
  public:
   ~FacetedSweepGenerator() override;
 
+  /// The faces are made anew, since their normals lie on the factory's grid.
+  void SetObjectFactory(ZylQevBSPObjectFactory* iFactory) override;
   void SetNoSweepComputationIfNoOntersectionWithStock(const ZylMathOBB* iStockBox) override { m_StockBox = iStockBox; }
   void SetFixedDiscretizationMode(int iNbMeridians) override;
   void SetToolChordalDiscretizationTol(double iTolerance) override;
@@ -48,6 +50,8 @@ class ZYL_API FacetedSweepGenerator : public ZylQevBSPSweepGenerator {
   /// The axis serves trajectories that have none for each point; null or zero stands for +z.
   FacetedSweepGenerator(ZylQevAnalyticalTool* iTool, const ZylMathVector* iAxis, MoveType iType,
                         ZylQevBSPSweepGeneratorManager* iManager, const Voice& iVoice);
+  /// The copy facets the tool anew when it first needs it.
+  FacetedSweepGenerator(const FacetedSweepGenerator& iOther);
 
   ZylQevErrorTypes RunInternal(int iFirst, int iLast, SweepResult_t& oResult, PlaneOrigins* oOrigins,
                                ZylQevBSPSilhouetteDescriptor* oSilhouette) override;

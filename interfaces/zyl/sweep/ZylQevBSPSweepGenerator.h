@@ -102,6 +102,7 @@ class ZYL_API ZylQevBSPSweepGenerator {
  protected:
   /// Takes a reference on the tool. The manager is borrowed and may be null.
   ZylQevBSPSweepGenerator(ZylQevAnalyticalTool* iTool, MoveType iType, ZylQevBSPSweepGeneratorManager* iManager);
+  ZylQevBSPSweepGenerator(const ZylQevBSPSweepGenerator&) = default;
 
   virtual ZylQevErrorTypes RunInternal(int iFirst, int iLast, SweepResult_t& oResult, PlaneOrigins* oOrigins,
                                        ZylQevBSPSilhouetteDescriptor* oSilhouette);

@@ -16,6 +16,8 @@ class ZYL_API ZylQevBSPSweepGeneratorCylinder25X final : public zyl::FacetedSwee
   /// Takes a reference on the tool. The manager is borrowed and may be null.
   ZylQevBSPSweepGeneratorCylinder25X(ZylQevAnalyticalTool* iTool, const ZylMathVector* iAxis, MoveType iType,
                                      ZylQevBSPSweepGeneratorManager* iManager);
+  /// The copy filters none of the polyhedra that the original has handed out.
+  ZylQevBSPSweepGeneratorCylinder25X(const ZylQevBSPSweepGeneratorCylinder25X& iOther);
   ~ZylQevBSPSweepGeneratorCylinder25X() override;
 
  private:

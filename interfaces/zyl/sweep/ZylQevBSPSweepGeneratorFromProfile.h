@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <zyl/platform/system/Export.h>
 #include <zyl/sweep/FacetedSweepGenerator.h>
 

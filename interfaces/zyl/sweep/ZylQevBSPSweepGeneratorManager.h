@@ -27,7 +27,8 @@ class ZYL_API ZylQevBSPSweepGeneratorManager {
   ~ZylQevBSPSweepGeneratorManager();
 
   /// The generator for this tool, already set on the trajectory; it belongs to the manager and lives as long. Null for
-  /// a null argument, six-axis moves and a fixed axis without direction. The discretisation is left to the caller.
+  /// a null argument, six-axis moves, a fixed axis without direction and when memory runs out. The discretisation is
+  /// left to the caller.
   ZylQevBSPSweepGenerator* CreateInstanceOfSweeper(ZylQevAnalyticalTool* iTool, ZylJuvTrajectory* iTrajectory);
 
   /// The stock's box, for the generators still to come. It also sets the factory's grid.

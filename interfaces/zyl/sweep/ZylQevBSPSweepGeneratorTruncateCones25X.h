@@ -16,6 +16,7 @@ class ZYL_API ZylQevBSPSweepGeneratorTruncateCones25X final : public ZylQevBSPSw
   ZylQevBSPSweepGeneratorTruncateCones25X(ZylQevAnalyticalTool* iTool, const ZylMathVector* iAxis, MoveType iType,
                                           ZylQevBSPSweepGeneratorManager* iManager, ZylQevErrorTypes* oError,
                                           std::size_t iMaxNbCones);
+  ZylQevBSPSweepGeneratorTruncateCones25X(const ZylQevBSPSweepGeneratorTruncateCones25X& iOther);
 
   void SetTrajectory(ZylJuvTrajectory* iTrajectory) override;
   void SetObjectFactory(ZylQevBSPObjectFactory* iFactory) override;
