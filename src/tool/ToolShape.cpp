@@ -36,8 +36,15 @@ bool IsTruncatedCone(ProfileSteps steps) {
   return steps.size() >= 3 && IsHorizontal(steps[0]) && steps[1].IsLine() && IsHorizontal(steps[2]);
 }
 
+bool HasCavity(std::vector<ProfileStep> steps, const CavityRules& rules) {
+  std::erase_if(steps, [](const ProfileStep& step) { return step.Chord().Norm() < kCleaningTolerance; });
+  return !FindCavity(steps, rules).empty();
+}
+
 ZylQevAnalyticalTool::ZylQevToolType Recognize(const ZylQevAnalyticalToolImpl& tool, const CavityRules& rules) {
-  std::vector<ProfileStep> steps = StepsOf(tool);
+  const std::vector<ProfileStep> steps = StepsOf(tool);
+  // First, since the ceiling and the wall of a bore look like the start of a cylinder or a cone.
+  if (HasCavity(steps, rules)) return ZylQevAnalyticalTool::kHollow;
   const bool startsOnAxis = std::abs(tool.GetStartPoint().x) <= kShapeTolerance;
   if (startsOnAxis && Follows(steps, {IsHorizontal, IsVertical})) return ZylQevAnalyticalTool::kCylindrical;
   if (IsTruncatedCone(steps)) return ZylQevAnalyticalTool::kTruncatedCone;
@@ -45,8 +52,7 @@ ZylQevAnalyticalTool::ZylQevToolType Recognize(const ZylQevAnalyticalToolImpl& t
     return ZylQevAnalyticalTool::kToroidal;
   }
   if (startsOnAxis && Follows(steps, {IsQuarterCircle, IsVertical})) return ZylQevAnalyticalTool::kSpherical;
-  std::erase_if(steps, [](const ProfileStep& step) { return step.Chord().Norm() < kCleaningTolerance; });
-  return FindCavity(steps, rules).empty() ? ZylQevAnalyticalTool::kOther : ZylQevAnalyticalTool::kHollow;
+  return ZylQevAnalyticalTool::kOther;
 }
 
 ZylQevErrorTypes FailCone(const char* reason) {

@@ -1,6 +1,6 @@
 // The benchmark's jobs, against the volumes that a mesh-boolean library found for them.
 
-#include <regex>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -17,10 +17,11 @@ class Jobs : public testing::TestWithParam<std::string> {};
 
 TEST_P(Jobs, EndWithTheReferenceVolumeInAClosedMesh) {
   const std::string volumes = ReadFile(kFolder + "volumes.json");
-  std::smatch numbers;
-  ASSERT_TRUE(std::regex_search(volumes, numbers, std::regex('"' + GetParam() + R"(":\D*([\d.]+),\D*([\d.]+))")));
-  const double expected = std::stod(numbers[2]);
-  const double change = std::abs(expected - std::stod(numbers[1]));
+  const auto reference = [&](const std::string& key) {
+    return std::stod(volumes.substr(volumes.find(key, volumes.find('"' + GetParam() + '"')) + key.size()));
+  };
+  const double expected = reference(R"("volume":)");
+  const double change = std::abs(expected - reference(R"("start_volume":)"));
 
   const Job job = ReadJob(kFolder + GetParam() + ".job");
   Simulation simulation{.scenario = job.scenario, .init = job.initializer, .settings = job.settings};
