@@ -62,8 +62,8 @@ ZylQevBSPPolyhedron& ZylQevBSPPolyhedron::operator=(const ZylQevBSPPolyhedron& i
 ZylQevBSPPolyhedron::~ZylQevBSPPolyhedron() { ReleaseAll(m_Polygons); }
 
 void ZylQevBSPPolyhedron::Append(const ZylQevBSPPolyhedron& other) {
-  m_Orientations.insert(m_Orientations.end(), other.m_Orientations.begin(), other.m_Orientations.end());
-  m_Polygons.insert(m_Polygons.end(), other.m_Polygons.begin(), other.m_Polygons.end());
+  m_Orientations.append(other.m_Orientations.begin(), other.m_Orientations.end());
+  m_Polygons.append(other.m_Polygons.begin(), other.m_Polygons.end());
   AddRefAll(other.m_Polygons);
 }
 
@@ -85,8 +85,8 @@ void ZylQevBSPPolyhedron::AddPolygons(ListView<ZylQevBSPPolygon*> iPolygons, Lis
 void ZylQevBSPPolyhedron::RemovePolygon(const ZylQevBSPPolygon* iPolygon) {
   std::size_t position = 0;
   if (!iPolygon || !FindPolygonPosition(iPolygon, position)) return;
-  m_Polygons.erase(m_Polygons.nth(position));
-  m_Orientations.erase(m_Orientations.nth(position));
+  m_Polygons.erase_at(position);
+  m_Orientations.erase_at(position);
   iPolygon->Release();
 }
 
