@@ -100,9 +100,8 @@ class CellStore {
     PlaneTriple planes;
     Ref<ZylQevBSPPoint> point;  ///< Null until it is needed.
 
-    ZylQevExtendedBool side = kUndecided;  ///< Scratch of `Split`.
-    Index next = kNone;                    ///< Scratch of `MakePolygon`: the end of the edge that starts here,
-    Index neighbour = kNone;               ///< and the face across that edge.
+    Index next = kNone;       ///< Scratch of `MakePolygon`: the end of the edge that starts here,
+    Index neighbour = kNone;  ///< and the face across that edge.
   };
 
   struct Face {
@@ -125,15 +124,18 @@ class CellStore {
   std::span<const Edge> EdgesOf(const Cell& cell) const { return {m_Edges.data() + cell.edges.first, cell.edges.size}; }
   bool IsSurface(Index face) const { return face < m_NbSurfaceFaces; }
 
+  void MakeRoom(std::size_t nbFaces);
   bool Stitch(const ZylQevBSPPolyhedron& solid);
   Index AddCap(ZylQevBSPPlane& plane, Side side);
   Index AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& r);
   static ZylQevBSPPoint& PointOf(Vertex& vertex);
-  static ZylQevExtendedBool Classify(Vertex& vertex, const ZylQevBSPPlane& plane);
+  static ZylQevExtendedBool SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane);
+  BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);
 
-  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane);
-  void CutEdges(const Cell& cell, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
-  void CloseHalf(Side side, Cell& ioHalf);
+  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger);
+  std::span<const Edge> DealEdges(const Cell& cell, BySide<Cell>& ioHalves);
+  void CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
+  void CloseHalf(Side side, Index firstExit, Cell& ioHalf);
   Range AddCorners(const Cell& whole, Index firstNewVertex, Side side);
   Halves Rest(const Cell& cell, ZylQevBSPPlane& plane, Side side);
   Index FindFaceInPlane(const Cell& cell) const;
@@ -145,7 +147,7 @@ class CellStore {
   boost::container::vector<Index> m_Corners;  ///< The vertices of each cell, in increasing order.
   boost::container::vector<Edge> m_Edges;
   Index m_NbSurfaceFaces = 0;
-  BySide<std::vector<Index>> m_Exits;  ///< Scratch of `Cut`: the edges of each half that end on the plane.
+  std::vector<ZylQevExtendedBool> m_Sides;  ///< Scratch of `Split`: the side of each vertex of the cell.
 };
 
 }  // namespace zyl
