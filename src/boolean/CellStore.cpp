@@ -1,6 +1,7 @@
 #include "boolean/CellStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -48,6 +49,25 @@ Index Extend(boost::container::vector<Item>& items, Index count) {
   const Index first = Size(items);
   items.resize(first + count, boost::container::default_init);
   return first;
+}
+
+/// Copies the items that pass the test to one list and the others to another, which may be null or the items' own, and
+/// answers how many pass. The tests of a block come before its copies, so that neither a branch nor the address of a
+/// store waits for one.
+template <class Item, class Test>
+Index PartitionCopy(std::span<const Item> items, Item* passed, Item* failed, const Test& test) {
+  using Marks = std::uint64_t;
+  constexpr std::size_t kBlock = std::numeric_limits<Marks>::digits;
+  const Item* const firstPassed = passed;
+  for (std::size_t first = 0; first < items.size(); first += kBlock) {
+    const std::span<const Item> block = items.subspan(first, std::min(kBlock, items.size() - first));
+    Marks passing = 0;
+    for (std::size_t i = block.size(); i-- > 0;) passing = 2 * passing + test(block[i]);
+    Marks failing = failed ? ~passing & ~Marks{0} >> (kBlock - block.size()) : 0;
+    for (; passing != 0; passing &= passing - 1) *passed++ = block[std::countr_zero(passing)];
+    for (; failing != 0; failing &= failing - 1) *failed++ = block[std::countr_zero(failing)];
+  }
+  return static_cast<Index>(passed - firstPassed);
 }
 
 bool IsStrictlyInside(const ZylQevBSPPoint& point, const Bound& bound) {
@@ -219,7 +239,7 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side l
     halves.cells[side].edges.first = Extend(m_Edges, 2 * cell.edges.size);
     halves.cells[side].cap = AddCap(plane, side);
   }
-  const std::span<const Edge> reaching = DealEdges(cell, halves.cells);
+  const std::span<const Edge> reaching = DealEdges(cell, larger, halves.cells);
   const BySide<Index> firstExits{halves.cells[kRear].edges.size, halves.cells[kFront].edges.size};
   CutEdges(reaching, plane, halves.cells);
   for (const Side side : kSides) {
@@ -240,28 +260,18 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side l
 }
 
 /// Gives each half the edges that lie strictly on its side, and answers the others, which it puts at the store's end.
-/// Every edge is written to all three lists and counted in one, which takes no branch.
-std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, BySide<Cell>& ioHalves) {
+std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, Side larger, BySide<Cell>& ioHalves) {
   const Index firstOther = Extend(m_Edges, cell.edges.size);
-  const ZylQevExtendedBool* const sides = m_Sides.data();
-  Edge* const behind = &m_Edges[ioHalves[kRear].edges.first];
-  Edge* const inFront = &m_Edges[ioHalves[kFront].edges.first];
-  Edge* const others = &m_Edges[firstOther];
-  std::size_t nbBehind = 0;
-  std::size_t nbInFront = 0;
-  std::size_t nbOthers = 0;
-  for (const Edge edge : EdgesOf(cell)) {
-    const int sum = sides[edge.from] + sides[edge.to];
-    const std::size_t isBehind = sum == 2 * kBehind;
-    const std::size_t isInFront = sum == 2 * kInFront;
-    behind[nbBehind] = inFront[nbInFront] = others[nbOthers] = edge;
-    nbBehind += isBehind;
-    nbInFront += isInFront;
-    nbOthers += 1 - isBehind - isInFront;
+  std::span<const Edge> undealt = EdgesOf(cell);
+  for (const Side side : {larger, Other(larger)}) {
+    const auto isOnSide = [sides = m_Sides.data(), sum = 2 * (side == kRear ? kBehind : kInFront)](const Edge& edge) {
+      return sides[edge.from] + sides[edge.to] == sum;
+    };
+    Range& dealt = ioHalves[side].edges;
+    dealt.size = PartitionCopy(undealt, &m_Edges[dealt.first], &m_Edges[firstOther], isOnSide);
+    undealt = {&m_Edges[firstOther], undealt.size() - dealt.size};
   }
-  ioHalves[kRear].edges.size = static_cast<Index>(nbBehind);
-  ioHalves[kFront].edges.size = static_cast<Index>(nbInFront);
-  return {others, nbOthers};
+  return undealt;
 }
 
 /// Of edges that reach the plane, each half gets what lies on its side of those that have an end strictly there.
@@ -296,13 +306,9 @@ void CellStore::CloseHalf(Side side, Index firstExit, Cell& ioHalf) {
 CellStore::Range CellStore::AddCorners(const Cell& whole, Index firstNewVertex, Side side) {
   const ZylQevExtendedBool beyond = side == kRear ? kInFront : kBehind;
   const Index first = Extend(m_Corners, whole.corners.size + Size(m_Vertices) - firstNewVertex);
-  const ZylQevExtendedBool* const sides = m_Sides.data();
   Index* const kept = &m_Corners[first];
-  Index count = 0;
-  for (const Index corner : CornersOf(whole)) {
-    kept[count] = corner;
-    count += sides[corner] != beyond;
-  }
+  const auto isKept = [&](Index corner) { return m_Sides[corner] != beyond; };
+  Index count = PartitionCopy<Index>(CornersOf(whole), kept, nullptr, isKept);
   for (Index corner = firstNewVertex; corner < Size(m_Vertices); ++corner) kept[count++] = corner;
   Truncate(m_Corners, first + count);
   return {first, count};
@@ -364,15 +370,16 @@ Ref<ZylQevBSPPolygon> CellStore::MakePolygon(const Cell& cell, Index face) {
   return polygon;
 }
 
-void CellStore::ListSurface(const Cell& cell, std::vector<Index>& ioFaces) const {
-  const auto first = std::ssize(ioFaces);
+void CellStore::ListSurface(const Cell& cell, std::vector<Index>& ioFaces) {
+  const std::size_t first = ioFaces.size();
   for (const Edge& edge : EdgesOf(cell)) {
     for (const Index face : {edge.left, edge.right}) {
-      if (IsSurface(face) && std::find(ioFaces.begin() + first, ioFaces.end(), face) == ioFaces.end()) {
-        ioFaces.push_back(face);
-      }
+      if (!IsSurface(face) || m_Faces[face].isListed) continue;
+      m_Faces[face].isListed = true;
+      ioFaces.push_back(face);
     }
   }
+  for (const Index face : std::span(ioFaces).subspan(first)) m_Faces[face].isListed = false;
 }
 
 Ref<ZylQevBSPPolyhedron> CellStore::MakeFaces(const Cell& cell, std::span<Index> faces) {

@@ -75,7 +75,7 @@ class CellStore {
   Halves Split(const Cell& cell, ZylQevBSPPlane& plane);
 
   /// Appends the surface faces, each once.
-  void ListSurface(const Cell& cell, std::vector<Index>& ioFaces) const;
+  void ListSurface(const Cell& cell, std::vector<Index>& ioFaces);
 
   /// The polygons of these faces of the cell, each once and in the order of the solid's. The list is used up.
   Ref<ZylQevBSPPolyhedron> MakeFaces(const Cell& cell, std::span<Index> faces);
@@ -108,6 +108,7 @@ class CellStore {
     Bound inside;
     const ZylQevBSPPolygon* source = nullptr;  ///< Null for a cap.
     BySide<Index> entry{};                     ///< Scratch of `Cut`: the vertex at which the loop enters each side.
+    bool isListed = false;                     ///< Scratch of `ListSurface`.
   };
 
   /// Seen from outside, the left face's loop runs along the edge and the right face's against it.
@@ -133,7 +134,7 @@ class CellStore {
   BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);
 
   Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger);
-  std::span<const Edge> DealEdges(const Cell& cell, BySide<Cell>& ioHalves);
+  std::span<const Edge> DealEdges(const Cell& cell, Side larger, BySide<Cell>& ioHalves);
   void CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
   void CloseHalf(Side side, Index firstExit, Cell& ioHalf);
   Range AddCorners(const Cell& whole, Index firstNewVertex, Side side);
