@@ -1,14 +1,12 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <numeric>
 #include <span>
-#include <stdexcept>
 
+#include "geometry/FirstAppearances.h"
 #include "geometry/InternTable.h"
 #include "geometry/Parallel.h"
 #include "platform/system/ScratchArray.h"
@@ -29,12 +27,10 @@ class NumberedLists {
     m_Starts[0] = 0;
     ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) { m_Starts[i + 1] = listOf(i).size(); });
     std::partial_sum(m_Starts.begin(), m_Starts.end(), m_Starts.begin());
-    if (m_Starts.back() >= kVacant) throw std::length_error("too many objects to number");
 
     m_Entries = ScratchArray<Object*>(m_Starts.back());
     ForEachIndex(nbLists, kParallelFrom,
                  [&](std::size_t i) { std::ranges::copy(listOf(i), m_Entries.data() + m_Starts[i]); });
-    FindFirstAppearances();
     NumberInOrder();
   }
 
@@ -50,36 +46,11 @@ class NumberedLists {
 
  private:
   static constexpr std::size_t kParallelFrom = 1024;
-  static constexpr Number kVacant = std::numeric_limits<Number>::max();
-
-  /// Makes each entry's number the position at which its object first appears.
-  void FindFirstAppearances() {
-    const ScratchArray<Number> table(m_Entries.size() + m_Entries.size() / 4);
-    ForEach(table, kParallelFrom, [](Number& slot) { slot = kVacant; });
-    m_Numbers = ScratchArray<Number>(m_Entries.size());
-    ForEachIndex(m_Entries.size(), kParallelFrom,
-                 [&](std::size_t i) { m_Numbers[i] = Enter(table, static_cast<Number>(i)); });
-    ForEach(m_Numbers, kParallelFrom, [&](Number& number) { number = table[number]; });
-  }
-
-  /// Answers the slot of the entry's object in a hash table of positions, where the least one stays.
-  Number Enter(std::span<Number> table, Number position) const {
-    const Object* const object = m_Entries[position];
-    const std::size_t nbSlots = std::min<std::size_t>(table.size(), kVacant);
-    const std::uint64_t hash = static_cast<Number>(HashOf(object));
-    std::size_t place = hash * nbSlots >> std::numeric_limits<Number>::digits;
-    for (;; place = place + 1 == nbSlots ? 0 : place + 1) {
-      const std::atomic_ref slot(table[place]);
-      Number held = slot.load(std::memory_order_relaxed);
-      while (held == kVacant || m_Entries[held] == object) {
-        if (held < position || slot.compare_exchange_weak(held, position, std::memory_order_relaxed)) {
-          return static_cast<Number>(place);
-        }
-      }
-    }
-  }
 
   void NumberInOrder() {
+    m_Numbers = FindFirstAppearances(
+        m_Entries.size(), [&](Number i) { return HashOf(m_Entries[i]); },
+        [&](Number i, Number j) { return m_Entries[i] == m_Entries[j]; });
     for (std::size_t i = 0; i < m_Numbers.size(); ++i) {
       const bool isNew = m_Numbers[i] == i;
       m_Numbers[i] = isNew ? m_NbObjects : m_Numbers[m_Numbers[i]];

@@ -20,6 +20,24 @@ constexpr double kErrorMargin = 1.5;
 /// Two directions whose cross product is shorter than this count as parallel.
 constexpr double kLeastCrossNorm = 1e-4;
 
+/// Calls a change of count on each polygon. Those of a whole boundary lie scattered, and a locked instruction hides no
+/// wait for memory, so each is fetched a little ahead.
+void Recount(const PolygonList& polygons, const auto& change) {
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < polygons.size(); ++i) {
+    if (i + kAhead < polygons.size()) __builtin_prefetch(polygons[i + kAhead], /*forWriting=*/1);
+    if (polygons[i]) change(*polygons[i]);
+  }
+}
+
+void Hold(const PolygonList& polygons) {
+  Recount(polygons, [](const ZylQevBSPPolygon& polygon) { polygon.AddRef(); });
+}
+
+void LetGo(const PolygonList& polygons) {
+  Recount(polygons, [](const ZylQevBSPPolygon& polygon) { polygon.Release(); });
+}
+
 bool IsBehindAllFaces(const ZylQevBSPPolyhedron& polyhedron, const auto& point) {
   for (std::size_t i = 0; i < polyhedron.GetNbPolygons(); ++i) {
     if (i >= polyhedron.GetPolygonsOrientations().size()) throw std::out_of_range("a polygon has no orientation");
@@ -41,13 +59,20 @@ std::pair<ZylQevBSPPlane*, ZylQevBSPPlane*> FindExtremePlanes(const PolygonList&
 
 }  // namespace
 
-ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(const ZylQevBSPPolyhedron& iOther) : RefCounted(iOther) { Append(iOther); }
+ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(const ZylQevBSPPolyhedron& iOther)
+    : RefCounted(iOther), m_Polygons(iOther.m_Polygons), m_Orientations(iOther.m_Orientations) {
+  Hold(m_Polygons);
+}
 
 ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(ListView<ZylQevBSPPolyhedron*> iParts) {
   std::size_t total = 0;
   for (const ZylQevBSPPolyhedron* part : iParts) total += part->GetNbPolygons();
   Reserve(total);
-  for (const ZylQevBSPPolyhedron* part : iParts) Append(*part);
+  for (const ZylQevBSPPolyhedron* part : iParts) {
+    m_Orientations.append(part->m_Orientations.begin(), part->m_Orientations.end());
+    m_Polygons.append(part->m_Polygons.begin(), part->m_Polygons.end());
+  }
+  Hold(m_Polygons);
 }
 
 ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(const ZylMathOBB& iBox, ZylQevBSPObjectFactory* iFactory) {
@@ -59,13 +84,7 @@ ZylQevBSPPolyhedron& ZylQevBSPPolyhedron::operator=(const ZylQevBSPPolyhedron& i
   return *this;
 }
 
-ZylQevBSPPolyhedron::~ZylQevBSPPolyhedron() { ReleaseAll(m_Polygons); }
-
-void ZylQevBSPPolyhedron::Append(const ZylQevBSPPolyhedron& other) {
-  m_Orientations.append(other.m_Orientations.begin(), other.m_Orientations.end());
-  m_Polygons.append(other.m_Polygons.begin(), other.m_Polygons.end());
-  AddRefAll(other.m_Polygons);
-}
+ZylQevBSPPolyhedron::~ZylQevBSPPolyhedron() { LetGo(m_Polygons); }
 
 void ZylQevBSPPolyhedron::AddPolygons(ListView<OrientedPolygon> iPolygons) {
   for (const auto& [polygon, orientation] : iPolygons) AddAPolygon(polygon, orientation);
@@ -94,7 +113,7 @@ void ZylQevBSPPolyhedron::ReplacePolygons(ListView<OrientedPolygon> iPolygons) {
   const PolygonList previous = std::exchange(m_Polygons, {});
   m_Orientations.clear();
   AddPolygons(iPolygons);
-  ReleaseAll(previous);
+  LetGo(previous);
 }
 
 void ZylQevBSPPolyhedron::ReversePolygonsOrientation() {

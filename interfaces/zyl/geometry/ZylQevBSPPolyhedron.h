@@ -124,7 +124,6 @@ class ZYL_API ZylQevBSPPolyhedron : public zyl::RefCounted<ZylQevBSPPolyhedron> 
 
  private:
   void InitFromOBB(const ZylMathOBB& box, ZylQevBSPObjectFactory* factory);
-  void Append(const ZylQevBSPPolyhedron& other);
 
   zyl::PolygonList m_Polygons;
   zyl::OrientationList m_Orientations;

@@ -19,7 +19,7 @@ class ScratchArray : public std::span<Item> {
   ScratchArray() = default;
   explicit ScratchArray(std::size_t size)
       : std::span<Item>(static_cast<Item*>(AllocateFromPool(size * sizeof(Item))), size) {}
-  ScratchArray(const ScratchArray&) = delete;
+  ScratchArray(ScratchArray&& other) noexcept { *this = std::move(other); }
   ScratchArray& operator=(ScratchArray&& other) noexcept {
     std::swap<std::span<Item>>(*this, other);
     return *this;

@@ -23,20 +23,21 @@ float RadiusOf(const ZylQevBSPPoint& point) {
 
 }  // namespace
 
-PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points)
-    : m_Entries(points.size()),
-      m_LeafCount(std::bit_ceil(points.size() / kPointsPerLeaf + 1)),
+PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const Id> ids)
+    : m_Entries(ids.size()),
+      m_LeafCount(std::bit_ceil(ids.size() / kPointsPerLeaf + 1)),
       m_Boxes(m_LeafCount),
       m_Divides(m_LeafCount) {
-  ForEachIndex(points.size(), kParallelFromPoints, [&](std::size_t i) {
-    m_Entries[i] = {points[i]->GetApproximatedPoint().AsVector(), RadiusOf(*points[i]), static_cast<Id>(i)};
+  ForEachIndex(ids.size(), kParallelFromPoints, [&](std::size_t i) {
+    const ZylQevBSPPoint& point = *points[ids[i]];
+    m_Entries[i] = {point.GetApproximatedPoint().AsVector(), RadiusOf(point), ids[i]};
   });
   for (const Entry& entry : m_Entries) {
     const auto [x, y, z] = entry.position;
     m_Rounding = std::max(m_Rounding, kRelativeRounding * (std::abs(x) + std::abs(y) + std::abs(z)));
   }
 
-  const std::size_t parallelFromNodes = points.size() < kParallelFromPoints ? m_Boxes.size() : 2;
+  const std::size_t parallelFromNodes = ids.size() < kParallelFromPoints ? m_Boxes.size() : 2;
   for (std::size_t width = 1; width < m_LeafCount; width *= 2) {
     ForEachIndex(width, parallelFromNodes, [&](std::size_t rank) { Build(width + rank); });
   }

@@ -21,7 +21,8 @@ class PointIndex {
   /// A point's position in the list that the index was built from.
   using Id = std::uint32_t;
 
-  explicit PointIndex(std::span<ZylQevBSPPoint* const> points);
+  /// The set is made of the points with these ids.
+  PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const Id> ids);
 
   /// Calls `visit(id)` for every point that may lie on the closed segment between two points of the set, which may be
   /// the same one.

@@ -11,6 +11,8 @@
 #include <zyl/tree/ZylQevBSPTree.h>
 #include <zyl/tree/boundary/ZylQevBSPPointOnEdgeComparator.h>
 
+#include "geometry/FirstAppearances.h"
+#include "geometry/InternTable.h"
 #include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
@@ -36,6 +38,17 @@ ZylQevBSPTree::Polyhedra ShownBy(const ZylQevBSPTree& tree) {
   return shown;
 }
 
+/// Seldom differs between two estimates of one point: it ignores the last third of each coordinate's digits.
+std::size_t SignatureOf(const ZylQevBSPPoint& point) {
+  const auto rounded = [](double value) {
+    constexpr double kSplitter = 0x1p18 + 1;
+    const double scaled = value * kSplitter;
+    return scaled - (scaled - value);
+  };
+  const auto& [x, y, z] = point.GetApproximatedPoint();
+  return HashOf(rounded(x), rounded(y), rounded(z));
+}
+
 /// The phases of one closure. Each parallel task writes to one point's or one polygon's data only.
 class Closure {
  public:
@@ -43,15 +56,28 @@ class Closure {
       : m_Shown(NumberPolygons(ShownBy(tree))),
         m_Polygons(m_Shown.Objects()),
         m_Loops(NumberVertices(m_Polygons)),
-        m_Points(m_Loops.Objects()),
-        m_Survivors(m_Points.size()) {
+        m_Points(m_Loops.Objects()) {
     PrintInfo(kLabel, " : ", m_Points.size(), " points to test");
   }
 
-  /// Of the point objects at one place, the first that was met stands for all.
+  /// Of the point objects at one place, the first that was met stands for all. Hashing finds nearly all the others, and
+  /// leaves the index half as many points.
   void FindEqualPoints() {
-    m_Index.emplace(m_Points);
-    ForEachIndex(m_Points.size(), kParallelFromItems, [&](std::size_t i) { m_Survivors[i] = FindFirstEqual(i); });
+    const ScratchArray<std::size_t> signatures(m_Points.size());
+    ForEachIndex(m_Points.size(), kParallelFromItems,
+                 [&](std::size_t i) { signatures[i] = SignatureOf(*m_Points[i]); });
+    m_Survivors = FindFirstAppearances(
+        m_Points.size(), [&](Id i) { return signatures[i]; },
+        [&](Id i, Id j) { return signatures[i] == signatures[j] && AreEqual(i, j); });
+
+    const ScratchArray<Id> ids(m_Points.size());
+    std::size_t nbLeft = 0;
+    for (Id i = 0; i < ids.size(); ++i) {
+      if (m_Survivors[i] == i) ids[nbLeft++] = i;
+    }
+    m_Index.emplace(m_Points, ids.first(nbLeft));
+    ForEach(ids.first(nbLeft), kParallelFromItems, [&](Id i) { m_Survivors[i] = FindFirstEqual(i); });
+    for (Id& survivor : m_Survivors) survivor = m_Survivors[survivor];
   }
 
   void MergeEqualPoints() {
@@ -111,11 +137,12 @@ class Closure {
     std::size_t nbPolygons = 0;  ///< Those that have one.
   };
 
-  Id FindFirstEqual(std::size_t i) const {
-    const ZylQevBSPPoint& point = *m_Points[i];
-    auto first = static_cast<Id>(i);
-    m_Index->ForEachNear(point, point, [&](Id other) {
-      if (other < first && ZylQevBSPPredicates::ArePointsEqual(point, *m_Points[other]) == kTrue) first = other;
+  bool AreEqual(Id i, Id j) const { return ZylQevBSPPredicates::ArePointsEqual(*m_Points[i], *m_Points[j]) == kTrue; }
+
+  Id FindFirstEqual(Id i) const {
+    Id first = i;
+    m_Index->ForEachNear(*m_Points[i], *m_Points[i], [&](Id other) {
+      if (other < first && AreEqual(i, other)) first = other;
     });
     return first;
   }
