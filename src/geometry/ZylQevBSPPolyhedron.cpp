@@ -9,6 +9,7 @@
 #include <zyl/geometry/ZylQevMathUtilities.h>
 
 #include "geometry/HeldLists.h"
+#include "geometry/Parallel.h"
 
 using namespace zyl;
 
@@ -20,22 +21,18 @@ constexpr double kErrorMargin = 1.5;
 /// Two directions whose cross product is shorter than this count as parallel.
 constexpr double kLeastCrossNorm = 1e-4;
 
-/// Calls a change of count on each polygon. Those of a whole boundary lie scattered, and a locked instruction hides no
-/// wait for memory, so each is fetched a little ahead.
-void Recount(const PolygonList& polygons, const auto& change) {
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < polygons.size(); ++i) {
-    if (i + kAhead < polygons.size()) __builtin_prefetch(polygons[i + kAhead], /*forWriting=*/1);
-    if (polygons[i]) change(*polygons[i]);
-  }
-}
+/// The polygons of a whole boundary lie scattered, and a change of count waits for each.
+constexpr std::size_t kParallelFromPolygons = 16384;
 
 void Hold(const PolygonList& polygons) {
-  Recount(polygons, [](const ZylQevBSPPolygon& polygon) { polygon.AddRef(); });
+  ForEach(polygons, kParallelFromPolygons, [](const ZylQevBSPPolygon* polygon) {
+    if (polygon) polygon->AddRef();
+  });
 }
 
 void LetGo(const PolygonList& polygons) {
-  Recount(polygons, [](const ZylQevBSPPolygon& polygon) { polygon.Release(); });
+  ForEach(polygons, kParallelFromPolygons,
+          [](const ZylQevBSPPolygon* polygon) { ZylQevBSPPolygon::ReleaseObject(polygon); });
 }
 
 bool IsBehindAllFaces(const ZylQevBSPPolyhedron& polyhedron, const auto& point) {
