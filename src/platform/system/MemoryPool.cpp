@@ -14,7 +14,7 @@ namespace zyl {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kMostSpareBytes = 16 * kHugePage;
+constexpr std::size_t kMostSpareBytes = 8 * kHugePage;
 
 /// The size is a multiple of `kHugePage`. One page more is mapped, so that the region can start on a page's border.
 void* MapRegion(std::size_t size) {
