@@ -105,6 +105,8 @@ MeshFigures Measure(const ZylIPolyMesh& mesh) {
   MeshFigures figures;
   std::vector<std::pair<int, int>> forwards;
   std::vector<std::pair<int, int>> backwards;
+  forwards.reserve(corners.size() / 2);
+  backwards.reserve(corners.size() / 2);
   for (std::size_t i = 0; i < corners.size(); i += 3) {
     const int a = corners[i];
     const int b = corners[i + 1];

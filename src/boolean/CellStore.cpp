@@ -1,8 +1,10 @@
 #include "boolean/CellStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <utility>
@@ -25,6 +27,12 @@ constexpr std::size_t kEulerCharacteristic = 2;
 /// No three vertices of a convex cell are collinear, so this many on a plane that does not cut it are a face.
 constexpr Index kFewestFaceVertices = 3;
 
+/// About what the cells along one branch of a tree hold, for each face of the solid.
+constexpr std::size_t kVerticesPerFace = 8;
+constexpr std::size_t kCornersPerFace = 32;
+constexpr std::size_t kEdgesPerFace = 64;
+constexpr std::size_t kMostFacesProvidedFor = 512;
+
 template <class Items>
 Index Size(const Items& items) {
   return static_cast<Index>(items.size());
@@ -43,6 +51,25 @@ Index Extend(boost::container::vector<Item>& items, Index count) {
   return first;
 }
 
+/// Copies the items that pass the test to one list and the others to another, which may be null or the items' own, and
+/// answers how many pass. The tests of a block come before its copies, so that neither a branch nor the address of a
+/// store waits for one.
+template <class Item, class Test>
+Index PartitionCopy(std::span<const Item> items, Item* passed, Item* failed, const Test& test) {
+  using Marks = std::uint64_t;
+  constexpr std::size_t kBlock = std::numeric_limits<Marks>::digits;
+  const Item* const firstPassed = passed;
+  for (std::size_t first = 0; first < items.size(); first += kBlock) {
+    const std::span<const Item> block = items.subspan(first, std::min(kBlock, items.size() - first));
+    Marks passing = 0;
+    for (std::size_t i = block.size(); i-- > 0;) passing = 2 * passing + test(block[i]);
+    Marks failing = failed ? ~passing & ~Marks{0} >> (kBlock - block.size()) : 0;
+    for (; passing != 0; passing &= passing - 1) *passed++ = block[std::countr_zero(passing)];
+    for (; failing != 0; failing &= failing - 1) *failed++ = block[std::countr_zero(failing)];
+  }
+  return static_cast<Index>(passed - firstPassed);
+}
+
 bool IsStrictlyInside(const ZylQevBSPPoint& point, const Bound& bound) {
   const ZylQevExtendedBool side = ZylQevBSPPredicates::IsPointInFrontOfPlane(*bound.plane, point);
   return side != kOnPlane && SideOf(side) == InnerSide(bound.orientation);
@@ -51,6 +78,7 @@ bool IsStrictlyInside(const ZylQevBSPPoint& point, const Bound& bound) {
 }  // namespace
 
 std::optional<CellStore::Cell> CellStore::Load(const ZylQevBSPPolyhedron& solid) {
+  MakeRoom(std::min(solid.GetNbPolygons(), kMostFacesProvidedFor));
   if (!Stitch(solid) || m_Vertices.size() + m_Faces.size() != m_Edges.size() + kEulerCharacteristic) {
     Rewind({});
     return std::nullopt;
@@ -59,6 +87,12 @@ std::optional<CellStore::Cell> CellStore::Load(const ZylQevBSPPolyhedron& solid)
   m_Corners.resize(m_Vertices.size());
   std::iota(m_Corners.begin(), m_Corners.end(), Index{0});
   return Cell{.corners{0, Size(m_Corners)}, .edges{0, Size(m_Edges)}, .hasSurface = true};
+}
+
+void CellStore::MakeRoom(std::size_t nbFaces) {
+  m_Vertices.reserve(kVerticesPerFace * nbFaces);
+  m_Corners.reserve(kCornersPerFace * nbFaces);
+  m_Edges.reserve(kEdgesPerFace * nbFaces);
 }
 
 /// Pairs every edge of a polygon with the one that runs against it, and tests that the two faces bend inwards there.
@@ -158,28 +192,38 @@ ZylQevBSPPoint& CellStore::PointOf(Vertex& vertex) {
   return *vertex.point;
 }
 
-inline ZylQevExtendedBool CellStore::Classify(Vertex& vertex, const ZylQevBSPPlane& plane) {
-  const double value = plane.Evaluate(vertex.position);
-  if (std::abs(value) > plane.GetErrorBound(vertex.reach)) [[likely]] {
-    return SideOfNonZero(value);
-  }
+/// For a vertex whose estimate is too close to the plane.
+ZylQevExtendedBool CellStore::SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane) {
   if (std::ranges::find(vertex.planes, &plane) != vertex.planes.end()) return kOnPlane;
   return ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, PointOf(vertex));
 }
 
-CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane) {
+/// Notes the side of each vertex, and counts those that lie strictly on either.
+BySide<Index> CellStore::Classify(const Cell& cell, const ZylQevBSPPlane& plane) {
+  if (m_Sides.size() < m_Vertices.size()) m_Sides.resize(m_Vertices.capacity());
+  Vertex* const vertices = m_Vertices.data();
+  ZylQevExtendedBool* const sides = m_Sides.data();
   Index nbBehind = 0;
   Index nbInFront = 0;
   for (const Index corner : CornersOf(cell)) {
-    Vertex& vertex = m_Vertices[corner];
-    const ZylQevExtendedBool side = Classify(vertex, plane);
-    vertex.side = side;
+    Vertex& vertex = vertices[corner];
+    const double value = plane.Evaluate(vertex.position);
+    // Written as arithmetic, since no branch predictor knows the side.
+    auto side = static_cast<ZylQevExtendedBool>(2 * (value > 0) - 1);
+    if (!(std::abs(value) > plane.GetErrorBound(vertex.reach))) [[unlikely]] {
+      side = SettleSide(vertex, plane);
+    }
+    sides[corner] = side;
     nbBehind += side == kBehind;
     nbInFront += side == kInFront;
   }
-  if (nbBehind > 0 && nbInFront > 0) return Cut(cell, plane);
+  return {nbBehind, nbInFront};
+}
 
-  const Side side = nbBehind > 0 ? kRear : kFront;
+CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane) {
+  const auto [nbBehind, nbInFront] = Classify(cell, plane);
+  const Side side = nbBehind > nbInFront ? kRear : kFront;
+  if (nbBehind > 0 && nbInFront > 0) return Cut(cell, plane, side);
   if (cell.corners.size - nbBehind - nbInFront >= kFewestFaceVertices) return Rest(cell, plane, side);
   Halves halves;
   halves.cells[side] = cell;
@@ -187,43 +231,60 @@ CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane) {
   return halves;
 }
 
-CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane) {
+CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger) {
   const Index firstNewVertex = Size(m_Vertices);
   Halves halves;
-  for (const Side side : kSides) {
+  for (const Side side : {larger, Other(larger)}) {
     // Each edge gives a half at most itself and one edge of the cap.
     halves.cells[side].edges.first = Extend(m_Edges, 2 * cell.edges.size);
     halves.cells[side].cap = AddCap(plane, side);
   }
-  CutEdges(cell, plane, halves.cells);
+  const std::span<const Edge> reaching = DealEdges(cell, larger, halves.cells);
+  const BySide<Index> firstExits{halves.cells[kRear].edges.size, halves.cells[kFront].edges.size};
+  CutEdges(reaching, plane, halves.cells);
   for (const Side side : kSides) {
-    CloseHalf(side, halves.cells[side]);
-    halves.cells[side].corners = AddCorners(cell, firstNewVertex, side);
+    Cell& half = halves.cells[side];
+    CloseHalf(side, firstExits[side], half);
+    half.corners = AddCorners(cell, firstNewVertex, side);
+    half.hasSurface = std::ranges::any_of(EdgesOf(half),
+                                          [&](const Edge& edge) { return IsSurface(std::min(edge.left, edge.right)); });
   }
+
+  // The smaller half moves up to the larger, so that the store stays small enough for the cache.
+  Range& moved = halves.cells[Other(larger)].edges;
+  const Index place = halves.cells[larger].edges.first + halves.cells[larger].edges.size;
+  std::memmove(&m_Edges[place], &m_Edges[moved.first], moved.size * sizeof(Edge));
+  moved.first = place;
+  Truncate(m_Edges, place + moved.size);
   return halves;
 }
 
-/// Each half gets what lies on its side of the edges that have an end strictly there.
-void CellStore::CutEdges(const Cell& cell, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves) {
-  const auto keep = [&](Side side, const Edge& edge) {
-    Cell& half = ioHalves[side];
-    half.hasSurface |= IsSurface(std::min(edge.left, edge.right));
-    const Index place = half.edges.first + half.edges.size++;
-    m_Edges[place] = edge;
-    return place;
-  };
+/// Gives each half the edges that lie strictly on its side, and answers the others, which it puts at the store's end.
+std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, Side larger, BySide<Cell>& ioHalves) {
+  const Index firstOther = Extend(m_Edges, cell.edges.size);
+  std::span<const Edge> undealt = EdgesOf(cell);
+  for (const Side side : {larger, Other(larger)}) {
+    const auto isOnSide = [sides = m_Sides.data(), sum = 2 * (side == kRear ? kBehind : kInFront)](const Edge& edge) {
+      return sides[edge.from] + sides[edge.to] == sum;
+    };
+    Range& dealt = ioHalves[side].edges;
+    dealt.size = PartitionCopy(undealt, &m_Edges[dealt.first], &m_Edges[firstOther], isOnSide);
+    undealt = {&m_Edges[firstOther], undealt.size() - dealt.size};
+  }
+  return undealt;
+}
+
+/// Of edges that reach the plane, each half gets what lies on its side of those that have an end strictly there.
+void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves) {
   const auto keepExit = [&](Side side, const Edge& edge) {
-    m_Exits[side].push_back(keep(side, edge));
+    const Index place = ioHalves[side].edges.first + ioHalves[side].edges.size++;
+    m_Edges[place] = edge;
     m_Faces[edge.right].entry[side] = edge.to;
   };
 
-  for (const Edge& edge : EdgesOf(cell)) {
-    const ZylQevExtendedBool fromSide = m_Vertices[edge.from].side;
-    const ZylQevExtendedBool toSide = m_Vertices[edge.to].side;
-    if (fromSide == toSide) {
-      if (fromSide != kOnPlane) keep(SideOf(fromSide), edge);
-      continue;
-    }
+  for (const Edge& edge : edges) {
+    const ZylQevExtendedBool fromSide = m_Sides[edge.from];
+    const ZylQevExtendedBool toSide = m_Sides[edge.to];
     Index onPlane = fromSide == kOnPlane ? edge.from : edge.to;
     if (fromSide != kOnPlane && toSide != kOnPlane) {
       onPlane = AddVertex(*m_Faces[edge.left].inside.plane, *m_Faces[edge.right].inside.plane, plane);
@@ -234,25 +295,23 @@ void CellStore::CutEdges(const Cell& cell, ZylQevBSPPlane& plane, BySide<Cell>& 
 }
 
 /// A face whose loop leaves the side and enters it again at another vertex shares the edge between them with the cap.
-void CellStore::CloseHalf(Side side, Cell& ioHalf) {
-  for (const Index place : m_Exits[side]) {
-    const Edge& exit = m_Edges[place];
+/// The edges of the half from `firstExit` on are those that end on the plane.
+void CellStore::CloseHalf(Side side, Index firstExit, Cell& ioHalf) {
+  for (const Edge& exit : EdgesOf(ioHalf).subspan(firstExit)) {
     const Index entry = m_Faces[exit.left].entry[side];
     if (entry != exit.to) m_Edges[ioHalf.edges.first + ioHalf.edges.size++] = {exit.to, entry, exit.left, ioHalf.cap};
   }
-  m_Exits[side].clear();
 }
 
 CellStore::Range CellStore::AddCorners(const Cell& whole, Index firstNewVertex, Side side) {
   const ZylQevExtendedBool beyond = side == kRear ? kInFront : kBehind;
-  Range corners{Extend(m_Corners, whole.corners.size + Size(m_Vertices) - firstNewVertex)};
-  Index* const kept = &m_Corners[corners.first];
-  for (const Index corner : CornersOf(whole)) {
-    kept[corners.size] = corner;
-    corners.size += m_Vertices[corner].side != beyond;
-  }
-  for (Index corner = firstNewVertex; corner < Size(m_Vertices); ++corner) kept[corners.size++] = corner;
-  return corners;
+  const Index first = Extend(m_Corners, whole.corners.size + Size(m_Vertices) - firstNewVertex);
+  Index* const kept = &m_Corners[first];
+  const auto isKept = [&](Index corner) { return m_Sides[corner] != beyond; };
+  Index count = PartitionCopy<Index>(CornersOf(whole), kept, nullptr, isKept);
+  for (Index corner = firstNewVertex; corner < Size(m_Vertices); ++corner) kept[count++] = corner;
+  Truncate(m_Corners, first + count);
+  return {first, count};
 }
 
 /// The cell stays whole on its side, and its face in the plane becomes the cap.
@@ -280,7 +339,7 @@ CellStore::Halves CellStore::Rest(const Cell& cell, ZylQevBSPPlane& plane, Side 
 Index CellStore::FindFaceInPlane(const Cell& cell) const {
   const Edge* first = nullptr;
   for (const Edge& edge : EdgesOf(cell)) {
-    if (m_Vertices[edge.from].side != kOnPlane || m_Vertices[edge.to].side != kOnPlane) continue;
+    if (m_Sides[edge.from] != kOnPlane || m_Sides[edge.to] != kOnPlane) continue;
     if (first) return first->left == edge.left || first->left == edge.right ? first->left : first->right;
     first = &edge;
   }
@@ -311,15 +370,16 @@ Ref<ZylQevBSPPolygon> CellStore::MakePolygon(const Cell& cell, Index face) {
   return polygon;
 }
 
-void CellStore::ListSurface(const Cell& cell, std::vector<Index>& ioFaces) const {
-  const auto first = std::ssize(ioFaces);
+void CellStore::ListSurface(const Cell& cell, std::vector<Index>& ioFaces) {
+  const std::size_t first = ioFaces.size();
   for (const Edge& edge : EdgesOf(cell)) {
     for (const Index face : {edge.left, edge.right}) {
-      if (IsSurface(face) && std::find(ioFaces.begin() + first, ioFaces.end(), face) == ioFaces.end()) {
-        ioFaces.push_back(face);
-      }
+      if (!IsSurface(face) || m_Faces[face].isListed) continue;
+      m_Faces[face].isListed = true;
+      ioFaces.push_back(face);
     }
   }
+  for (const Index face : std::span(ioFaces).subspan(first)) m_Faces[face].isListed = false;
 }
 
 Ref<ZylQevBSPPolyhedron> CellStore::MakeFaces(const Cell& cell, std::span<Index> faces) {

@@ -75,7 +75,7 @@ class CellStore {
   Halves Split(const Cell& cell, ZylQevBSPPlane& plane);
 
   /// Appends the surface faces, each once.
-  void ListSurface(const Cell& cell, std::vector<Index>& ioFaces) const;
+  void ListSurface(const Cell& cell, std::vector<Index>& ioFaces);
 
   /// The polygons of these faces of the cell, each once and in the order of the solid's. The list is used up.
   Ref<ZylQevBSPPolyhedron> MakeFaces(const Cell& cell, std::span<Index> faces);
@@ -100,15 +100,15 @@ class CellStore {
     PlaneTriple planes;
     Ref<ZylQevBSPPoint> point;  ///< Null until it is needed.
 
-    ZylQevExtendedBool side = kUndecided;  ///< Scratch of `Split`.
-    Index next = kNone;                    ///< Scratch of `MakePolygon`: the end of the edge that starts here,
-    Index neighbour = kNone;               ///< and the face across that edge.
+    Index next = kNone;       ///< Scratch of `MakePolygon`: the end of the edge that starts here,
+    Index neighbour = kNone;  ///< and the face across that edge.
   };
 
   struct Face {
     Bound inside;
     const ZylQevBSPPolygon* source = nullptr;  ///< Null for a cap.
     BySide<Index> entry{};                     ///< Scratch of `Cut`: the vertex at which the loop enters each side.
+    bool isListed = false;                     ///< Scratch of `ListSurface`.
   };
 
   /// Seen from outside, the left face's loop runs along the edge and the right face's against it.
@@ -125,15 +125,18 @@ class CellStore {
   std::span<const Edge> EdgesOf(const Cell& cell) const { return {m_Edges.data() + cell.edges.first, cell.edges.size}; }
   bool IsSurface(Index face) const { return face < m_NbSurfaceFaces; }
 
+  void MakeRoom(std::size_t nbFaces);
   bool Stitch(const ZylQevBSPPolyhedron& solid);
   Index AddCap(ZylQevBSPPlane& plane, Side side);
   Index AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& r);
   static ZylQevBSPPoint& PointOf(Vertex& vertex);
-  static ZylQevExtendedBool Classify(Vertex& vertex, const ZylQevBSPPlane& plane);
+  static ZylQevExtendedBool SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane);
+  BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);
 
-  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane);
-  void CutEdges(const Cell& cell, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
-  void CloseHalf(Side side, Cell& ioHalf);
+  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger);
+  std::span<const Edge> DealEdges(const Cell& cell, Side larger, BySide<Cell>& ioHalves);
+  void CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
+  void CloseHalf(Side side, Index firstExit, Cell& ioHalf);
   Range AddCorners(const Cell& whole, Index firstNewVertex, Side side);
   Halves Rest(const Cell& cell, ZylQevBSPPlane& plane, Side side);
   Index FindFaceInPlane(const Cell& cell) const;
@@ -145,7 +148,7 @@ class CellStore {
   boost::container::vector<Index> m_Corners;  ///< The vertices of each cell, in increasing order.
   boost::container::vector<Edge> m_Edges;
   Index m_NbSurfaceFaces = 0;
-  BySide<std::vector<Index>> m_Exits;  ///< Scratch of `Cut`: the edges of each half that end on the plane.
+  std::vector<ZylQevExtendedBool> m_Sides;  ///< Scratch of `Split`: the side of each vertex of the cell.
 };
 
 }  // namespace zyl

@@ -22,6 +22,31 @@ struct Branch {
   OperandPart part;
 };
 
+/// Starts loading an object, which may be null.
+template <class Object>
+[[gnu::always_inline]] inline void Fetch(const Object* object) {
+  constexpr std::size_t kCacheLine = 64;
+  if (!object) return;
+  const char* const bytes = reinterpret_cast<const char*>(object);
+  for (std::size_t offset = 0; offset < sizeof(Object); offset += kCacheLine) __builtin_prefetch(bytes + offset);
+  __builtin_prefetch(bytes + sizeof(Object) - 1);
+}
+
+/// A large tree is mostly out of the cache. While a part is divided at a node, what the walk may read next is on its
+/// way: each object one visit after the one that points to it.
+[[gnu::always_inline]] inline void FetchAhead(const ZylQevBSPTreeNode& node) {
+  for (const Side side : kSides) {
+    const ZylQevBSPTreeNode* const child = Child(node, side);
+    if (!child) continue;
+    Fetch(child->GetPlane());
+    Fetch(child->GetVisuPolyhedron());
+    Fetch(child->GetLeftChild());
+    Fetch(child->GetRightChild());
+  }
+  const ZylQevBSPPolyhedron* const shown = node.GetVisuPolyhedron();
+  if (shown && shown->GetNbPolygons() > 0) Fetch(shown->GetPolygons().front());
+}
+
 /// A depth-first walk by one thread.
 class Walk {
  public:
@@ -99,6 +124,7 @@ class Walk {
 
   void VisitInternalNode(const Branch& branch) {
     ZylQevBSPTreeNode& node = *branch.place.node;
+    FetchAhead(node);
     Division division;
     if (const auto error = Divide(branch, division)) {
       if (!m_Result.failure) m_Result.failure = error;

@@ -4,7 +4,6 @@
 #include <functional>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPredicates.h>
@@ -60,10 +59,7 @@ ZylQevBSPPolygon::~ZylQevBSPPolygon() {
   ZylQevBSPPlane::ReleaseObject(m_Support);
 }
 
-void ZylQevBSPPolygon::ReserveNbEdges(std::size_t iNbEdges) {
-  if (iNbEdges > m_Edges.max_size()) throw std::length_error("too many edges");
-  m_Edges.reserve(iNbEdges);
-}
+void ZylQevBSPPolygon::ReserveNbEdges(std::size_t iNbEdges) { m_Edges.reserve(iNbEdges); }
 
 void ZylQevBSPPolygon::AddBoundaries(ListView<ZylQevBSPPlane*> iPlanes) {
   for (ZylQevBSPPlane* plane : iPlanes) AddBoundary(plane, kUnknownOrientation);
@@ -153,11 +149,11 @@ ZylQevErrorTypes ZylQevBSPPolygon::InsertPointOnEdge(std::size_t iIndex, ZylQevB
   if (!iPoint || !iPlane || iIndex > m_Edges.size()) return kFailure;
   // Afterwards the planes would no longer tell where the neighbouring vertices are.
   GetVertices();
-  m_Points.insert(m_Points.nth(iIndex), iPoint);
+  m_Points.insert_at(iIndex, iPoint);
   iPoint->AddRef();
-  m_Edges.insert(m_Edges.nth(iIndex), iPlane);
+  m_Edges.insert_at(iIndex, iPlane);
   iPlane->AddRef();
-  m_Orientations.insert(m_Orientations.nth(iIndex), iOrientation);
+  m_Orientations.insert_at(iIndex, iOrientation);
   return kSuccess;
 }
 
@@ -169,9 +165,9 @@ ZylQevErrorTypes ZylQevBSPPolygon::RemovePoints(ListView<ZylQevBSPPoint*> iPoint
   for (const std::size_t position : positions) {
     ZylQevBSPPoint::ReleaseObject(m_Points[position]);
     ZylQevBSPPlane::ReleaseObject(m_Edges[position]);
-    m_Points.erase(m_Points.nth(position));
-    m_Edges.erase(m_Edges.nth(position));
-    m_Orientations.erase(m_Orientations.nth(position));
+    m_Points.erase_at(position);
+    m_Edges.erase_at(position);
+    m_Orientations.erase_at(position);
   }
   return kSuccess;
 }

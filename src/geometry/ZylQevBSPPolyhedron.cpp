@@ -9,6 +9,7 @@
 #include <zyl/geometry/ZylQevMathUtilities.h>
 
 #include "geometry/HeldLists.h"
+#include "geometry/Parallel.h"
 
 using namespace zyl;
 
@@ -19,6 +20,20 @@ constexpr double kErrorMargin = 1.5;
 
 /// Two directions whose cross product is shorter than this count as parallel.
 constexpr double kLeastCrossNorm = 1e-4;
+
+/// The polygons of a whole boundary lie scattered, and a change of count waits for each.
+constexpr std::size_t kParallelFromPolygons = 16384;
+
+void Hold(const PolygonList& polygons) {
+  ForEach(polygons, kParallelFromPolygons, [](const ZylQevBSPPolygon* polygon) {
+    if (polygon) polygon->AddRef();
+  });
+}
+
+void LetGo(const PolygonList& polygons) {
+  ForEach(polygons, kParallelFromPolygons,
+          [](const ZylQevBSPPolygon* polygon) { ZylQevBSPPolygon::ReleaseObject(polygon); });
+}
 
 bool IsBehindAllFaces(const ZylQevBSPPolyhedron& polyhedron, const auto& point) {
   for (std::size_t i = 0; i < polyhedron.GetNbPolygons(); ++i) {
@@ -41,13 +56,20 @@ std::pair<ZylQevBSPPlane*, ZylQevBSPPlane*> FindExtremePlanes(const PolygonList&
 
 }  // namespace
 
-ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(const ZylQevBSPPolyhedron& iOther) : RefCounted(iOther) { Append(iOther); }
+ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(const ZylQevBSPPolyhedron& iOther)
+    : RefCounted(iOther), m_Polygons(iOther.m_Polygons), m_Orientations(iOther.m_Orientations) {
+  Hold(m_Polygons);
+}
 
 ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(ListView<ZylQevBSPPolyhedron*> iParts) {
   std::size_t total = 0;
   for (const ZylQevBSPPolyhedron* part : iParts) total += part->GetNbPolygons();
   Reserve(total);
-  for (const ZylQevBSPPolyhedron* part : iParts) Append(*part);
+  for (const ZylQevBSPPolyhedron* part : iParts) {
+    m_Orientations.append(part->m_Orientations.begin(), part->m_Orientations.end());
+    m_Polygons.append(part->m_Polygons.begin(), part->m_Polygons.end());
+  }
+  Hold(m_Polygons);
 }
 
 ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(const ZylMathOBB& iBox, ZylQevBSPObjectFactory* iFactory) {
@@ -59,13 +81,7 @@ ZylQevBSPPolyhedron& ZylQevBSPPolyhedron::operator=(const ZylQevBSPPolyhedron& i
   return *this;
 }
 
-ZylQevBSPPolyhedron::~ZylQevBSPPolyhedron() { ReleaseAll(m_Polygons); }
-
-void ZylQevBSPPolyhedron::Append(const ZylQevBSPPolyhedron& other) {
-  m_Orientations.insert(m_Orientations.end(), other.m_Orientations.begin(), other.m_Orientations.end());
-  m_Polygons.insert(m_Polygons.end(), other.m_Polygons.begin(), other.m_Polygons.end());
-  AddRefAll(other.m_Polygons);
-}
+ZylQevBSPPolyhedron::~ZylQevBSPPolyhedron() { LetGo(m_Polygons); }
 
 void ZylQevBSPPolyhedron::AddPolygons(ListView<OrientedPolygon> iPolygons) {
   for (const auto& [polygon, orientation] : iPolygons) AddAPolygon(polygon, orientation);
@@ -85,8 +101,8 @@ void ZylQevBSPPolyhedron::AddPolygons(ListView<ZylQevBSPPolygon*> iPolygons, Lis
 void ZylQevBSPPolyhedron::RemovePolygon(const ZylQevBSPPolygon* iPolygon) {
   std::size_t position = 0;
   if (!iPolygon || !FindPolygonPosition(iPolygon, position)) return;
-  m_Polygons.erase(m_Polygons.nth(position));
-  m_Orientations.erase(m_Orientations.nth(position));
+  m_Polygons.erase_at(position);
+  m_Orientations.erase_at(position);
   iPolygon->Release();
 }
 
@@ -94,7 +110,7 @@ void ZylQevBSPPolyhedron::ReplacePolygons(ListView<OrientedPolygon> iPolygons) {
   const PolygonList previous = std::exchange(m_Polygons, {});
   m_Orientations.clear();
   AddPolygons(iPolygons);
-  ReleaseAll(previous);
+  LetGo(previous);
 }
 
 void ZylQevBSPPolyhedron::ReversePolygonsOrientation() {

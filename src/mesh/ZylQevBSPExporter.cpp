@@ -1,18 +1,19 @@
 #include <zyl/mesh/ZylQevBSPExporter.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <numeric>
 #include <span>
+#include <tuple>
 #include <utility>
-
-#include <boost/unordered/unordered_flat_map.hpp>
 
 #include <zyl/diagnostics/ObjFile.h>
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>
 
+#include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
+#include "platform/system/ScratchArray.h"
 #include "platform/system/Stopwatch.h"
 
 using namespace zyl;
@@ -23,103 +24,75 @@ constexpr std::size_t kParallelFrom = 1024;
 constexpr double kGraphicNormalScale = 100;
 constexpr const char* kWriteMeshLine = "[i] ZylQevBSPExporter::WriteMesh ";
 
-struct Face {
-  ZylQevBSPPolygon* polygon;
-  int multiplicity;
-};
-
+/// The polygons whose occurrences do not cancel, each once.
 struct Boundary {
-  std::vector<Face> faces;
+  std::vector<ZylQevBSPPolygon*> polygons;
+  std::vector<bool> isReversed;
   std::size_t nbOccurrences = 0;
 };
 
 Boundary FindBoundary(const std::vector<ZylQevBSPPolyhedron*>& polyhedra) {
-  Boundary boundary;
-  for (const ZylQevBSPPolyhedron* polyhedron : polyhedra) {
-    if (polyhedron) boundary.nbOccurrences += polyhedron->GetNbPolygons();
+  const NumberedLists<ZylQevBSPPolygon> lists = NumberPolygons(polyhedra);
+  std::vector<int> multiplicities(lists.Objects().size());
+  for (std::size_t i = 0; i < polyhedra.size(); ++i) {
+    for (std::size_t k = 0; k < lists[i].size(); ++k)
+      multiplicities[lists[i][k]] += polyhedra[i]->GetPolygonOrientation(k);
   }
-  boundary.faces.reserve(boundary.nbOccurrences);
-  boost::unordered_flat_map<const ZylQevBSPPolygon*, std::size_t> positions;
-  positions.reserve(boundary.nbOccurrences);
 
-  for (const ZylQevBSPPolyhedron* polyhedron : polyhedra) {
-    for (std::size_t i = 0; polyhedron && i < polyhedron->GetNbPolygons(); ++i) {
-      const auto [entry, isNew] = positions.try_emplace(polyhedron->GetPolygon(i), boundary.faces.size());
-      if (isNew) boundary.faces.push_back({polyhedron->GetPolygon(i), 0});
-      boundary.faces[entry->second].multiplicity += polyhedron->GetPolygonOrientation(i);
-    }
+  Boundary boundary;
+  boundary.nbOccurrences = lists.NbEntries();
+  boundary.polygons.reserve(multiplicities.size());
+  for (std::size_t i = 0; i < multiplicities.size(); ++i) {
+    if (multiplicities[i] == 0) continue;
+    boundary.polygons.push_back(lists.Objects()[i]);
+    boundary.isReversed.push_back(multiplicities[i] < 0);
   }
-  std::erase_if(boundary.faces, [](const Face& face) { return face.multiplicity == 0; });
   return boundary;
 }
 
 /// The faces as loops of vertex numbers, one number for each point object.
-///
-/// Polygons and points lie scattered over the heap, so only parallel loops reach into them; the serial steps run over
-/// flat arrays.
 class NumberedFaces {
  public:
-  explicit NumberedFaces(const std::vector<Face>& faces) : m_Faces(faces), m_Starts(faces.size() + 1) {}
+  explicit NumberedFaces(const Boundary& boundary) : m_Boundary(boundary), m_Loops(NumberVertices(boundary.polygons)) {}
 
-  ZylQevErrorTypes Number() {
-    ForEachIndex(m_Faces.size(), kParallelFrom,
-                 [&](std::size_t i) { m_Starts[i + 1] = m_Faces[i].polygon->GetNbEdges(); });
-    std::partial_sum(m_Starts.begin(), m_Starts.end(), m_Starts.begin());
-
-    std::vector<const ZylQevBSPPoint*> corners(m_Starts.back());
-    const auto gather = [&](std::size_t i) {
-      for (std::size_t k = m_Starts[i]; k < m_Starts[i + 1]; ++k) {
-        corners[k] = m_Faces[i].polygon->GetCachedPoint(k - m_Starts[i]);
-        if (!corners[k]) return kMissingVertices;
-      }
-      return kSuccess;
-    };
-    if (const auto error = ForEachIndex(m_Faces.size(), kParallelFrom, gather)) return error;
-
-    const std::vector<const ZylQevBSPPoint*> points = NumberCorners(corners);
-    m_Positions.resize(points.size());
+  ZylQevErrorTypes Locate() {
+    const std::span<ZylQevBSPPoint* const> points = m_Loops.Objects();
+    if (std::ranges::find(points, nullptr) != points.end()) return kMissingVertices;
+    m_Positions = ScratchArray<ZylMathPoint>(points.size());
     ForEachIndex(points.size(), kParallelFrom,
                  [&](std::size_t i) { m_Positions[i] = points[i]->GetApproximatedPoint(); });
     return kSuccess;
   }
 
-  const std::vector<ZylMathPoint>& Positions() const { return m_Positions; }
+  std::span<const ZylMathPoint> Positions() const { return m_Positions; }
+
+  /// Spares the mesh its growth by steps. One that cannot make room may still take what is added.
+  void MakeRoomIn(ZylIPolyMesh& mesh) const {
+    const std::size_t nbTriangles = m_Loops.NbEntries() - std::min(m_Loops.NbEntries(), 2 * m_Boundary.polygons.size());
+    std::ignore = mesh.Reserve(static_cast<int>(static_cast<std::size_t>(mesh.GetNbVertices()) + m_Positions.size()),
+                               static_cast<int>(static_cast<std::size_t>(mesh.GetNbTriangles()) + nbTriangles));
+  }
 
   /// Calls `take(triangle, polygon)` until it answers false. Triangles without area stay: they close the surface
   /// along a side with vertices in a row.
   template <class Take>
   bool ForEachTriangle(Take&& take) const {
-    for (std::size_t i = 0; i < m_Faces.size(); ++i) {
-      const std::span loop(m_Corners.begin() + m_Starts[i], m_Corners.begin() + m_Starts[i + 1]);
-      for (std::size_t k = 1; k + 1 < loop.size(); ++k) {
-        ZylPolyTriangle triangle{loop[0], loop[k], loop[k + 1]};
+    for (std::size_t i = 0; i < m_Boundary.polygons.size(); ++i) {
+      const auto corner = [loop = m_Loops[i]](std::size_t k) { return static_cast<int>(loop[k]); };
+      for (std::size_t k = 1; k + 1 < m_Loops[i].size(); ++k) {
+        ZylPolyTriangle triangle{corner(0), corner(k), corner(k + 1)};
         if (RepeatsAVertex(triangle)) continue;
-        if (m_Faces[i].multiplicity < 0) std::swap(triangle[0], triangle[2]);
-        if (!take(triangle, *m_Faces[i].polygon)) return false;
+        if (m_Boundary.isReversed[i]) std::swap(triangle[0], triangle[2]);
+        if (!take(triangle, *m_Boundary.polygons[i])) return false;
       }
     }
     return true;
   }
 
  private:
-  /// Answers the distinct points, by their numbers.
-  std::vector<const ZylQevBSPPoint*> NumberCorners(const std::vector<const ZylQevBSPPoint*>& corners) {
-    std::vector<const ZylQevBSPPoint*> points;
-    boost::unordered_flat_map<const ZylQevBSPPoint*, int> numbers;
-    numbers.reserve(m_Faces.size());
-    m_Corners.reserve(corners.size());
-    for (const ZylQevBSPPoint* point : corners) {
-      const auto [entry, isNew] = numbers.try_emplace(point, static_cast<int>(points.size()));
-      if (isNew) points.push_back(point);
-      m_Corners.push_back(entry->second);
-    }
-    return points;
-  }
-
-  const std::vector<Face>& m_Faces;
-  std::vector<std::size_t> m_Starts;  ///< Where the corners of each face start, and where the last ones end.
-  std::vector<int> m_Corners;
-  std::vector<ZylMathPoint> m_Positions;
+  const Boundary& m_Boundary;
+  NumberedLists<ZylQevBSPPoint> m_Loops;
+  ScratchArray<ZylMathPoint> m_Positions;
 };
 
 /// Appends the face's vertices and their normals; false when one is missing.
@@ -176,10 +149,7 @@ void ZylQevBSPExporter::OwnList(Polyhedra iPolyhedra) {
 }
 
 std::vector<ZylQevBSPPolygon*> ZylQevBSPExporter::GetBoundaryPolygons() const {
-  std::vector<ZylQevBSPPolygon*> polygons;
-  if (!m_List) return polygons;
-  for (const Face& face : FindBoundary(*m_List).faces) polygons.push_back(face.polygon);
-  return polygons;
+  return m_List ? FindBoundary(*m_List).polygons : std::vector<ZylQevBSPPolygon*>();
 }
 
 ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
@@ -190,11 +160,12 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
   const Boundary boundary = FindBoundary(*m_List);
   const float multiplicitySeconds = phase.Lap();
 
-  NumberedFaces numbered(boundary.faces);
-  if (const auto error = numbered.Number()) return error;
+  NumberedFaces numbered(boundary);
+  if (const auto error = numbered.Locate()) return error;
   const float buildPointSeconds = phase.Lap();
 
-  std::vector<int> vertices(numbered.Positions().size());
+  numbered.MakeRoomIn(*ioMesh);
+  const ScratchArray<int> vertices(numbered.Positions().size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     if (ioMesh->AddVertex(numbered.Positions()[i], vertices[i]) < 0) return kMeshFailure;
   }
@@ -229,8 +200,8 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates
   if (!m_List) return kSuccess;
   const Stopwatch total;
   const Boundary boundary = FindBoundary(*m_List);
-  NumberedFaces numbered(boundary.faces);
-  if (const auto error = numbered.Number()) return error;
+  NumberedFaces numbered(boundary);
+  if (const auto error = numbered.Locate()) return error;
 
   ioCoordinates.clear();
   ioIndices.clear();
@@ -255,12 +226,12 @@ void ZylQevBSPExporter::WriteIntoGraphicData(ZylQevTypes::FaceGPData_t& ioData) 
     ioData.triangleIndices.clear();
   }
 
-  for (const Face& face : FindBoundary(*m_List).faces) {
+  for (const ZylQevBSPPolygon* polygon : FindBoundary(*m_List).polygons) {
     const auto firstOffset = static_cast<int>(ioData.coordinates.size());
-    if (!AppendGraphicVertices(*face.polygon, ioData)) {
+    if (!AppendGraphicVertices(*polygon, ioData)) {
       return PrintLine("ZylQevBSPExporter::WriteIntoGraphicData : null BSP point !!!");
     }
-    AppendGraphicIndices(firstOffset, static_cast<int>(face.polygon->GetNbEdges()), ioData);
+    AppendGraphicIndices(firstOffset, static_cast<int>(polygon->GetNbEdges()), ioData);
   }
 
   ioData.nbVertices = static_cast<int>(ioData.coordinates.size() / 3);

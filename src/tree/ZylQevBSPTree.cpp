@@ -2,15 +2,46 @@
 
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 #include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
 
+#include "geometry/Parallel.h"
 #include "tree/Walk.h"
 
 using namespace zyl;
 
 namespace {
+
+/// The subtrees this far below the start of a collection are walked in parallel: under a stock's box and partition,
+/// they are about its cells.
+constexpr int kDepthOfTasks = 18;
+constexpr std::size_t kParallelFromTasks = 256;
+
+using PolyhedronList = InlineList<ZylQevBSPPolyhedron*, 1>;
+
+/// A node alone, or with its subtree.
+struct CollectionTask {
+  const ZylQevBSPTreeNode* node;
+  bool isWhole;
+  PolyhedronList shown;
+};
+
+/// Shares out the nodes of a subtree, in the order of `ForEachNode`.
+std::vector<CollectionTask> ShareOut(const ZylQevBSPTreeNode* start) {
+  std::vector<CollectionTask> tasks;
+  WalkStack<std::pair<const ZylQevBSPTreeNode*, int>> stack{{start, 0}};
+  while (!stack.empty()) {
+    const auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (!node) continue;
+    const bool isWhole = depth == kDepthOfTasks;
+    if (isWhole || node->GetVisuPolyhedron()) tasks.push_back({node, isWhole, {}});
+    if (!isWhole) stack.insert(stack.end(), {{node->GetLeftChild(), depth + 1}, {node->GetRightChild(), depth + 1}});
+  }
+  return tasks;
+}
 
 template <class Point>
 ZylQevExtendedBool Classify(const ZylQevBSPTreeNode* root, const Point& point, bool fast,
@@ -144,9 +175,18 @@ bool ZylQevBSPTree::IsEmpty() const {
 }
 
 ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQevBSPTreeNode* iStart) const {
-  ForEachNode(StartOrRoot(iStart), [&](const ZylQevBSPTreeNode& node) {
-    if (node.GetVisuPolyhedron()) ioPolyhedra.push_back(node.GetVisuPolyhedron());
+  std::vector<CollectionTask> tasks = ShareOut(StartOrRoot(iStart));
+  ForEach(tasks, kParallelFromTasks, [](CollectionTask& task) {
+    const auto collect = [&](const ZylQevBSPTreeNode& node) {
+      if (node.GetVisuPolyhedron()) task.shown.push_back(node.GetVisuPolyhedron());
+    };
+    task.isWhole ? ForEachNode(task.node, collect) : collect(*task.node);
   });
+
+  std::size_t total = ioPolyhedra.size();
+  for (const CollectionTask& task : tasks) total += task.shown.size();
+  ioPolyhedra.reserve(total);
+  for (const CollectionTask& task : tasks) ioPolyhedra.insert(ioPolyhedra.end(), task.shown.begin(), task.shown.end());
   return kSuccess;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <boost/container/small_vector.hpp>
 #include <tbb/spin_mutex.h>
 
 #include <zyl/geometry/ListView.h>
@@ -17,6 +16,7 @@
 #include <zyl/geometry/ZylQevErrorTypes.h>
 #include <zyl/platform/math/ZylMathOBB.h>
 #include <zyl/platform/system/Export.h>
+#include <zyl/platform/system/InlineList.h>
 
 namespace zyl {
 
@@ -30,9 +30,9 @@ constexpr char Opposite(char iOrientation) { return static_cast<char>(-iOrientat
 /// A polygon with up to this many edges is a single allocation.
 inline constexpr std::size_t kInlineEdges = 6;
 
-using PlaneList = boost::container::small_vector<ZylQevBSPPlane*, kInlineEdges>;
-using PointList = boost::container::small_vector<ZylQevBSPPoint*, kInlineEdges>;
-using OrientationList = boost::container::small_vector<char, sizeof(void*)>;
+using PlaneList = InlineList<ZylQevBSPPlane*, kInlineEdges>;
+using PointList = InlineList<ZylQevBSPPoint*, kInlineEdges>;
+using OrientationList = InlineList<char, sizeof(void*)>;
 
 }  // namespace zyl
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <boost/container/small_vector.hpp>
 #include <tbb/concurrent_vector.h>
 
 #include <zyl/geometry/RefCounted.h>
@@ -16,15 +15,16 @@
 #include <zyl/geometry/ZylQevErrorTypes.h>
 #include <zyl/platform/math/ZylMathOBB.h>
 #include <zyl/platform/system/Export.h>
+#include <zyl/platform/system/InlineList.h>
 
 class ZylQevBSPObjectFactory;
 
 namespace zyl {
 
-/// A polyhedron with up to this many polygons is a single allocation.
-inline constexpr std::size_t kInlinePolygons = 7;
+/// A polyhedron with up to this many polygons is a single allocation. Most nodes of a tree show one polygon.
+inline constexpr std::size_t kInlinePolygons = 1;
 
-using PolygonList = boost::container::small_vector<ZylQevBSPPolygon*, kInlinePolygons>;
+using PolygonList = InlineList<ZylQevBSPPolygon*, kInlinePolygons>;
 
 /// A borrowed polygon and its orientation.
 using OrientedPolygon = std::pair<ZylQevBSPPolygon*, char>;
@@ -124,7 +124,6 @@ class ZYL_API ZylQevBSPPolyhedron : public zyl::RefCounted<ZylQevBSPPolyhedron> 
 
  private:
   void InitFromOBB(const ZylMathOBB& box, ZylQevBSPObjectFactory* factory);
-  void Append(const ZylQevBSPPolyhedron& other);
 
   zyl::PolygonList m_Polygons;
   zyl::OrientationList m_Orientations;

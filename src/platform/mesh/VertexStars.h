@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,14 +19,14 @@ class VertexStars {
   static constexpr std::size_t kUsualValence = 6;
   using Star = boost::container::small_vector<int, kUsualValence>;
 
-  VertexStars(std::size_t nbVertices, const std::vector<ZylPolyTriangle>& triangles) : m_Stars(nbVertices) {
+  VertexStars(std::size_t nbVertices, std::span<const ZylPolyTriangle> triangles) : m_Stars(nbVertices) {
     for (int triangle = 0; triangle < std::ssize(triangles); ++triangle) Link(triangle, triangles[triangle]);
   }
 
   const Star& Around(int vertex) const { return m_Stars[vertex]; }
 
   /// The triangles that have both vertices. The smaller star is searched, since the hub of a fan may have thousands.
-  Star OfBar(int from, int to, const std::vector<ZylPolyTriangle>& triangles) const {
+  Star OfBar(int from, int to, std::span<const ZylPolyTriangle> triangles) const {
     if (m_Stars[to].size() < m_Stars[from].size()) std::swap(from, to);
     Star common;
     for (const int triangle : m_Stars[from]) {

@@ -118,6 +118,8 @@ ZylPolyResult ZylPolyMeshImpl::GetBoundingBox(ZylMathBox& oBox) const {
 ZylPolyResult ZylPolyMeshImpl::GetArrays(std::vector<double>& oCoordinates, std::vector<int>& oIndices) const {
   oCoordinates.clear();
   oIndices.clear();
+  oCoordinates.reserve(3 * static_cast<std::size_t>(m_Vertices.count));
+  oIndices.reserve(3 * static_cast<std::size_t>(m_Triangles.count));
   std::vector<int> numbers(m_Vertices.items.size());
   for (int vertex = 0, number = 0; vertex < m_Vertices.End(); ++vertex) {
     if (!m_Vertices.used[vertex]) continue;

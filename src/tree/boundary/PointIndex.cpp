@@ -23,25 +23,27 @@ float RadiusOf(const ZylQevBSPPoint& point) {
 
 }  // namespace
 
-PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points)
-    : m_Entries(points.size()),
-      m_LeafCount(std::bit_ceil(points.size() / kPointsPerLeaf + 1)),
-      m_Boxes(2 * m_LeafCount) {
-  ForEachIndex(points.size(), kParallelFromPoints, [&](std::size_t i) {
-    m_Entries[i] = {points[i]->GetApproximatedPoint().AsVector(), RadiusOf(*points[i]), static_cast<Id>(i)};
+PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const Id> ids)
+    : m_Entries(ids.size()),
+      m_LeafCount(std::bit_ceil(ids.size() / kPointsPerLeaf + 1)),
+      m_Boxes(m_LeafCount),
+      m_Divides(m_LeafCount) {
+  ForEachIndex(ids.size(), kParallelFromPoints, [&](std::size_t i) {
+    const ZylQevBSPPoint& point = *points[ids[i]];
+    m_Entries[i] = {point.GetApproximatedPoint().AsVector(), RadiusOf(point), ids[i]};
   });
   for (const Entry& entry : m_Entries) {
     const auto [x, y, z] = entry.position;
     m_Rounding = std::max(m_Rounding, kRelativeRounding * (std::abs(x) + std::abs(y) + std::abs(z)));
   }
 
-  const std::size_t parallelFromNodes = points.size() < kParallelFromPoints ? m_Boxes.size() : 2;
-  for (std::size_t width = 1; width <= m_LeafCount; width *= 2) {
+  const std::size_t parallelFromNodes = ids.size() < kParallelFromPoints ? m_Boxes.size() : 2;
+  for (std::size_t width = 1; width < m_LeafCount; width *= 2) {
     ForEachIndex(width, parallelFromNodes, [&](std::size_t rank) { Build(width + rank); });
   }
 }
 
-/// Fits the node's box and, above the leaves, halves its entries across their longest extent.
+/// Fits the node's box, and halves its entries across their longest extent.
 void PointIndex::Build(std::size_t node) {
   ZylMathBox bounds;
   float radius = 0;
@@ -51,14 +53,14 @@ void PointIndex::Build(std::size_t node) {
   }
   const ZylMathVector size = bounds.GetDiagonal();
   m_Boxes[node] = {bounds.GetCenter().AsVector(), size / 2 + ZylMathVector{radius, radius, radius}};
-  if (node >= m_LeafCount) return;
 
   constexpr std::array kCoordinates{&ZylMathVector::x, &ZylMathVector::y, &ZylMathVector::z};
-  const auto coordinate = std::ranges::max(kCoordinates, {}, [&](auto member) { return size.*member; });
+  const std::uint32_t axis = std::ranges::max({0u, 1u, 2u}, {}, [&](std::size_t i) { return size[i]; });
+  const auto coordinateOf = [member = kCoordinates[axis]](const Entry& entry) { return entry.position.*member; };
   const auto [first, end] = RangeOf(node);
-  Entry* const entries = m_Entries.data();
-  std::ranges::nth_element(entries + first, entries + RangeOf(2 * node)[1], entries + end, {},
-                           [&](const Entry& entry) { return entry.position.*coordinate; });
+  Entry* const middle = m_Entries.data() + RangeOf(2 * node)[1];
+  std::ranges::nth_element(m_Entries.data() + first, middle, m_Entries.data() + end, {}, coordinateOf);
+  m_Divides[node] = {coordinateOf(*middle), radius, axis};
 }
 
 }  // namespace zyl

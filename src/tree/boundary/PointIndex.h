@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
-#include <vector>
 
 #include <zyl/geometry/ZylQevBSPPoint.h>
+
+#include "platform/system/ScratchArray.h"
 
 namespace zyl {
 
@@ -19,27 +21,27 @@ class PointIndex {
   /// A point's position in the list that the index was built from.
   using Id = std::uint32_t;
 
-  explicit PointIndex(std::span<ZylQevBSPPoint* const> points);
+  /// The set is made of the points with these ids.
+  PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const Id> ids);
 
   /// Calls `visit(id)` for every point that may lie on the closed segment between two points of the set, which may be
   /// the same one.
   template <class Visit>
   void ForEachNear(const ZylQevBSPPoint& a, const ZylQevBSPPoint& b, Visit&& visit) const {
     const Probe probe(a, b, m_Rounding);
-    std::size_t node = 1;
-    while (node != 0) {
-      if (probe.Meets(m_Boxes[node])) {
-        if (node < m_LeafCount) {
-          node *= 2;
-          continue;
-        }
+    std::array<std::size_t, std::numeric_limits<Id>::digits> pending;
+    std::size_t nbPending = 0;
+    pending[nbPending++] = 1;
+    while (nbPending > 0) {
+      const std::size_t node = Descend(probe, pending[--nbPending]);
+      if (node >= m_LeafCount) {
         for (const Entry& entry : EntriesOf(node)) {
           if (probe.Meets(entry.GetBox())) visit(entry.id);
         }
+      } else if (probe.Meets(m_Boxes[node])) {
+        pending[nbPending++] = 2 * node + 1;
+        pending[nbPending++] = 2 * node;
       }
-      // On to the right sibling of the nearest node that has one.
-      node >>= std::countr_one(node);
-      if (node != 0) ++node;
     }
   }
 
@@ -47,6 +49,13 @@ class PointIndex {
   struct Box {
     ZylMathVector centre;
     ZylMathVector half;
+  };
+
+  /// Along the axis, a node's first child ends and its second one starts within the radius of this coordinate.
+  struct Divide {
+    double coordinate;
+    float radius;
+    std::uint32_t axis;
   };
 
   struct Entry {
@@ -64,7 +73,15 @@ class PointIndex {
         : m_Half((b.GetApproximatedPoint() - a.GetApproximatedPoint()) / 2),
           m_Middle(a.GetApproximatedPoint().AsVector() + m_Half),
           m_Reach(Abs(m_Half)),
-          m_Thickness(a.GetUncertainty() + b.GetUncertainty() + rounding) {}
+          m_Thickness(a.GetUncertainty() + b.GetUncertainty() + rounding) {
+      for (std::size_t axis = 0; axis < m_Low.size(); ++axis) {
+        m_Low[axis] = m_Middle[axis] - (m_Reach[axis] + m_Thickness);
+        m_High[axis] = m_Middle[axis] + (m_Reach[axis] + m_Thickness);
+      }
+    }
+
+    bool IsBefore(const Divide& divide) const { return divide.coordinate - m_High[divide.axis] > divide.radius; }
+    bool IsBeyond(const Divide& divide) const { return m_Low[divide.axis] - divide.coordinate > divide.radius; }
 
     /// False when an axis, or the product of one with the segment, separates the two.
     bool Meets(const Box& box) const {
@@ -87,7 +104,19 @@ class PointIndex {
     ZylMathVector m_Middle;
     ZylMathVector m_Reach;
     double m_Thickness;
+    std::array<double, 3> m_Low;
+    std::array<double, 3> m_High;
   };
+
+  /// The first node, from this one down, that is a leaf or whose children the probe may both meet.
+  std::size_t Descend(const Probe& probe, std::size_t node) const {
+    while (node < m_LeafCount) {
+      const bool isBeyond = probe.IsBeyond(m_Divides[node]);
+      if (isBeyond == probe.IsBefore(m_Divides[node])) break;
+      node = 2 * node + isBeyond;
+    }
+    return node;
+  }
 
   /// The first and the past-the-last entry of a node: the nodes of one level share the entries evenly.
   std::array<std::size_t, 2> RangeOf(std::size_t node) const {
@@ -103,9 +132,11 @@ class PointIndex {
 
   void Build(std::size_t node);
 
-  std::vector<Entry> m_Entries;
+  ScratchArray<Entry> m_Entries;
   std::size_t m_LeafCount;
-  std::vector<Box> m_Boxes;  ///< A complete binary tree: the root is 1, the children of n are 2 n and 2 n + 1.
+  // The internal nodes of a complete binary tree: the root is 1, the children of n are 2 n and 2 n + 1.
+  ScratchArray<Box> m_Boxes;
+  ScratchArray<Divide> m_Divides;
   double m_Rounding = 0;
 };
 

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
-
-#include <boost/unordered/unordered_flat_map.hpp>
-#include <boost/unordered/unordered_flat_set.hpp>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 #include <zyl/tree/ZylQevBSPTree.h>
 #include <zyl/tree/boundary/ZylQevBSPPointOnEdgeComparator.h>
 
+#include "geometry/FirstAppearances.h"
+#include "geometry/InternTable.h"
+#include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
-#include "tree/Walk.h"
+#include "platform/system/ScratchArray.h"
 #include "tree/boundary/PointIndex.h"
 #include "tree/boundary/ZylQevBSPInsertPointOnEdgeHelper.h"
 
@@ -26,30 +28,56 @@ constexpr const char* kCategory = "ClosureOpe";
 constexpr const char* kLabel = "ZylQevBSPPolyhedronClosureOperator";
 constexpr std::size_t kParallelFromItems = 256;
 
+/// Polygons are searched in batches, which each keep their findings in one list.
+constexpr std::size_t kPolygonsPerBatch = 128;
+constexpr std::size_t kParallelFromBatches = 2;
+
+ZylQevBSPTree::Polyhedra ShownBy(const ZylQevBSPTree& tree) {
+  ZylQevBSPTree::Polyhedra shown;
+  std::ignore = tree.CollectVisuPolygon(shown);
+  return shown;
+}
+
+/// Seldom differs between two estimates of one point: it ignores the last third of each coordinate's digits.
+std::size_t SignatureOf(const ZylQevBSPPoint& point) {
+  const auto rounded = [](double value) {
+    constexpr double kSplitter = 0x1p18 + 1;
+    const double scaled = value * kSplitter;
+    return scaled - (scaled - value);
+  };
+  const auto& [x, y, z] = point.GetApproximatedPoint();
+  return HashOf(rounded(x), rounded(y), rounded(z));
+}
+
 /// The phases of one closure. Each parallel task writes to one point's or one polygon's data only.
 class Closure {
  public:
-  void Collect(const ZylQevBSPTree& tree) {
-    // Only a polygon with several holders can be met twice.
-    boost::unordered_flat_set<const ZylQevBSPPolygon*> shared;
-    ForEachNode(tree.GetRootNode(), [&](const ZylQevBSPTreeNode& node) {
-      const ZylQevBSPPolyhedron* const shown = node.GetVisuPolyhedron();
-      if (!shown) return;
-      for (ZylQevBSPPolygon* polygon : shown->GetPolygons()) {
-        if (!polygon) continue;
-        const bool isAlone = polygon->GetRefCount() == 0 && shown->GetRefCount() == 0;
-        if (isAlone || shared.insert(polygon).second) m_Faces.push_back({polygon, 0, {}});
-      }
-    });
-    NumberPoints();
+  explicit Closure(const ZylQevBSPTree& tree)
+      : m_Shown(NumberPolygons(ShownBy(tree))),
+        m_Polygons(m_Shown.Objects()),
+        m_Loops(NumberVertices(m_Polygons)),
+        m_Points(m_Loops.Objects()) {
     PrintInfo(kLabel, " : ", m_Points.size(), " points to test");
   }
 
-  /// Of the point objects at one place, the first that was met stands for all.
+  /// Of the point objects at one place, the first that was met stands for all. Hashing finds nearly all the others, and
+  /// leaves the index half as many points.
   void FindEqualPoints() {
-    m_Index.emplace(m_Points);
-    m_Survivors.resize(m_Points.size());
-    ForEachIndex(m_Points.size(), kParallelFromItems, [&](std::size_t i) { m_Survivors[i] = FindFirstEqual(i); });
+    const ScratchArray<std::size_t> signatures(m_Points.size());
+    ForEachIndex(m_Points.size(), kParallelFromItems,
+                 [&](std::size_t i) { signatures[i] = SignatureOf(*m_Points[i]); });
+    m_Survivors = FindFirstAppearances(
+        m_Points.size(), [&](Id i) { return signatures[i]; },
+        [&](Id i, Id j) { return signatures[i] == signatures[j] && AreEqual(i, j); });
+
+    const ScratchArray<Id> ids(m_Points.size());
+    std::size_t nbLeft = 0;
+    for (Id i = 0; i < ids.size(); ++i) {
+      if (m_Survivors[i] == i) ids[nbLeft++] = i;
+    }
+    m_Index.emplace(m_Points, ids.first(nbLeft));
+    ForEach(ids.first(nbLeft), kParallelFromItems, [&](Id i) { m_Survivors[i] = FindFirstEqual(i); });
+    for (Id& survivor : m_Survivors) survivor = m_Survivors[survivor];
   }
 
   void MergeEqualPoints() {
@@ -57,11 +85,11 @@ class Closure {
     for (std::size_t i = 0; i < m_Survivors.size(); ++i) places += m_Survivors[i] == i;
     PrintInfo(kLabel, " : ", places, " different point signature");
 
-    ForEach(m_Faces, kParallelFromItems, [&](const Face& face) {
-      const Id* id = m_Corners.data() + face.firstCorner;
-      for (ZylQevBSPPoint*& vertex : face.polygon->GetPoints()) {
-        ZylQevBSPPoint* const survivor = m_Points[m_Survivors[*id++]];
-        if (vertex != survivor) ZylQevBSPPoint::Replace(vertex, survivor);
+    ForEachIndex(m_Polygons.size(), kParallelFromItems, [&](std::size_t i) {
+      const std::span<const Id> loop = m_Loops[i];
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        const Id survivor = m_Survivors[loop[k]];
+        if (survivor != loop[k]) ZylQevBSPPoint::Replace(m_Polygons[i]->GetPoints()[k], m_Points[survivor]);
       }
     });
     PrintInfo(kLabel, " : ", m_Points.size() - places, " have been merged");
@@ -69,20 +97,25 @@ class Closure {
   }
 
   void FindJunctions() {
-    ForEach(m_Faces, kParallelFromItems, [&](Face& face) {
-      for (std::size_t edge = 0; edge < face.polygon->GetNbEdges(); ++edge) {
-        std::vector<ZylQevBSPPoint*> points = FindPointsInside(*face.polygon, edge);
-        if (!points.empty()) face.junctions.emplace_back(face.polygon->GetPolygonEdge(edge), std::move(points));
+    m_Batches.resize((m_Polygons.size() + kPolygonsPerBatch - 1) / kPolygonsPerBatch);
+    ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
+      Batch& batch = m_Batches[rank];
+      const std::size_t end = std::min((rank + 1) * kPolygonsPerBatch, m_Polygons.size());
+      for (auto polygon = static_cast<Id>(rank * kPolygonsPerBatch); polygon < end; ++polygon) {
+        const std::size_t before = batch.junctions.size();
+        for (Id edge = 0; edge < m_Loops[polygon].size(); ++edge) FindPointsInside(polygon, edge, batch.junctions);
+        batch.nbPolygons += batch.junctions.size() > before;
       }
     });
-    const auto count = std::ranges::count_if(m_Faces, [](const Face& face) { return !face.junctions.empty(); });
+    std::size_t count = 0;
+    for (const Batch& batch : m_Batches) count += batch.nbPolygons;
     PrintInfo(kLabel, " : ", count, " polygons to be inserted");
   }
 
   ZylQevErrorTypes InsertJunctions() {
-    return ForEach(m_Faces, kParallelFromItems, [](Face& face) {
-      for (auto& [edge, points] : std::exchange(face.junctions, {})) {
-        if (const auto error = InsertPointsInOneEdge(face.polygon, edge, std::move(points))) return error;
+    return ForEach(m_Batches, kParallelFromBatches, [&](Batch& batch) {
+      while (!batch.junctions.empty()) {
+        if (const auto error = SplitLastEdge(batch.junctions)) return error;
       }
       return kSuccess;
     });
@@ -91,37 +124,33 @@ class Closure {
  private:
   using Id = PointIndex::Id;
 
-  struct Face {
-    ZylQevBSPPolygon* polygon;
-    std::size_t firstCorner;
-    std::vector<std::pair<ZylQevBSPPolygonEdge, std::vector<ZylQevBSPPoint*>>> junctions;
+  /// A point strictly inside an edge.
+  struct Junction {
+    Id polygon;
+    Id edge;
+    Id point;
+  };
+  using Junctions = InlineList<Junction, 1>;
+
+  struct Batch {
+    Junctions junctions;         ///< By polygon, then by edge.
+    std::size_t nbPolygons = 0;  ///< Those that have one.
   };
 
-  void NumberPoints() {
-    boost::unordered_flat_map<const ZylQevBSPPoint*, Id> ids(2 * m_Faces.size());
-    for (Face& face : m_Faces) {
-      face.firstCorner = m_Corners.size();
-      for (ZylQevBSPPoint* vertex : face.polygon->GetVertices()) {
-        const auto [entry, isNew] = ids.try_emplace(vertex, static_cast<Id>(m_Points.size()));
-        if (isNew) m_Points.push_back(vertex);
-        m_Corners.push_back(entry->second);
-      }
-    }
-  }
+  bool AreEqual(Id i, Id j) const { return ZylQevBSPPredicates::ArePointsEqual(*m_Points[i], *m_Points[j]) == kTrue; }
 
-  Id FindFirstEqual(std::size_t i) const {
-    const ZylQevBSPPoint& point = *m_Points[i];
-    auto first = static_cast<Id>(i);
-    m_Index->ForEachNear(point, point, [&](Id other) {
-      if (other < first && ZylQevBSPPredicates::ArePointsEqual(point, *m_Points[other]) == kTrue) first = other;
+  Id FindFirstEqual(Id i) const {
+    Id first = i;
+    m_Index->ForEachNear(*m_Points[i], *m_Points[i], [&](Id other) {
+      if (other < first && AreEqual(i, other)) first = other;
     });
     return first;
   }
 
-  std::vector<ZylQevBSPPoint*> FindPointsInside(const ZylQevBSPPolygon& polygon, std::size_t edge) const {
+  void FindPointsInside(Id polygonId, Id edge, Junctions& junctions) const {
+    const ZylQevBSPPolygon& polygon = *m_Polygons[polygonId];
     const ZylQevBSPPolygonEdge ends = polygon.GetPolygonEdge(edge);
     const ZylQevBSPLine line{polygon.GetSupportingPlane(), polygon.GetEdge(edge)};
-    std::vector<ZylQevBSPPoint*> inside;
     m_Index->ForEachNear(*ends[0], *ends[1], [&](Id id) {
       // A point that was merged away may be gone.
       if (m_Survivors[id] != id) return;
@@ -129,15 +158,28 @@ class Closure {
       if (point == ends[0] || point == ends[1] || ZylQevBSPPredicates::IsPointOnLine(line, *point) != kTrue) return;
       ZylQevBSPPredicatesEvaluator evaluator;
       const ZylQevBSPPointOnEdgeComparator comparator(line, *ends[0], *ends[1], evaluator);
-      if (comparator.IsStrictlyInsideEdge(*point)) inside.push_back(point);
+      if (comparator.IsStrictlyInsideEdge(*point)) junctions.push_back({polygonId, edge, id});
     });
-    return inside;
   }
 
-  std::vector<Face> m_Faces;
-  std::vector<Id> m_Corners;  ///< The vertices of all faces, one face after the other.
-  std::vector<ZylQevBSPPoint*> m_Points;
-  std::vector<Id> m_Survivors;
+  /// Takes the junctions of one edge off the list. The edges before it keep their indices.
+  ZylQevErrorTypes SplitLastEdge(Junctions& junctions) const {
+    const Junction last = junctions.back();
+    std::vector<ZylQevBSPPoint*> points;
+    for (; !junctions.empty() && junctions.back().polygon == last.polygon && junctions.back().edge == last.edge;
+         junctions.pop_back()) {
+      points.push_back(m_Points[junctions.back().point]);
+    }
+    ZylQevBSPPolygon* const polygon = m_Polygons[last.polygon];
+    return InsertPointsInOneEdge(polygon, polygon->GetPolygonEdge(last.edge), std::move(points));
+  }
+
+  NumberedLists<ZylQevBSPPolygon> m_Shown;
+  std::span<ZylQevBSPPolygon* const> m_Polygons;
+  NumberedLists<ZylQevBSPPoint> m_Loops;  ///< The vertices of each polygon, as they were before the merge.
+  std::span<ZylQevBSPPoint* const> m_Points;
+  ScratchArray<Id> m_Survivors;
+  std::vector<Batch> m_Batches;
   std::optional<PointIndex> m_Index;
 };
 
@@ -150,8 +192,7 @@ ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::Run() {
     return phase();
   };
   const ZylQevPerfoScopedTimer wholeRun(m_Spy, kCategory, "AllInOnce");
-  Closure closure;
-  timed("InitByCollect", [&] { closure.Collect(*m_Tree); });
+  Closure closure = timed("InitByCollect", [&] { return Closure(*m_Tree); });
   timed("PointsSignature", [&] { closure.FindEqualPoints(); });
   timed("MergeDupPoint", [&] { closure.MergeEqualPoints(); });
   timed("TJunctions", [&] { closure.FindJunctions(); });

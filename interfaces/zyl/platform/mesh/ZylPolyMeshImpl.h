@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <zyl/platform/mesh/ZylIPolyMesh.h>
+#include <zyl/platform/system/PoolAllocator.h>
 
 /// A mesh in memory, in double precision. Indices count up from 0 in the order of addition, which is also the order of
 /// iteration. Positions that are not finite are refused.
@@ -56,7 +57,7 @@ class ZYL_API ZylPolyMeshImpl : public ZylIPolyMesh {
   /// Items whose index stays when others are removed.
   template <class Item>
   struct Slots {
-    std::vector<Item> items;
+    std::vector<Item, zyl::PoolAllocator<Item>> items;
     std::vector<bool> used;
     int count = 0;
 

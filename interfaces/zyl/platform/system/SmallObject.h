@@ -10,7 +10,7 @@ namespace zyl {
 class ZYL_API SmallObject {
  public:
   static void* operator new(std::size_t iSize);
-  static void operator delete(void* iMemory) noexcept;
+  static void operator delete(void* iMemory, std::size_t iSize) noexcept;
 };
 
 }  // namespace zyl
