@@ -17,6 +17,7 @@ TEST(ZylQevAnalyticalToolImplTest, RecognisesItsTypeOnce) {
       {BullNoseProfile(6, 1), Tool::kToroidal},
       {ToolOf({{4, 0}, {6, 8}, {0, 8}}, {1, 0}), Tool::kTruncatedCone},
       {CupProfile(), Tool::kHollow},
+      {ToolOf({{3, 4}, {3, 0}, {5, 0}, {5, 9}, {0, 9}}, {0, 4}), Tool::kHollow},
       {DrillProfile(5), Tool::kOther},
       {ToolOf({{2, 0}, {4, 0}, {4, 5}, {0, 5}}), Tool::kOther},
   };
