@@ -45,14 +45,18 @@ class Heap {
   using Region = std::span<char>;
 
   Heap() {
-    const auto take = [](std::intptr_t heap, std::size_t& size) { return reinterpret_cast<Heap*>(heap)->Take(size); };
-    const auto giveBack = [](std::intptr_t heap, void* region, std::size_t size) {
-      return reinterpret_cast<Heap*>(heap)->GiveBack({static_cast<char*>(region), size});
+    const auto take = [](std::intptr_t id, std::size_t& size) { return FromID(id).Take(size); };
+    const auto giveBack = [](std::intptr_t id, void* region, std::size_t size) {
+      return FromID(id).GiveBack({static_cast<char*>(region), size});
     };
     const rml::MemPoolPolicy policy(take, giveBack, kHugePage);
-    if (rml::pool_create_v1(reinterpret_cast<std::intptr_t>(this), &policy, &m_Pool) != rml::POOL_OK)
+    if (rml::pool_create_v1(reinterpret_cast<std::intptr_t>(this), &policy, &m_Pool) != rml::POOL_OK) {
       throw std::bad_alloc();
+    }
   }
+
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the pool knows its owner only as an integer
+  static Heap& FromID(std::intptr_t id) { return *reinterpret_cast<Heap*>(id); }
 
   void* Take(std::size_t size) {
     const std::lock_guard lock(m_Mutex);

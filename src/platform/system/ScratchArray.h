@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/system/MemoryPool.h"
+#include <zyl/platform/system/PoolAllocator.h>
 
 namespace zyl {
 
@@ -17,14 +17,13 @@ class ScratchArray : public std::span<Item> {
 
  public:
   ScratchArray() = default;
-  explicit ScratchArray(std::size_t size)
-      : std::span<Item>(static_cast<Item*>(AllocateFromPool(size * sizeof(Item))), size) {}
+  explicit ScratchArray(std::size_t size) : std::span<Item>(PoolAllocator<Item>().allocate(size), size) {}
   ScratchArray(ScratchArray&& other) noexcept { *this = std::move(other); }
   ScratchArray& operator=(ScratchArray&& other) noexcept {
     std::swap<std::span<Item>>(*this, other);
     return *this;
   }
-  ~ScratchArray() { FreeToPool(this->data()); }
+  ~ScratchArray() { PoolAllocator<Item>().deallocate(this->data(), this->size()); }
 };
 
 }  // namespace zyl

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include <zyl/platform/system/SmallObject.h>
+#include <zyl/platform/system/PoolAllocator.h>
 
 namespace zyl {
 
@@ -115,7 +115,7 @@ class InlineList {
 
   [[gnu::noinline]] void Spill(std::size_t capacity) {
     if (capacity > max_size()) throw std::length_error("too many items");
-    auto* const spilled = static_cast<Item*>(SmallObject::operator new(capacity * sizeof(Item)));
+    auto* const spilled = PoolAllocator<Item>().allocate(capacity);
     std::copy(begin(), end(), spilled);
     FreeSpilled();
     m_Storage.spilled = spilled;
@@ -123,7 +123,7 @@ class InlineList {
   }
 
   void FreeSpilled() noexcept {
-    if (IsSpilled()) SmallObject::operator delete(m_Storage.spilled, m_Capacity * sizeof(Item));
+    if (IsSpilled()) PoolAllocator<Item>().deallocate(m_Storage.spilled, m_Capacity);
   }
 
   Count m_Size = 0;

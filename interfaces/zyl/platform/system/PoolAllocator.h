@@ -10,14 +10,15 @@ namespace zyl {
 template <class Item>
 struct PoolAllocator {
   using value_type = Item;
+  static constexpr std::size_t kItemSize = sizeof(Item);  // NOLINT(bugprone-sizeof-expression): items may be pointers
 
   PoolAllocator() = default;
   template <class Other>
   PoolAllocator(const PoolAllocator<Other>&) noexcept {}
 
-  Item* allocate(std::size_t iCount) { return static_cast<Item*>(SmallObject::operator new(iCount * sizeof(Item))); }
+  Item* allocate(std::size_t iCount) { return static_cast<Item*>(SmallObject::operator new(iCount * kItemSize)); }
   void deallocate(Item* iItems, std::size_t iCount) noexcept {
-    SmallObject::operator delete(iItems, iCount * sizeof(Item));
+    SmallObject::operator delete(static_cast<void*>(iItems), iCount * kItemSize);
   }
 
   bool operator==(const PoolAllocator&) const = default;
