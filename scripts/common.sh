@@ -3,7 +3,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 readonly build_packages=(
-  g++ cmake ninja-build
+  g++ make cmake ninja-build
   libboost1.81-dev libtbb-dev libgmp-dev libeigen3-dev libgeos-dev libmeshoptimizer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
