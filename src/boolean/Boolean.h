@@ -43,6 +43,7 @@ struct Boolean {
   ZylQevBSPObjectFactory* factory;
   ZylQevBSPPlaneSelector* selector;
   ZylQevBSPVisuCallback* visuCallback;  ///< Null unless the visible boundary is kept current.
+  ZylQevBSPVisuCallback* leafCallback;  ///< Told of the leaves that blossoming grows, whether or not it is current.
   ZylQevBSPBooleanOperator::ClassificationCallBack* classificationCallback;
 };
 

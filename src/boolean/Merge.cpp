@@ -75,7 +75,7 @@ ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft) {
   converter.SetInputConvexity(graft.isConvex);
   converter.SetBuildVisu(boolean.updatesVisu);
   converter.SetInvertVisu(boolean.rule.inside == MatterSide::kOut);
-  converter.SetVisuCallback(boolean.visuCallback);
+  converter.SetVisuCallback(boolean.leafCallback);
   if (const auto error = converter.Run()) {
     ForEachNode(&leaf, [&](ZylQevBSPTreeNode& grown) { DropBoundary(grown, boolean.visuCallback); });
     std::ignore = leaf.SetLeaf(formerSide);
@@ -83,7 +83,11 @@ ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft) {
   }
   ForEachNode(&leaf, [&](ZylQevBSPTreeNode& grown) {
     if (grown.IsALeaf()) {
-      grown.SetMatterSide(grown.GetMatterSide() == MatterSide::kIn ? boolean.rule.inside : boolean.rule.outside);
+      // A leaf that the host's callback left undetermined stays so.
+      const MatterSide side = grown.GetMatterSide();
+      if (side == MatterSide::kIn || side == MatterSide::kOut) {
+        grown.SetMatterSide(side == MatterSide::kIn ? boolean.rule.inside : boolean.rule.outside);
+      }
     } else {
       grown.SetVisuIsTracked(boolean.updatesVisu);
     }

@@ -133,6 +133,7 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::RunBooleanOperation(Type iType, bool 
       .factory = m_Factory,
       .selector = iSelector,
       .visuCallback = m_UpdateVisu ? m_VisuCallback : nullptr,
+      .leafCallback = m_VisuCallback,
       .classificationCallback = m_ClassificationCallback};
   MergeOutcome outcome;
   for (const DispatcherElem& element : m_Elements) {

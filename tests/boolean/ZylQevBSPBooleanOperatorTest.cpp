@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,28 @@ TEST(BooleanOperator, SeveralPiecesActAsTheirUnionAndNoRebuildUndoesThem) {
     ASSERT_EQ(boolean.SetSecondOperand(solid.get(), nullptr, true, nullptr), kSuccess);
     ASSERT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
     EXPECT_EQ(workpiece.replay.nbCalls, nbCalls);
+  }
+}
+
+TEST(BooleanOperator, TheCallbackSetsTheSideOfEveryLeafThatAPieceGrows) {
+  struct Emptying : ZylQevBSPVisuCallback {
+    void OnLeafCreated(ZylQevBSPPolygon*, char, signed char, MatterSide* side) override {
+      ++count;
+      *side = MatterSide::kOut;
+    }
+    std::atomic<int> count = 0;
+  };
+  // The piece reaches the one leaf of the tree, under which it grows whole.
+  for (const bool updatesVisu : {true, false}) {
+    Workpiece workpiece;
+    const auto solid = MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 2.5});
+    Emptying callback;
+    ZylQevBSPBooleanOperator boolean = workpiece.Prepare(solid);
+    boolean.SetVisuCallback(&callback);
+    boolean.SetUpdateVisu(updatesVisu);
+    ASSERT_EQ(boolean.RunUnion(1, nullptr), kSuccess);
+    EXPECT_GT(callback.count, 0);
+    ExpectSolid(*workpiece.tree, [](const ZylMathPoint&) { return false; });
   }
 }
 

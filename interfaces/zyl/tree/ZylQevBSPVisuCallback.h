@@ -11,7 +11,10 @@ class ZYL_API ZylQevBSPVisuCallback {
  public:
   virtual ~ZylQevBSPVisuCallback() = default;
 
-  /// Reserved for a leaf made behind (-1) or in front of (1) a face; the library does not call it.
+  /// A leaf has been made behind (-1) or in front of (1) the face, which had this orientation, when a polyhedron is
+  /// converted into a subtree: a boolean's piece grown under the leaf that it reached. The leaf takes the side that
+  /// `ioMatterSide` holds after the call, if that is IN, OUT or undetermined. A subtraction then exchanges IN and OUT
+  /// throughout the new subtree.
   virtual void OnLeafCreated(ZylQevBSPPolygon* /*iFace*/, char /*iOrientation*/, signed char /*iSideOfFace*/,
                              ZylQevBSPTreeNode::MatterSide* /*ioMatterSide*/) {}
 

@@ -27,6 +27,14 @@ bool IsConvertible(const ZylQevBSPPolyhedron& polyhedron) {
 
 bool IsIndexBelow(int index, std::size_t count) { return index >= 0 && std::cmp_less(index, count); }
 
+/// The sides that a host may give to a new leaf.
+bool IsSideOfALeaf(MatterSide side) {
+  return side == MatterSide::kIn || side == MatterSide::kOut || side == MatterSide::kUndetermined;
+}
+
+constexpr signed char kBehindFace = -1;
+constexpr signed char kInFrontOfFace = 1;
+
 /// The mean of the polygons' vertices, each counted once for every polygon that has it.
 ZylMathPoint CentroidOf(const ZylQevBSPPolyhedron& polyhedron) {
   ZylMathVector sum;
@@ -82,8 +90,10 @@ void ZylQevBSPConvertPolyhedronToTreeOperator::PrepareTree() {
 ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::ConvertConvexBrepToBSP() {
   ZylQevBSPTreeNode* node = m_StartNode.get();
   if (!m_Selector) {
-    for (std::size_t i = 0; i < m_Polyhedron->GetNbPolygons(); ++i) {
-      node = AddChainLink(*node, *m_Polyhedron->GetPolygon(i), m_Polyhedron->GetPolygonOrientation(i));
+    const std::size_t nbPolygons = m_Polyhedron->GetNbPolygons();
+    for (std::size_t i = 0; i < nbPolygons; ++i) {
+      node = AddChainLink(*node, *m_Polyhedron->GetPolygon(i), m_Polyhedron->GetPolygonOrientation(i),
+                          i + 1 == nbPolygons);
     }
     return kSuccess;
   }
@@ -92,17 +102,23 @@ ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::ConvertConvexBrepToBS
     const int index = m_Selector->SelectNextPolygonIndexByPlane(remaining);
     if (!IsIndexBelow(index, remaining.size())) return kOutOfRange;
     const auto chosen = remaining.begin() + index;
-    node = AddChainLink(*node, *chosen->first, chosen->second);
+    node = AddChainLink(*node, *chosen->first, chosen->second, remaining.size() == 1);
     remaining.erase(chosen);
   }
   return kSuccess;
 }
 
 ZylQevBSPTreeNode* ZylQevBSPConvertPolyhedronToTreeOperator::AddChainLink(ZylQevBSPTreeNode& ioNode,
-                                                                          ZylQevBSPPolygon& iPolygon,
-                                                                          char iOrientation) const {
+                                                                          ZylQevBSPPolygon& iPolygon, char iOrientation,
+                                                                          bool iIsLast) const {
+  const bool isInsideBehind = iOrientation > 0;
   ZylQevBSPTreeNode* const inner =
-      CarveHalfSpace(ioNode, iPolygon.GetSupportingPlane(), iOrientation > 0, MatterSide::kIn);
+      CarveHalfSpace(ioNode, iPolygon.GetSupportingPlane(), isInsideBehind, MatterSide::kIn);
+  // The inner leaf of a link is the next link's node, so only the last one stays a leaf.
+  const signed char outerSide = isInsideBehind ? kInFrontOfFace : kBehindFace;
+  TellLeafCreated(*(isInsideBehind ? ioNode.GetRightChild() : ioNode.GetLeftChild()), iPolygon, iOrientation,
+                  outerSide);
+  if (iIsLast) TellLeafCreated(*inner, iPolygon, iOrientation, static_cast<signed char>(-outerSide));
   if (m_BuildVisu) {
     auto shown = MakeRef<ZylQevBSPPolyhedron>();
     shown->AddAPolygon(&iPolygon, iOrientation);
@@ -136,8 +152,9 @@ ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::ConvertBrepToBSPRec(c
                                                                                Piece& oInFront) const {
   const int index = ChooseSplittingPolygon(*iPiece.polyhedron);
   if (!IsIndexBelow(index, iPiece.polyhedron->GetNbPolygons())) return kOutOfRange;
-  const ZylQevBSPPolygon& polygon = *iPiece.polyhedron->GetPolygon(index);
-  const bool isSolidBehind = iPiece.polyhedron->GetPolygonOrientation(index) > 0;
+  ZylQevBSPPolygon& polygon = *iPiece.polyhedron->GetPolygon(index);
+  const char orientation = iPiece.polyhedron->GetPolygonOrientation(index);
+  const bool isSolidBehind = orientation > 0;
 
   // The polygons in the plane go to neither part, so every level is left with fewer planes to place.
   ZylQevBSPSplitPolyhedronByPlaneOpe splitter(polygon.GetSupportingPlane(), iPiece.polyhedron.get());
@@ -155,6 +172,8 @@ ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::ConvertBrepToBSPRec(c
   ZylQevBSPTreeNode& node = *iPiece.node;
   node.Branch(polygon.GetSupportingPlane(), sideOf(behind, isSolidBehind), sideOf(inFront, !isSolidBehind));
   node.SetAttribute(polygon.GetAttribute());
+  if (!behind) TellLeafCreated(*node.GetLeftChild(), polygon, orientation, kBehindFace);
+  if (!inFront) TellLeafCreated(*node.GetRightChild(), polygon, orientation, kInFrontOfFace);
   oBehind = {Share(behind), node.GetLeftChild()};
   oInFront = {Share(inFront), node.GetRightChild()};
   if (m_BuildVisu && splitter.GetCoplanarPolyhedron()) Show(node, Share(splitter.GetCoplanarPolyhedron()));
@@ -175,4 +194,12 @@ void ZylQevBSPConvertPolyhedronToTreeOperator::Show(ZylQevBSPTreeNode& ioNode,
   const PolygonList& polygons = iPolygons->GetPolygons();
   ioNode.SetVisuPolyhedron(std::move(iPolygons));
   if (m_VisuCallback) m_VisuCallback->OnVisuPolygonsAdded({polygons.begin(), polygons.end()});
+}
+
+void ZylQevBSPConvertPolyhedronToTreeOperator::TellLeafCreated(ZylQevBSPTreeNode& ioLeaf, ZylQevBSPPolygon& iFace,
+                                                               char iOrientation, signed char iSideOfFace) const {
+  if (!m_VisuCallback) return;
+  MatterSide side = ioLeaf.GetMatterSide();
+  m_VisuCallback->OnLeafCreated(&iFace, iOrientation, iSideOfFace, &side);
+  if (IsSideOfALeaf(side)) ioLeaf.SetMatterSide(side);
 }

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,19 @@ struct CountingCallback : ZylQevBSPVisuCallback {
   std::atomic<std::size_t> count = 0;
 };
 
+/// Counts the leaves made beside faces, and gives each the side `answer` when one is set.
+struct LeafCallback : ZylQevBSPVisuCallback {
+  void OnLeafCreated(ZylQevBSPPolygon* face, char orientation, signed char side, MatterSide* matter) override {
+    // The solid lies behind a face of orientation +1.
+    EXPECT_EQ(*matter, (side < 0) == (orientation > 0) ? MatterSide::kIn : MatterSide::kOut);
+    EXPECT_NE(face, nullptr);
+    ++count;
+    if (answer) *matter = *answer;
+  }
+  std::optional<MatterSide> answer;
+  std::atomic<std::size_t> count = 0;
+};
+
 struct FixedSelector : ZylQevBSPPlaneSelector {
   explicit FixedSelector(int answer) : index(answer) {}
   int SelectNextPolygonIndexByPlane(const ZylQevBSPPolyhedron&) override { return index; }
@@ -42,6 +56,36 @@ TEST(Converter, ATreeHoldsTheSolidAndShowsItsBoundary) {
       ExpectHolds(*tree, test.solid);
       EXPECT_EQ(tree->GetOBB(), test.solid->GetOBB());
       EXPECT_EQ(tree->GetOBBAsPolyhedron() == test.solid, asConvex);
+    }
+  }
+}
+
+TEST(Converter, TellsTheCallbackOfEveryLeafAndTakesTheSideThatItLeaves) {
+  Random random(11);
+  for (const SolidCase& test : SolidCases(3)) {
+    for (const bool asConvex : {false, test.isConvex}) {
+      for (const std::optional<MatterSide> answer :
+           {std::optional<MatterSide>{}, {MatterSide::kOut}, {MatterSide::kInternal}}) {
+        LeafCallback callback;
+        callback.answer = answer;
+        Converter converter(*test.solid);
+        converter.SetObjectFactory(test.factory.get());
+        converter.SetInputConvexity(asConvex);
+        converter.SetVisuCallback(&callback);
+        ASSERT_EQ(converter.Run(), kSuccess);
+        const auto tree = Adopt(converter.GetTree());
+
+        std::size_t nbLeaves = 0;
+        tree->IterateOverNodeAndCallFunction([&](ZylQevBSPTreeNode* node, bool&) { nbLeaves += node->IsALeaf(); },
+                                             nullptr);
+        EXPECT_EQ(callback.count, nbLeaves);
+        // A side that no leaf may have is not taken.
+        const bool isEmptied = answer == MatterSide::kOut;
+        for (int i = 0; i < 100; ++i) {
+          const ZylMathPoint point = RandomPoint(random);
+          ASSERT_EQ(Contains(*tree, point), !isEmptied && Contains(test.solid, point));
+        }
+      }
     }
   }
 }

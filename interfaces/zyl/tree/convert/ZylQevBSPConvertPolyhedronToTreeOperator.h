@@ -22,7 +22,8 @@ class ZYL_API ZylQevBSPConvertPolyhedronToTreeOperator {
   void SetTree(ZylQevBSPTree* iTree, ZylQevBSPTreeNode* iStartNode);
 
   void SetObjectFactory(ZylQevBSPObjectFactory* iFactory) { m_Factory = iFactory; }
-  /// Is told the polygons of each visu polyhedron that is stored, possibly from several threads.
+  /// Is told the polygons of each visu polyhedron that is stored, and each leaf made beside a face, whose side it may
+  /// change to IN, OUT or undetermined (any other value keeps the side); possibly from several threads at once.
   void SetVisuCallback(ZylQevBSPVisuCallback* iCallback) { m_VisuCallback = iCallback; }
   /// The spatial-partition node above the start node, which is only kept for the caller.
   void SetSpatialNode(ZylQevBSPTreeNode* iNode) { m_SpatialNode = iNode; }
@@ -48,11 +49,14 @@ class ZYL_API ZylQevBSPConvertPolyhedronToTreeOperator {
 
   void PrepareTree();
   ZylQevErrorTypes ConvertConvexBrepToBSP();
-  ZylQevBSPTreeNode* AddChainLink(ZylQevBSPTreeNode& ioNode, ZylQevBSPPolygon& iPolygon, char iOrientation) const;
+  ZylQevBSPTreeNode* AddChainLink(ZylQevBSPTreeNode& ioNode, ZylQevBSPPolygon& iPolygon, char iOrientation,
+                                  bool iIsLast) const;
   ZylQevErrorTypes ConvertBrepToBSP();
   ZylQevErrorTypes ConvertBrepToBSPRec(const Piece& iPiece, Piece& oBehind, Piece& oInFront) const;
   int ChooseSplittingPolygon(ZylQevBSPPolyhedron& ioPiece) const;
   void Show(ZylQevBSPTreeNode& ioNode, zyl::Ref<ZylQevBSPPolyhedron> iPolygons) const;
+  void TellLeafCreated(ZylQevBSPTreeNode& ioLeaf, ZylQevBSPPolygon& iFace, char iOrientation,
+                       signed char iSideOfFace) const;
 
   ZylQevBSPObjectFactory* m_Factory = nullptr;
   zyl::Ref<ZylQevBSPPolyhedron> m_Polyhedron;
