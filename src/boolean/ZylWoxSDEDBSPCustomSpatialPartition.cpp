@@ -29,16 +29,21 @@ constexpr std::size_t kNbChosen = kBalancedOrder.size();
 /// Positions in a list of candidates.
 using Choice = std::array<std::size_t, kNbChosen>;
 
-/// The axis along which the normal points, when it points along a positive one.
+/// The axis of the largest signed coefficient of the normal, when that one is positive: a tilted plane cuts the slabs
+/// across the axis that it faces most.
 std::optional<std::size_t> FindPositiveAxis(const ZylQevBSPPlane& plane) {
-  const int axis = plane.GetNormalAxis();
-  if (axis == kNoAxis || !(plane.GetDouble(axis) > 0)) return std::nullopt;
-  return static_cast<std::size_t>(axis);
+  const double a = plane.GetDouble(0);
+  const double b = plane.GetDouble(1);
+  const double c = plane.GetDouble(2);
+  const std::size_t axis = b > c ? (b > a ? 1 : 0) : (a > c ? 0 : 2);
+  if (!(plane.GetDouble(axis) > 0) || !std::isfinite(-plane.GetDouble(3) / plane.GetDouble(axis))) return std::nullopt;
+  return axis;
 }
 
-/// Where a plane of a positive axis crosses it.
+/// Where a plane crosses the axis of its largest positive coefficient.
 double GetHeight(const ZylQevBSPPlane* plane) {
-  return -plane->GetDouble(3) / plane->GetDouble(plane->GetNormalAxis());
+  const std::size_t axis = *FindPositiveAxis(*plane);
+  return -plane->GetDouble(3) / plane->GetDouble(axis);
 }
 
 /// The most frequent planes, from the lowest to the highest: seven, or all that share the top count and one more.

@@ -27,12 +27,37 @@ Ref<ZylQevBSPPlane> GetAxisPlane(ZylQevBSPObjectFactory& factory, std::size_t ax
   return Adopt(factory.GetPlane(equation, reversed, kQuantize));
 }
 
+/// A cell costs two nodes and a plane, about half a kilobyte: this many take several gigabytes.
+constexpr unsigned kMostCuts = 24;
+
+/// Whether the halving stops within `kMostCuts` levels. All cells of a level have the size of the first one, so it is
+/// followed alone.
+bool AreCellsBounded(const ZylMathBox& box, double ratio) {
+  const ZylMathVector whole = box.GetDiagonal();
+  ZylMathBox cell = box;
+  for (unsigned cuts = 0; cuts <= kMostCuts; ++cuts) {
+    const std::size_t axis = GetLongestSide(cell);
+    const double low = cell.GetLowLimit()[axis];
+    const double high = cell.GetHighLimit()[axis];
+    const double middle = (low + high) / 2;
+    if (!(low < middle && middle < high) || ratio > (high - low) / whole[axis]) return true;
+    ZylMathPoint rearHigh = cell.GetHighLimit();
+    rearHigh[axis] = middle;
+    cell = {cell.GetLowLimit(), rearHigh};
+  }
+  return false;
+}
+
 }  // namespace
 
 ZylQevErrorTypes ZylWoxSDEDBSPSpatialPartition::Subdivide(double iRatio) {
   if (!m_Root) return kSuccess;
   if (IsNull(m_Factory, "m_Factory")) return kFailure;
   if (!(iRatio > 0)) return Fail(kInvalidArgument, "The ratio of a spatial partition must be positive");
+  if (!AreCellsBounded(m_GlobalBox, iRatio)) {
+    return Fail(kOutOfRange, "The ratio ", iRatio, " of a spatial partition asks for more than 2^", kMostCuts,
+                " cells");
+  }
 
   m_Root->SetMatterSide(MatterSide::kOut);
   WalkStack<PartitionCell> stack{{m_GlobalBox, m_Root.get()}};

@@ -29,6 +29,11 @@ constexpr std::size_t kParallelFromElements = 64;
 /// The level from which the children that a piece passes by are listed.
 constexpr std::uint64_t kFirstListedLevel = 6;
 
+/// An intersection empties every cell that no part reaches, so it must see them all.
+bool IsListedWhenPassedBy(std::uint64_t level, Type type) {
+  return level >= kFirstListedLevel || type == Type::kIntersection;
+}
+
 /// Whether the boolean may change the leaf where the surface of a piece reaches it.
 bool MayChange(const ZylQevBSPTreeNode& leaf, Type type) {
   const bool isIn = leaf.GetMatterSide() == MatterSide::kIn;
@@ -176,7 +181,7 @@ ZylQevErrorTypes ZylXafBSPSweepSpatialDispatcher::DispatchPolyhedron(const ZylQe
     if (halves[side]) {
       oOutcome.entering[side].emplace_back(halves[side].get(), nonConvex[side], iPiece.box, nullptr)->reserved =
           iPiece.reserved;
-    } else if (!m_JustSplitPolygons && iElement.level >= kFirstListedLevel &&
+    } else if (!m_JustSplitPolygons && IsListedWhenPassedBy(iElement.level, iType) &&
                !IsSettled(*Child(*iElement.node, side), iType)) {
       oOutcome.passingBy[side].emplace_back(iPiece.polyhedron.get(), iPiece.nonConvex, iPiece.box, nullptr);
     }

@@ -68,6 +68,11 @@ TEST_F(SpatialPartition, HalvesTheLongestSideUntilItIsShort) {
   }
   EXPECT_EQ(ZylWoxSDEDBSPSpatialPartition(m_Root.get(), m_Factory.get(), {{}, {1, 1, 1}}).Subdivide(0),
             kInvalidArgument);
+  // A billion cells would not fit in memory.
+  m_Root = MakeRef<ZylQevBSPTreeNode>();
+  const CapturedConsole console;
+  EXPECT_EQ(ZylWoxSDEDBSPSpatialPartition(m_Root.get(), m_Factory.get(), {{}, {1, 1, 1}}).Subdivide(1e-3), kOutOfRange);
+  EXPECT_TRUE(m_Root->IsALeaf() && console.Contains("asks for more than 2^24 cells"));
   EXPECT_EQ(ZylWoxSDEDBSPSpatialPartition(m_Root.get(), nullptr, {{}, {1, 1, 1}}).Subdivide(0.1), kFailure);
 }
 
@@ -79,14 +84,18 @@ TEST_F(SpatialPartition, TheUpperHalfIsOnTheRightEvenWhenTheFactoryHoldsTheOppos
   EXPECT_GT(m_Root->GetPlane()->Evaluate({1.5, 0, 0}), 0);
 }
 
-TEST_F(SpatialPartition, FewPlanesCutInTheirOrderUnlessTheyMissTheBoxOrFaceAnotherWay) {
+TEST_F(SpatialPartition, FewPlanesCutInTheirOrderUnlessTheyMissTheBoxOrFaceDownwards) {
   const CapturedConsole console;
+  // A tilted plane cuts across the axis of its largest coefficient; one that faces down is left out.
   EXPECT_EQ(
       CutAt({{Floor(50), 9}, {Floor(200), 8}, {{0, 0, -1, 30}, 7}, {{1, 0, 1, -9}, 6}, {Floor(70), 5}, {Floor(10), 4}}),
-      (std::vector<double>{50, 10, 70}));
+      (std::vector<double>{50, 9, 10, 70}));
   EXPECT_FALSE(console.Contains("choice of"));
   EXPECT_TRUE(console.Contains("Subdivide, m_GlobalBox zMin = 0, zMax = 100\n"));
-  EXPECT_TRUE(console.Contains("Subdivide, Plan #3 z = 70\n"));
+  EXPECT_TRUE(console.Contains("Subdivide, Plan #4 z = 70\n"));
+
+  const std::vector<double> heights = CutAt({{{0.05, 0, 1, -60}, 9}, {Floor(30), 5}});
+  EXPECT_TRUE(heights.size() == 2 && heights[1] == 30);
 
   EXPECT_EQ(ZylWoxSDEDBSPCustomSpatialPartition(m_Root.get(), m_Factory.get(), {{nullptr, 1}}, {}).Subdivide(1),
             kFailure);

@@ -82,6 +82,30 @@ TEST(Dispatcher, ItsResultIsAnOperandForTheBoolean) {
   }
 }
 
+TEST(Dispatcher, AnIntersectionSeesEveryCellThatThePiecePassesBy) {
+  // Partitioned from its root, the tree lists the passed-by cells of the first levels too.
+  Workpiece workpiece;
+  ZylQevBSPTreeNode* root = workpiece.tree->GetRootNode();
+  ASSERT_EQ(root->SetLeaf(MatterSide::kOut), kSuccess);
+  ASSERT_EQ(ZylWoxSDEDBSPSpatialPartition(root, workpiece.factory.get(), workpiece.box).Subdivide(kUnitCells),
+            kSuccess);
+  workpiece.tree->SetTreeContainSpatialNodes(true);
+  const auto solid = MakeBox({-1, -1, -1}, {5, 5, 3});
+  workpiece.Apply(kUnite, solid);
+
+  const auto piece = MakeBox({0.5, 0.5, 0.5}, {3.5, 2.5, 4.5});
+  Dispatcher dispatcher(workpiece.tree.get());
+  ASSERT_EQ(dispatcher.DispatchOBB(PieceOf(piece), Type::kIntersection, 0), kSuccess);
+  ZylQevBSPBooleanOperator boolean = workpiece.Prepare(piece);
+  ASSERT_EQ(boolean.SetSecondOperand(std::move(dispatcher.GetResult()), false), kSuccess);
+  ASSERT_EQ(boolean.RunIntersection(1, nullptr), kSuccess);
+  Random random(6);
+  for (int i = 0; i < 500; ++i) {
+    const ZylMathPoint point = RandomPoint(random);
+    ASSERT_EQ(Contains(*workpiece.tree, point), Contains(solid, point) && Contains(piece, point));
+  }
+}
+
 TEST(Dispatcher, ReportsWhatIsMissing) {
   const CapturedConsole console;
   EXPECT_EQ(Dispatcher(nullptr).DispatchOBB({}, Type::kBoxOnly, 0), kFailure);

@@ -22,8 +22,9 @@ class ZYL_API ZylWoxSDEDBSPCustomSpatialPartition {
                                       const CountedPlanes& iPlanes, const ZylMathBox& iBox)
       : m_Root(iRoot), m_Factory(iFactory), m_Planes(iPlanes), m_GlobalBox(iBox) {}
 
-  /// Cuts by at most seven of the planes, then subdivides each slab as `ZylWoxSDEDBSPSpatialPartition` does. Only
-  /// planes whose normal points along a positive axis are used. A null plane gives `kFailure`.
+  /// Cuts by at most seven of the planes, then subdivides each slab as `ZylWoxSDEDBSPSpatialPartition` does. A plane
+  /// cuts the slabs across the axis of its largest normal coefficient; one whose largest coefficient is not positive
+  /// is left out. A null plane gives `kFailure`.
   ZylQevErrorTypes Subdivide(double iRatio);
 
  private:

@@ -17,7 +17,8 @@ class ZYL_API ZylWoxSDEDBSPSpatialPartition {
 
   /// Halves every cell across its longest side until that side is less than `iRatio` times the same side of the whole
   /// box. The nodes that cut carry the spatial-partition flag and the cells are OUT leaves. A box without extent stays
-  /// one cell. Fails without a factory, and for a ratio that no cell can reach.
+  /// one cell. Fails without a factory, for a ratio that no cell can reach, and with `kOutOfRange` for one that asks
+  /// for more cells than memory holds (2^24).
   ZylQevErrorTypes Subdivide(double iRatio);
 
  private:

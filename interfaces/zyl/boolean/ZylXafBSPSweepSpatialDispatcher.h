@@ -34,8 +34,9 @@ class ZYL_API ZylXafBSPSweepSpatialDispatcher {
   /// Compares the box with the box of the node's region, which must have been computed: true means "maybe".
   ZylQevErrorTypes IsIntersecting(const ZylMathOBB& iBox, ZylQevBSPTreeNode* iNode, bool& oIntersecting) const;
 
-  /// The parts that reached a leaf which the boolean may change. From the seventh level on, and unless the dispatcher
-  /// just splits polygons, a child that a part passed by is listed too, with that part.
+  /// The parts that reached a leaf which the boolean may change. Unless the dispatcher just splits polygons, a child
+  /// that a part passed by is listed too, with that part: from the seventh level on, and at every level for an
+  /// intersection, which must empty it.
   Elements& GetResult() { return m_Result; }
   const Elements& GetResult() const { return m_Result; }
 
