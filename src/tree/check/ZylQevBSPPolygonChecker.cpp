@@ -16,6 +16,9 @@ bool HasAllVertices(const ZylQevBSPPolygon& polygon) {
   return polygon.GetNbPoints() == polygon.GetNbEdges() && std::ranges::count(polygon.GetPoints(), nullptr) == 0;
 }
 
+/// The side of an edge plane away from the polygon: in front for orientation +1, behind for -1.
+ZylQevExtendedBool OutsideOf(char orientation) { return orientation < 0 ? kBehind : kInFront; }
+
 bool IsOn(const ZylQevBSPPlane* plane, const ZylQevBSPPoint* point) {
   return plane && IsPointInFrontOfPlane(*plane, *point) == kOnPlane;
 }
@@ -42,9 +45,11 @@ ZylQevErrorTypes ZylQevBSPPolygonChecker::RunATest(KindOfPolygonCheck iKind) con
 }
 
 ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckConvexity() const {
-  for (const ZylQevBSPPlane* edge : m_Polygon.GetAllEdges()) {
+  for (std::size_t i = 0; i < m_Polygon.GetNbEdges(); ++i) {
+    const ZylQevBSPPlane* const edge = m_Polygon.GetEdge(i);
+    const ZylQevExtendedBool outside = OutsideOf(m_Polygon.GetEdgeOrientation(i));
     for (const ZylQevBSPPoint* vertex : m_Polygon.GetPoints()) {
-      if (!edge || IsPointInFrontOfPlane(*edge, *vertex) != kInFront) continue;
+      if (!edge || IsPointInFrontOfPlane(*edge, *vertex) != outside) continue;
       return FailPlainly(
           kCheckFailed,
           "ZylQevBSPPolygonChecker::CheckConvexity : have found a point in front of a supporting plane !");
@@ -101,8 +106,9 @@ ZylQevErrorTypes ZylQevBSPPolygonChecker::CheckBoundaryOrientation() const {
   }
   for (std::size_t edge = 0; edge < count; ++edge) {
     const ZylQevBSPPlane* const plane = m_Polygon.GetEdge(edge);
+    const ZylQevExtendedBool outside = OutsideOf(m_Polygon.GetEdgeOrientation(edge));
     for (std::size_t step = 1; plane && step + 1 < count; ++step) {
-      if (ZylQevBSPPredicates::IsPointInFrontOfPlaneFast(*plane, at((edge + step) % count)) != kInFront) continue;
+      if (ZylQevBSPPredicates::IsPointInFrontOfPlaneFast(*plane, at((edge + step) % count)) != outside) continue;
       return FailPlainly(kCheckFailed, kName, " : bad point position (not convex)");
     }
   }

@@ -129,13 +129,12 @@ class Surface {
   boost::unordered_flat_map<const ZylQevBSPPoint*, Polygons> m_Holders;
 };
 
-bool Separates(const ZylQevBSPPlane& plane, const std::vector<const ZylQevBSPPoint*>& points) {
-  const auto hasPointOn = [&](ZylQevExtendedBool side) {
-    return std::ranges::any_of(points, [&](const ZylQevBSPPoint* point) {
-      return point && ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *point) == side;
-    });
-  };
-  return hasPointOn(kInFront) && hasPointOn(kBehind);
+/// Whether a point lies outside the face: in front of its plane for orientation +1, behind it for -1.
+bool HasPointOutside(const ZylQevBSPPlane& plane, char orientation, const std::vector<const ZylQevBSPPoint*>& points) {
+  const ZylQevExtendedBool outside = orientation > 0 ? kInFront : kBehind;
+  return std::ranges::any_of(points, [&](const ZylQevBSPPoint* point) {
+    return point && ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *point) == outside;
+  });
 }
 
 }  // namespace
@@ -179,8 +178,11 @@ ZylQevErrorTypes ZylQevBSPPolyhedronChecker::CheckPointPosition() const {
 ZylQevErrorTypes ZylQevBSPPolyhedronChecker::CheckConvexity() const {
   const auto vertexSet = m_Polyhedron.GetAllPoints();
   const std::vector<const ZylQevBSPPoint*> vertices(vertexSet.begin(), vertexSet.end());
-  for (const ZylQevBSPPolygon* polygon : m_Polyhedron.GetPolygons()) {
-    if (!polygon || !polygon->GetSupportingPlane() || !Separates(*polygon->GetSupportingPlane(), vertices)) continue;
+  for (const auto& [polygon, orientation] : m_Polyhedron.GetAllPolygonsAndOrientations()) {
+    if (!polygon || !polygon->GetSupportingPlane() ||
+        !HasPointOutside(*polygon->GetSupportingPlane(), orientation, vertices)) {
+      continue;
+    }
     return FailPlainly(kFailure, "ZylQevBSPPolyhedronChecker::CheckConvexity : point is not in pos part ! ");
   }
   return kSuccess;

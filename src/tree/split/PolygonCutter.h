@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -19,6 +20,12 @@ using Contact = ZylQevBSPJournalSplitInfo_t;
 
 /// The side of each vertex of a polygon.
 using VertexSides = boost::container::small_vector<ZylQevExtendedBool, 32>;
+
+/// Whether the polygon has every plane that its vertices need. Without them it cannot be placed or cut.
+inline bool HasAllPlanes(const ZylQevBSPPolygon* polygon) {
+  return polygon && polygon->GetSupportingPlane() &&
+         std::ranges::none_of(polygon->GetAllEdges(), [](const ZylQevBSPPlane* edge) { return !edge; });
+}
 
 inline ZylQevExtendedBool SideOfVertex(const ZylQevBSPPolygon& polygon, std::size_t i, const ZylQevBSPPlane& plane) {
   return ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *polygon.GetCachedPoint(i));

@@ -70,7 +70,11 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
       }
       if (piece.node) {
         const MatterSide matter = piece.node->GetMatterSide();
-        if (matter == MatterSide::kIn || matter == MatterSide::kOut) atLeaf(std::move(piece.polygon), matter);
+        if (matter == MatterSide::kIn || matter == MatterSide::kOut) {
+          atLeaf(std::move(piece.polygon), matter);
+        } else {
+          m_Owner.m_HasDroppedPieces = true;
+        }
       }
       if (m_Waiting.size() == bottom) return;
       piece = std::move(m_Waiting.back());
@@ -148,6 +152,10 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
 
 ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::Run() {
   if (!m_Polyhedron || !m_StartNode) return kFailure;
+  if (!std::ranges::all_of(m_Polyhedron->GetPolygons(),
+                           [](const ZylQevBSPPolygon* polygon) { return !polygon || HasAllPlanes(polygon); })) {
+    return Fail(kMissingVertices, "ZylQevBSPClassifyPolyhedronInTreeOpe::Run : a polygon lacks a plane");
+  }
   Descent descent(*this);
   for (std::size_t i = 0; i < m_Polyhedron->GetNbPolygons(); ++i) {
     ZylQevBSPPolygon* const polygon = m_Polyhedron->GetPolygon(i);
@@ -161,7 +169,8 @@ ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::Run() {
 
 ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::MergePolygons(ZylQevBSPPolyhedron*& ioParts) {
   if (!ioParts || ioParts->GetNbPolygons() < 2) return kSuccess;
-  if (!IsOnlyResult(ioParts)) {
+  // The only result holds all of the input, unless pieces were dropped at leaves that are neither IN nor OUT.
+  if (!IsOnlyResult(ioParts) || m_HasDroppedPieces) {
     UndoCuts(*ioParts);
   } else if (ioParts->GetNbPolygons() != m_Polyhedron->GetNbPolygons()) {
     *ioParts = *m_Polyhedron;

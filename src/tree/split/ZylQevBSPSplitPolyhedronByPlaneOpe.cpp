@@ -65,6 +65,15 @@ void AddTangentEdges(const ZylQevBSPPolygon& polygon, char orientation, const Zy
 ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::Run() {
   if (!m_Plane || !m_InputPolyhedron) return kFailure;
   if (m_Side != kUndecided || !m_Journal.empty()) Reset();
+  if (!std::ranges::all_of(m_InputPolyhedron->GetPolygons(), HasAllPlanes)) {
+    return Fail(kMissingVertices, "ZylQevBSPSplitPolyhedronByPlaneOpe::Run : a polygon lacks a plane");
+  }
+  const auto error = Split();
+  if (!error) FillJournal();
+  return error;
+}
+
+ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::Split() {
   if (PlaceByFaceInPlane() || PlaceByBox()) return kSuccess;
 
   m_Verdict = Verdict::kByVertices;
@@ -245,10 +254,9 @@ ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::GiveUpDegenerateCut() {
   return Fail(kFlatPolyhedron, "ZylQevBSPPolyhedron::SplitByPlane Impossible situation (flat polyhedron ?");
 }
 
-SplitJournal& ZylQevBSPSplitPolyhedronByPlaneOpe::GetJournal() {
-  if (!m_InputPolyhedron || !m_Journal.empty()) return m_Journal;
+void ZylQevBSPSplitPolyhedronByPlaneOpe::FillJournal() {
   const bool describesAll = m_Verdict == Verdict::kByVertices || (m_Verdict == Verdict::kByFace && m_FillJournal);
-  if (describesAll) PlaceRemainingPolygons();
+  if (m_Verdict == Verdict::kByFace && m_FillJournal) PlaceRemainingPolygons();
 
   m_Journal.reserve(m_InputPolyhedron->GetNbPolygons());
   auto cut = m_Cuts.begin();
@@ -258,7 +266,10 @@ SplitJournal& ZylQevBSPSplitPolyhedronByPlaneOpe::GetJournal() {
       if (m_Verdict == Verdict::kByFace && polygon->GetSupportingPlane() == m_Plane) contact = Contact::kInPlane;
       continue;
     }
-    const PolygonPlacement placement = m_Placements[m_Journal.size() - 1];
+    // Past the placements lie the polygons that the first vertices found clear of the plane.
+    const std::size_t i = m_Journal.size() - 1;
+    const PolygonPlacement placement =
+        i < m_Placements.size() ? m_Placements[i] : PolygonPlacement{m_Side, Contact::kClear};
     contact = placement.contact;
     if (placement.side != kOnPlane) {
       pieces[placement.side == kBehind ? 0 : 1] = polygon;
@@ -267,7 +278,6 @@ SplitJournal& ZylQevBSPSplitPolyhedronByPlaneOpe::GetJournal() {
       ++cut;
     }
   }
-  return m_Journal;
 }
 
 const std::map<ZylQevBSPPolygonEdge, ZylQevBSPPoint*>& ZylQevBSPSplitPolyhedronByPlaneOpe::GetIntersectionPoints()

@@ -7,6 +7,7 @@
 #include <zyl/tree/check/ZylQevBSPEdgePseudoTopo.h>
 #include <zyl/tree/check/ZylQevBSPPolygonChecker.h>
 #include <zyl/tree/check/ZylQevBSPPolyhedronChecker.h>
+#include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
 
 #include "support/Console.h"
 #include "support/Solids.h"
@@ -47,10 +48,32 @@ TEST(PolygonCheckerTest, EachCheckFindsItsDefect) {
   }
 }
 
+TEST(PolygonCheckerTest, SoundPolygonsPassWhicheverWayTheirEdgesFace) {
+  // Cutting makes edges on planes that face either way.
+  const auto box = MakeBox({0, 0, 0}, {2, 2, 2});
+  const auto plane = MakePlane({1, 0, 0, -1});
+  ZylQevBSPSplitPolyhedronByPlaneOpe splitter(plane.get(), box.get());
+  splitter.SetInputConvexity(true);
+  splitter.SetClosure(true);
+  splitter.SetComputeSplittingPolygons(true);
+  ASSERT_EQ(splitter.Run(), kSuccess);
+  ZylQevBSPPolyhedron* halves[2] = {};
+  splitter.GetResult(halves[0], halves[1]);
+  for (const ZylQevBSPPolyhedron* half : halves) {
+    ASSERT_EQ(half->GetNbPolygons(), 6u);
+    for (const ZylQevBSPPolygon* polygon : half->GetPolygons()) {
+      EXPECT_EQ(CodesOf(ZylQevBSPPolygonChecker(*polygon).RunAllTests()), (std::vector<int>(6, 0)));
+    }
+    EXPECT_EQ(CodesOf(ZylQevBSPPolyhedronChecker(*half).RunAllTests()), (std::vector<int>(4, 0)));
+  }
+}
+
 TEST(PolyhedronCheckerTest, EachCheckFindsItsDefect) {
   const auto box = [] { return MakeBox({0, 0, 0}, {1, 1, 1}); };
   const auto flipped = box();
   flipped->GetPolygonsOrientations()[0] = kInward;
+  const auto insideOut = box();
+  insideOut->ReversePolygonsOrientation();
   const auto open = box();
   open->RemovePolygon(open->GetPolygon(0));
   const auto ring =
@@ -63,7 +86,8 @@ TEST(PolyhedronCheckerTest, EachCheckFindsItsDefect) {
   };
   for (const Case& c : {Case{box(), {0, 0, 0, 0}, ""},
                         Case{MakeVoxels({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), {0, 0, 0, 1}, "point is not in pos part"},
-                        Case{flipped, {1, 0, 0, 0}, "bad edge multiplicity = "},
+                        Case{flipped, {1, 0, 0, 1}, "bad edge multiplicity = "},
+                        Case{insideOut, {0, 0, 0, 1}, "point is not in pos part"},
                         Case{open, {1, 49, 0, 0}, "bad nb edges (some are duplicated ?) 12 vs 10"},
                         Case{ring, {1, 0, 0, 1}, "bad Euler-Poincare characteristic"}}) {
     const CapturedConsole console;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <zyl/tree/split/ZylQevBSPClassifyPolyhedronInTreeOpe.h>
+#include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
 #include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPolyhedronOpe.h>
 
 #include "support/Console.h"
@@ -112,7 +113,8 @@ TEST(ClassifyPolyhedronTest, UndeterminedLeafDropsPiecesButCannotSettleABorder) 
 
 TEST(ClassifyPolyhedronTest, MergingUndoesTheCutsThatSeparateNothing) {
   const auto floor = MakeFloor();
-  for (const MatterSide right : {kOut, kIn}) {
+  // Pieces dropped at an undetermined leaf do not come back with the only result.
+  for (const MatterSide right : {kOut, kIn, MatterSide::kUndetermined}) {
     const auto root = MakeNode({1, 0, 0, -3}, kIn, right);
     root->SetLeftChild(MakeNode({0, 1, 0, -1}, kIn, kIn).get());
     root->GetLeftChild()->SetRightChild(MakeNode({1, 1, 0, -4}, kIn, kIn).get());
@@ -129,6 +131,19 @@ TEST(ClassifyPolyhedronTest, MergingUndoesTheCutsThatSeparateNothing) {
       EXPECT_EQ(parts->GetPolygon(0) == floor->GetPolygon(0), right == kIn);
     }
   }
+}
+
+TEST(ClassifyPolyhedronTest, APolygonWithoutPlaneIsAnswered) {
+  const auto floor = MakeFloor();
+  auto bare = MakeRef<ZylQevBSPPolygon>();
+  const ZylQevBSPPolygon& square = *floor->GetPolygon(0);
+  for (std::size_t i = 0; i < square.GetNbEdges(); ++i)
+    bare->AddBoundary(square.GetEdge(i), square.GetEdgeOrientation(i));
+  floor->AddAPolygon(bare.get(), kOutward);
+  const CapturedConsole console;
+  EXPECT_EQ(Classifier(floor.get(), MakeNode({1, 0, 0, -3}, kIn, kOut).get()).Run(), kMissingVertices);
+  EXPECT_EQ(ZylQevBSPSplitPolyhedronByPlaneOpe(MakePlane({1, 0, 0, -3}).get(), floor.get()).Run(), kMissingVertices);
+  EXPECT_TRUE(console.Contains("a polygon lacks a plane"));
 }
 
 TEST(ClassifyPolyhedronTest, InternalNodeWithoutPlaneFails) {

@@ -133,6 +133,24 @@ TEST(SplitPolyhedronTest, JournalTellsHowEachFaceMeetsThePlane) {
   }
 }
 
+TEST(SplitPolyhedronTest, TheJournalOutlivesTheInput) {
+  const auto plane = MakePlane({1, 0, 0, -1});
+  auto box = MakeBox({0, 0, 0}, {2, 2, 2});
+  Splitter splitter(plane.get(), box.get());
+  splitter.SetInputConvexity(true);
+  const Parts parts = PartsOf(splitter);
+  box = nullptr;
+  const auto other = MakeBox({5, 5, 5}, {6, 7, 8});
+  EXPECT_EQ(KindsOf(splitter.GetJournal()), "001111");
+  std::size_t position = 0;
+  for (const auto& [polygon, fate] : splitter.GetJournal()) {
+    const auto [behind, inFront] = fate.second;
+    EXPECT_TRUE(behind || inFront);
+    EXPECT_TRUE(!behind || parts.behind->FindPolygonPosition(behind, position));
+    EXPECT_TRUE(!inFront || parts.inFront->FindPolygonPosition(inFront, position));
+  }
+}
+
 TEST(SplitPolyhedronTest, FaceInThePlaneIsSetApartOnAnyPlaneObjectAndInAnyNumberOfPolygons) {
   const auto bar = MakeVoxels({{0, 0, 0}, {0, 1, 0}});
   const auto coincident = MakePlane({-2, 0, 0, 0});

@@ -23,13 +23,14 @@ class ZYL_API ZylQevBSPClassifyPolyhedronInTreeOpe {
   /// The source of new points. Without one they are not interned.
   void SetObjectFactory(ZylQevBSPObjectFactory* iFactory) { m_Factory = iFactory; }
 
-  /// A hint that changes nothing, since the polygons go down one by one.
+  /// A hint that changes nothing, since the polygons go down one by one and each piece is convex.
   void SetPolyhedronConvexity(bool /*iConvex*/) {}
 
   /// `Run` remembers its cuts for `MergePolygons`.
   void SetEnableMergePolygons() { m_RememberCuts = true; }
 
-  /// Answers `kUnresolved` when a polygon in a node's plane has no IN or OUT leaf on one of its sides.
+  /// Answers `kUnresolved` when a polygon in a node's plane has no IN or OUT leaf on one of its sides, and
+  /// `kMissingVertices` for a polygon without its supporting or edge planes.
   ZylQevErrorTypes Run();
 
   ZylQevBSPPolyhedron* GetInParts() const { return m_In.get(); }
@@ -58,6 +59,7 @@ class ZYL_API ZylQevBSPClassifyPolyhedronInTreeOpe {
   ZylQevBSPPolyhedron* m_Polyhedron;
   ZylQevBSPTreeNode* m_StartNode;
   bool m_RememberCuts = false;
+  bool m_HasDroppedPieces = false;
 
   zyl::Ref<ZylQevBSPPolyhedron> m_In;
   zyl::Ref<ZylQevBSPPolyhedron> m_Out;

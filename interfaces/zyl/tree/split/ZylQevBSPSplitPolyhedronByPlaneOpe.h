@@ -46,7 +46,8 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
 
   void SetEnableDebug() { m_Debug = true; }
 
-  /// A hint at the faces that the plane cuts. It changes nothing, since one pass over the vertices finds them all.
+  /// A hint at the faces that the plane cuts, which no caller of the library gives. It changes nothing, since one pass
+  /// over the vertices finds them all.
   void SetCuttedPlanesTips(std::vector<ZylQevBSPPlane*>* /*iPlanes*/) {}
 
   /// A box around the input. When the plane misses it, a polyhedron of seven polygons or more is not looked at.
@@ -55,6 +56,7 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   /// Forgets the results and the box, and keeps the plane and the other options.
   void SetNewPolyhedronToSplit(ZylQevBSPPolyhedron* iPolyhedron);
 
+  /// Fails with `kMissingVertices` for a polygon without its supporting or edge planes.
   ZylQevErrorTypes Run();
 
   /// Lends the parts: null for a side with nothing on it, the input itself when all of it is on one side. Answers that
@@ -71,9 +73,9 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   /// Null when no polygon lies in the plane.
   ZylQevBSPPolyhedron* GetCoplanarPolyhedron() const { return m_Coplanar.get(); }
 
-  /// What became of each polygon. It is written when asked for, so the input must still be alive and unchanged. The
-  /// caller may move it away; its pieces live as long as the parts.
-  zyl::SplitJournal& GetJournal();
+  /// What became of each polygon, written by a successful `Run`, so that it outlives the input. The caller may move it
+  /// away; its pieces live as long as the parts.
+  zyl::SplitJournal& GetJournal() { return m_Journal; }
 
   /// The new point of each cut edge, also gathered when asked for.
   const std::map<ZylQevBSPPolygonEdge, ZylQevBSPPoint*>& GetIntersectionPoints() const;
@@ -85,6 +87,8 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   bool WantsSplittingPolygon() const { return m_Convex && m_Closure && m_ComputeSplittingPolygons; }
 
   void Reset();
+  ZylQevErrorTypes Split();
+  void FillJournal();
   bool PlaceByFaceInPlane();
   bool PlaceByBox();
   void KeepWhole(ZylQevExtendedBool side);
