@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <set>
 #include <tuple>
 
 #include <zyl/geometry/ZylQevBSPPredicates.h>
@@ -14,6 +16,7 @@
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
+#include "tree/Regions.h"
 
 using namespace zyl;
 
@@ -26,6 +29,92 @@ std::vector<ZylQevBSPPolyhedron*> BoundaryOf(const ZylQevBSPTree& tree) {
   std::vector<ZylQevBSPPolyhedron*> polyhedra;
   std::ignore = tree.CollectVisuPolygon(polyhedra);
   return polyhedra;
+}
+
+/// The volume of the IN cells, from regions that a walk of its own splits down the tree, which stays as it is.
+ZylQevErrorTypes InsideVolume(const ZylQevBSPTree& tree, double& oVolume) {
+  oVolume = 0;
+  const ZylQevBSPTreeNode* const root = tree.GetRootNode();
+  if (!root || !root->GetBoundaryPolyhedron()) return kFailure;
+  struct Cell {
+    const ZylQevBSPTreeNode* node;
+    Ref<ZylQevBSPPolyhedron> region;
+  };
+  for (std::vector<Cell> stack{{root, Share(root->GetBoundaryPolyhedron())}}; !stack.empty();) {
+    const Cell cell = std::move(stack.back());
+    stack.pop_back();
+    if (cell.node->IsALeaf()) {
+      if (cell.node->GetMatterSide() == MatterSide::kIn) {
+        oVolume += ZylQevBSPPolyhedronVolumeOpe(*cell.region).ComputeGeometricProperties().volume;
+      }
+      continue;
+    }
+    if (!cell.node->GetPlane() || !cell.node->GetLeftChild() || !cell.node->GetRightChild()) return kFailure;
+    RegionSplit split;
+    if (const auto error = split.Compute(cell.region.get(), cell.node->GetPlane(), tree.GetFactory())) return error;
+    if (split.behind) stack.push_back({cell.node->GetLeftChild(), std::move(split.behind)});
+    if (split.inFront) stack.push_back({cell.node->GetRightChild(), std::move(split.inFront)});
+  }
+  return kSuccess;
+}
+
+/// The polyhedra with an edge that no other polygon runs the other way along, by the identity of its end points.
+std::vector<const ZylQevBSPPolyhedron*> FindOpenEdges(const std::vector<Ref<ZylQevBSPPolyhedron>>& polyhedra) {
+  struct Use {
+    int balance = 0;
+    const ZylQevBSPPolyhedron* holder = nullptr;
+  };
+  std::map<ZylQevBSPPolygonEdge, Use> uses;
+  for (const Ref<ZylQevBSPPolyhedron>& polyhedron : polyhedra) {
+    for (const auto& [polygon, orientation] : polyhedron->GetAllPolygonsAndOrientations()) {
+      if (!polygon) continue;
+      for (const ZylQevBSPPolygonEdge& edge : polygon->GetAllPolygonEdges(true)) {
+        const ZylQevBSPPolygonEdge key(edge[0], edge[1], true);
+        Use& use = uses[key];
+        use.balance += key[0] == edge[0] ? orientation : -orientation;
+        use.holder = polyhedron.get();
+      }
+    }
+  }
+  std::vector<const ZylQevBSPPolyhedron*> offenders;
+  for (const auto& [edge, use] : uses) {
+    if (use.balance != 0 && std::ranges::find(offenders, use.holder) == offenders.end())
+      offenders.push_back(use.holder);
+  }
+  return offenders;
+}
+
+/// How many vertex objects stand at the place of another one.
+std::size_t CountDuplicates(const std::vector<Ref<ZylQevBSPPolyhedron>>& polyhedra) {
+  std::set<const ZylQevBSPPoint*> seen;
+  struct Place {
+    double x;
+    double error;
+    const ZylQevBSPPoint* vertex;
+  };
+  std::vector<Place> places;
+  for (const Ref<ZylQevBSPPolyhedron>& polyhedron : polyhedra) {
+    for (const ZylQevBSPPoint* vertex : polyhedron->GetAllPoints()) {
+      if (!vertex || !seen.insert(vertex).second) continue;
+      const Representation<double> estimate = vertex->GetApproximatedXYZError();
+      places.push_back(estimate ? Place{estimate[0], estimate[3], vertex}
+                                : Place{vertex->GetApproximatedPoint().x, 0, vertex});
+    }
+  }
+  // Equal points have estimates that lie within their errors of each other, so only neighbours in x need the exact
+  // test.
+  std::ranges::sort(places, {}, &Place::x);
+  std::size_t duplicates = 0;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    for (std::size_t j = i + 1; j < places.size() && places[j].x - places[i].x <= places[i].error + places[j].error;
+         ++j) {
+      if (ZylQevBSPPredicates::ArePointsEqual(*places[i].vertex, *places[j].vertex) == kTrue) {
+        ++duplicates;
+        break;
+      }
+    }
+  }
+  return duplicates;
 }
 
 double TotalVolume(const std::vector<Ref<ZylQevBSPPolyhedron>>& polyhedra) {
@@ -82,10 +171,9 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::Run() {
   report(CheckPVAreNeutralWRTTree(), "CheckPVAreNeutralWRTTree");
   report(Test_ClassifyPVVerticesWRTTree(), "ClassifyPVVerticesWRTTree", "Test_");
   report(CheckVolumeVisuPolyhedron(), "CheckVolumeVisuPolyhedron");
-
-  // A sound boundary has T-junctions and repeated points until it is closed, so these two have nothing to reject.
-  ReportSuccess("CheckEdgeWatertighness");
-  ReportSuccess("CheckVerticesNonDuplication");
+  // Until the boundary is closed, its T-junctions and repeated points fail these two.
+  report(CheckEdgeWatertighness(), "CheckEdgeWatertighness");
+  report(CheckVerticesNonDuplication(), "CheckVerticesNonDuplication");
 
   if (result == kSuccess) PrintLine(kName, " : All tests are OK :)");
   PrintLine(kName, " took ", stopwatch.Seconds(), " s");
@@ -118,7 +206,9 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckPVAreNeutralWRTTree() const {
 ZylQevErrorTypes ZylQevBSPCheckVisuOperator::Test_ClassifyPVVerticesWRTTree() const {
   constexpr const char* kName = "ZylQevBSPCheckVisuOperator::Test_ClassifyPVVerticesWRTTree";
   const auto isStray = [&](const ZylQevBSPPoint* vertex) {
-    return vertex && m_Tree.ClassifyPoint(vertex) != kUndefined && HasExactPosition(*vertex);
+    if (!vertex || m_Tree.ClassifyPoint(vertex) == kUndefined) return false;
+    std::ignore = HasExactPosition(*vertex);
+    return true;
   };
   std::ptrdiff_t strays = 0;
   for (const Ref<ZylQevBSPPolyhedron>& polyhedron : m_Polyhedra) {
@@ -135,14 +225,12 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::Test_ClassifyPVVerticesWRTTree() co
 
 ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckVolumeVisuPolyhedron() const {
   constexpr const char* kName = "ZylQevBSPCheckVisuOperator::CheckVolumeVisuPolyhedron";
-  ZylQevErrorTypes error = kSuccess;
-  std::vector<Ref<ZylQevBSPPolyhedron>> regions;
-  for (ZylQevBSPPolyhedron* region : m_Tree.GatherRegionForAllInternalLeafs(error)) regions.push_back(Adopt(region));
-  if (error) return Fail(error, "ZylQevBSPTree::GatherRegionForAllInternalLeafs");
+  double reference = 0;
+  if (const auto error = InsideVolume(m_Tree, reference))
+    return Fail(error, kName, " : the IN cells cannot be measured");
   if (std::ranges::all_of(m_Polyhedra, [](const auto& shown) { return shown->GetNbPolygons() == 0; })) return kFailure;
 
   // The volume is a sum over polygons, so the parts of the boundary can be measured one by one.
-  const double reference = TotalVolume(regions);
   const double enclosed = TotalVolume(m_Polyhedra);
   if (std::abs(reference - enclosed) > kRelativeVolumeTolerance * reference) {
     return FailPlainly(kCheckFailed, kName, " : volume check has failed ! (Ref = ", reference, " / Visu = ", enclosed,
@@ -150,4 +238,18 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckVolumeVisuPolyhedron() const {
   }
   PrintLine(kName, " : volume check is OK (", enclosed, ") :)");
   return kSuccess;
+}
+
+ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckEdgeWatertighness() const {
+  const std::vector<const ZylQevBSPPolyhedron*> offenders = FindOpenEdges(m_Polyhedra);
+  if (offenders.empty()) return kSuccess;
+  return FailPlainly(kVisuNotNeutral, "ZylQevBSPCheckVisuOperator::CheckEdgeWatertighness : ", offenders.size(),
+                     " visu polyhedron(s) have an edge without its opposite");
+}
+
+ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckVerticesNonDuplication() const {
+  const std::size_t duplicates = CountDuplicates(m_Polyhedra);
+  if (duplicates == 0) return kSuccess;
+  return FailPlainly(kVisuNotNeutral, "ZylQevBSPCheckVisuOperator::CheckVerticesNonDuplication : ", duplicates,
+                     " vertex object(s) at the place of another one");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <zyl/tree/boundary/ZylQevBSPTreeVisuClosureOperator.h>
 #include <zyl/tree/check/ZylQevBSPCheckVisuOperator.h>
 #include <zyl/tree/check/ZylQevBSPPolyhedronVolumeOpe.h>
 #include <zyl/tree/check/ZylQevBSPRoughTreeVolumeOpe.h>
@@ -88,24 +89,67 @@ TEST(TreeInfoTest, CountsLevelsLeavesAndVisiblePlanes) {
   EXPECT_EQ(ZylQevBSPTreeInfoOpe(nullptr).Run(), kFailure);
 }
 
-TEST(CheckVisuTest, AcceptsTheBoundaryOfEverySolid) {
+std::uint64_t CountNodes(const ZylQevBSPTree& tree) {
+  ZylQevBSPTreeInfoOpe info(&tree);
+  EXPECT_EQ(info.Run(), kSuccess);
+  return info.GetNbNodes();
+}
+
+TEST(CheckVisuTest, AcceptsTheBoundaryOfEverySolidAndLeavesTheTreeAlone) {
   Random random(1);
   for (const SolidKind kind : kSolidKinds) {
     const auto tree = TreeOf(RandomSolid(kind, random));
+    ZylQevBSPTreeVisuClosureOperator closure(tree.get());
+    ASSERT_EQ(closure.Run(), kSuccess);
+    const std::uint64_t nbNodes = CountNodes(*tree);
     const CapturedConsole console;
     EXPECT_EQ(ZylQevBSPCheckVisuOperator(*tree).Run(), kSuccess) << console.Text();
     EXPECT_TRUE(console.Contains("All tests are OK :)"));
+    EXPECT_EQ(CountNodes(*tree), nbNodes);
   }
+}
+
+TEST(CheckVisuTest, AnOpenBoundaryFailsUntilItIsClosed) {
+  // The top is two squares, whose middle vertices the long edges of the front and back do not have.
+  const auto bar = MakePolyhedron(
+      {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1}},
+      {{0, 3, 2, 1}, {4, 8, 9, 7}, {8, 5, 6, 9}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
+  const auto tree = TreeOf(bar);
+  {
+    const CapturedConsole console;
+    EXPECT_EQ(ZylQevBSPCheckVisuOperator(*tree).Run(), kVisuNotNeutral);
+    EXPECT_TRUE(console.Contains("error in CheckEdgeWatertighness !")) << console.Text();
+    EXPECT_FALSE(console.Contains("All tests are OK"));
+  }
+  ZylQevBSPTreeVisuClosureOperator closure(tree.get());
+  ASSERT_EQ(closure.Run(), kSuccess);
+  const CapturedConsole console;
+  EXPECT_EQ(ZylQevBSPCheckVisuOperator(*tree).Run(), kSuccess) << console.Text();
 }
 
 TEST(CheckVisuTest, NamesWhatIsWrong) {
   const auto openBox = MakeBox({0, 0, 0}, {2, 2, 2});
   const auto tree = TreeOf(openBox);
   openBox->RemovePolygon(openBox->GetPolygon(1));
+  // Two boxes in one place, each with vertices of its own.
+  const auto doubled = MakeBox({0, 0, 0}, {2, 2, 2});
+  const auto copy =
+      MakeConvex({{-1, 0, 0, 0}, {1, 0, 0, -2}, {0, -1, 0, 0}, {0, 1, 0, -2}, {0, 0, -1, 0}, {0, 0, 1, -2}});
+  for (const auto& [polygon, orientation] : copy->GetAllPolygonsAndOrientations()) {
+    doubled->AddAPolygon(polygon, orientation);
+  }
   const std::vector<std::pair<Ref<ZylQevBSPPolyhedron>, const char*>> cases{
       {MakeBox({0.5, 0.5, 0.5}, {1, 1, 1}), "is classified IN wrt tree"},
       {MakeBox({3, 3, 3}, {4, 4, 4}), "is classified OUT wrt tree"},
       {MakeBox({3, 3, 3}, {4, 4, 4}), " : 24 point(s) have been classified IN or OUT !"},
+      {MakeConvex({{1, 0.5, 0, -5.75},
+                   {-1, -0.5, 0, 4.75},
+                   {-0.5, 1, 0, -2.25},
+                   {0.5, -1, 0, 1.25},
+                   {0, 0, 1, -4},
+                   {0, 0, -1, 3}}),
+       " : 24 point(s) have been classified IN or OUT !"},
+      {doubled, "error in CheckVerticesNonDuplication !"},
       {openBox, "volume check has failed ! (Ref = 8 / Visu = 0)"},
       {nullptr, "error in CheckVolumeVisuPolyhedron !"}};
   for (const auto& [boundary, line] : cases) {

@@ -8,8 +8,9 @@
 
 class ZylQevBSPTree;
 
-/// A debugging aid: checks a visible boundary against the tree, which it borrows. The boundary must lie between IN and
-/// OUT cells and enclose their volume. The volume test computes the tree's regions, which may also simplify the tree.
+/// A debugging aid: checks a visible boundary against the tree, which it borrows and leaves as it is. The boundary must
+/// lie between IN and OUT cells, have none of its vertices inside either, enclose their volume, pair every edge with
+/// one that runs the other way and hold one vertex object for each place; the last two hold once it is closed.
 class ZYL_API ZylQevBSPCheckVisuOperator {
  public:
   /// Checks the boundary that the tree shows now.
@@ -24,6 +25,8 @@ class ZYL_API ZylQevBSPCheckVisuOperator {
   ZylQevErrorTypes CheckPVAreNeutralWRTTree() const;
   ZylQevErrorTypes Test_ClassifyPVVerticesWRTTree() const;
   ZylQevErrorTypes CheckVolumeVisuPolyhedron() const;
+  ZylQevErrorTypes CheckEdgeWatertighness() const;
+  ZylQevErrorTypes CheckVerticesNonDuplication() const;
 
   ZylQevBSPTree& m_Tree;
   std::vector<zyl::Ref<ZylQevBSPPolyhedron>> m_Polyhedra;
