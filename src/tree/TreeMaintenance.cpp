@@ -36,6 +36,14 @@ void MergeUpwards(ZylQevBSPTreeNode* node) {
   }
 }
 
+/// Whether every boolean since the subtree grew has kept its visible boundary current, so that the boundary still
+/// bounds its solid. Leaves and spatial-partition nodes show nothing of their own.
+bool IsBoundaryCurrent(const ZylQevBSPTreeNode& top) {
+  return !FindNode(&top, [](const ZylQevBSPTreeNode& node) {
+    return !node.IsALeaf() && !node.IsSpartialPartitionNode() && !node.IsVisuTracked();
+  });
+}
+
 /// A subtree on its way to be replaced by the conversion of its visible boundary.
 class Rebuild {
  public:
@@ -128,8 +136,9 @@ ZylQevErrorTypes ZylQevBSPTree::RebuildOldTreeNode(const tbb::concurrent_vector<
     SpatialLeaf& leaf = found->second;
     if (++leaf.booleansSinceRebuild <= iNbSteps) continue;
     leaf.booleansSinceRebuild = 0;
+    // A rebuild from a stale boundary would undo what the booleans that left it stale did.
     for (ZylQevBSPTreeNode* child : {leaf.node->GetLeftChild(), leaf.node->GetRightChild()}) {
-      if (child) rebuilds.emplace_back(*this, *child);
+      if (child && IsBoundaryCurrent(*child)) rebuilds.emplace_back(*this, *child);
     }
   }
 

@@ -112,6 +112,25 @@ TEST(BooleanOperator, TheCallbackSetsTheSideOfEveryLeafThatAPieceGrows) {
   }
 }
 
+TEST(BooleanOperator, ARebuildNeverUndoesABooleanThatLeftTheBoundaryStale) {
+  Workpiece workpiece(kUnitCells);
+  workpiece.isReplayed = false;
+  const auto solid = MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 2.5});
+  workpiece.Apply(kUnite, solid);
+  const auto pocket = MakeBox({1.25, 1.25, 1.25}, {2.75, 2.75, 3});
+  ZylQevBSPBooleanOperator unseen = workpiece.Prepare(pocket);
+  unseen.SetUpdateVisu(false);
+  ASSERT_EQ(unseen.RunSubstract(1, nullptr), kSuccess);
+
+  // Each of these reaches the cells of the pocket often enough to have them rebuilt.
+  workpiece.rebuildSteps = 1;
+  const auto slot = MakeBox({0.75, 0.75, 2}, {3.25, 3.25, 2.25});
+  for (int i = 0; i < 3; ++i) workpiece.Apply(kSubtract, slot);
+  ExpectSolid(*workpiece.tree, [&](const ZylMathPoint& point) {
+    return Contains(solid, point) && !Contains(pocket, point) && !Contains(slot, point);
+  });
+}
+
 TEST(BooleanOperator, AStaleBoundaryNeverSpoilsTheSolid) {
   Random random(4);
   for (int chain = 0; chain < 200 && !HasFailure(); ++chain) {

@@ -72,10 +72,11 @@ class ZYL_API ZylQevBSPBooleanOperator {
   void DisableOBBInclusionTest() { m_IsOBBInclusionTestDisabled = true; }
 
   /// A spatial leaf has its subtrees rebuilt from their visible boundary by the run that reaches it after `iSteps`
-  /// others. Never when `iSteps` is 0 or the visible boundary is not kept current.
+  /// others. Never when `iSteps` is 0 or the visible boundary is not kept current, nor a subtree whose boundary an
+  /// earlier run left stale.
   void SetRebuildNbSteps(std::size_t iSteps) { m_RebuildSteps = iSteps; }
 
-  /// These two have no effect.
+  /// No operation consults these two.
   void SetEnableDebug(bool /*iDebug*/) {}
   void SetProtoPolyhedronBoolean() {}
 

@@ -57,7 +57,7 @@ class ZYL_API ZylXafBSPSweepSpatialDispatcher {
   void SetMaxTreeDepth(std::size_t iDepth) { m_MaxTreeDepth = iDepth; }
   void SetMaxNbPolygonsInCell(std::size_t iCount) { m_MaxNbPolygonsInCell = iCount; }
 
-  /// These three have no effect.
+  /// No operation consults these three.
   void SetKeepCoplanarPolygons() {}
   void SetOctreeRefinementOnly() {}
   void SetPlanesForDispatching(const std::unordered_map<ZylQevBSPPlane*, int>& /*iPlanes*/) {}

@@ -108,7 +108,8 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   void SetTreeContainSpatialNodes(bool iContainsSpatialNodes);
 
   /// Counts one more boolean for each impacted spatial-partition leaf, and rebuilds from their visible boundary the
-  /// child subtrees of those whose count passes `iNbSteps`. Answers `kNotFound` for a leaf that has no count.
+  /// child subtrees of those whose count passes `iNbSteps`. A subtree whose boundary a boolean left stale stays as it
+  /// is. Answers `kNotFound` for a leaf that has no count.
   ZylQevErrorTypes RebuildOldTreeNode(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                       std::size_t iNbSteps);
 
