@@ -147,6 +147,7 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::RunBooleanOperation(Type iType, bool 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::FinishRun(const MergeOutcome& iOutcome, bool iSimplify,
                                                      std::size_t iNbPieces) {
   m_ImpactedSpatialNodes = ListOnce(iOutcome.impactedSpatialNodes);
+  if (!m_UpdateVisu && iOutcome.isTreeModified) m_BSP->SetBoundaryStale(m_ImpactedSpatialNodes);
   KeepReport(iOutcome.report);
   if (iOutcome.blossomFailure) {
     return Fail(iOutcome.walkFailure ? iOutcome.walkFailure : iOutcome.blossomFailure, kRunBooleanOperation,

@@ -36,14 +36,6 @@ void MergeUpwards(ZylQevBSPTreeNode* node) {
   }
 }
 
-/// Whether every boolean since the subtree grew has kept its visible boundary current, so that the boundary still
-/// bounds its solid. Leaves and spatial-partition nodes show nothing of their own.
-bool IsBoundaryCurrent(const ZylQevBSPTreeNode& top) {
-  return !FindNode(&top, [](const ZylQevBSPTreeNode& node) {
-    return !node.IsALeaf() && !node.IsSpartialPartitionNode() && !node.IsVisuTracked();
-  });
-}
-
 /// A subtree on its way to be replaced by the conversion of its visible boundary.
 class Rebuild {
  public:
@@ -124,6 +116,18 @@ void ZylQevBSPTree::ForgetDetachedSpatialLeaves() {
   erase_if(m_SpatialLeaves, [](const auto& entry) { return entry.second.node->GetRefCount() == 0; });
 }
 
+void ZylQevBSPTree::SetBoundaryStale(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves) {
+  for (const ZylQevBSPTreeNode* impacted : iImpactedLeaves) {
+    if (const auto found = m_SpatialLeaves.find(impacted); found != m_SpatialLeaves.end()) {
+      found->second.isBoundaryStale = true;
+    }
+  }
+}
+
+void ZylQevBSPTree::SetBoundaryCurrent() {
+  for (auto& [node, leaf] : m_SpatialLeaves) leaf.isBoundaryStale = false;
+}
+
 ZylQevErrorTypes ZylQevBSPTree::RebuildOldTreeNode(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                                    std::size_t iNbSteps) {
   std::vector<Rebuild> rebuilds;
@@ -137,8 +141,9 @@ ZylQevErrorTypes ZylQevBSPTree::RebuildOldTreeNode(const tbb::concurrent_vector<
     if (++leaf.booleansSinceRebuild <= iNbSteps) continue;
     leaf.booleansSinceRebuild = 0;
     // A rebuild from a stale boundary would undo what the booleans that left it stale did.
+    if (leaf.isBoundaryStale) continue;
     for (ZylQevBSPTreeNode* child : {leaf.node->GetLeftChild(), leaf.node->GetRightChild()}) {
-      if (child && IsBoundaryCurrent(*child)) rebuilds.emplace_back(*this, *child);
+      if (child) rebuilds.emplace_back(*this, *child);
     }
   }
 

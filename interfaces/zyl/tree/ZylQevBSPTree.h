@@ -108,10 +108,15 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   void SetTreeContainSpatialNodes(bool iContainsSpatialNodes);
 
   /// Counts one more boolean for each impacted spatial-partition leaf, and rebuilds from their visible boundary the
-  /// child subtrees of those whose count passes `iNbSteps`. A subtree whose boundary a boolean left stale stays as it
-  /// is. Answers `kNotFound` for a leaf that has no count.
+  /// child subtrees of those whose count passes `iNbSteps`, unless their boundary is stale. Answers `kNotFound` for a
+  /// leaf that has no count.
   ZylQevErrorTypes RebuildOldTreeNode(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                       std::size_t iNbSteps);
+  /// The booleans that reached these spatial-partition leaves changed their subtrees without keeping the visible
+  /// boundary current, so no rebuild may start from it until the whole boundary is computed anew.
+  void SetBoundaryStale(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves);
+  /// The whole visible boundary has been computed anew.
+  void SetBoundaryCurrent();
 
   /// Draws a small tree on the console.
   void Dump() const;
@@ -127,6 +132,7 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   struct SpatialLeaf {
     zyl::Ref<ZylQevBSPTreeNode> node;
     std::uint64_t booleansSinceRebuild = 0;
+    bool isBoundaryStale = false;
   };
 
   ZylQevBSPTreeNode* StartOrRoot(ZylQevBSPTreeNode* iStart) const { return iStart ? iStart : m_Root.get(); }

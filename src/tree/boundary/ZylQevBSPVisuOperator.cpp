@@ -87,6 +87,7 @@ ZylQevErrorTypes ZylQevBSPVisuOperator::Run() {
   PrintLine("\t--> Passage dans ZylQevBSPVisuOperator::Run");
   if (m_RemoveExistingVisu) CleanVisu();
   if (const auto error = ComputeVisu()) return Fail(error, "ZylQevBSPVisuOperator::ComputeVisu");
+  if (m_RemoveExistingVisu) m_Tree->SetBoundaryCurrent();
   return kSuccess;
 }
 
