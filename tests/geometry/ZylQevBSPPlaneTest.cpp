@@ -1,7 +1,10 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <zyl/geometry/ZylQevBSPPlane.h>
 
+#include "support/Console.h"
 #include "support/Primitives.h"
 
 using namespace zyl;
@@ -37,6 +40,28 @@ TEST(ZylQevBSPPlane, MeasuresAndProjects) {
   EXPECT_EQ(plane->GetCertainSide({{0, 0, 1.5}, {1, 1, 2}}), kInFront);
   EXPECT_EQ(plane->GetCertainSide({{0, 0, 1}, {1, 1, 2}}), kUndecided);
   EXPECT_EQ(plane->GetCertainSide({{0, 0, -1}, {1, 1, 0}}), kBehind);
+}
+
+TEST(ZylQevBSPPlane, ProjectsWhateverTheLengthOfItsNormal) {
+  const std::pair<PlaneRef, ZylMathPoint> cases[] = {
+      {PlaneThrough({0, 0, 5}, {1e-3, 0, 5}, {0, 1e-3, 5}), {0, 0, 5}},
+      {PlaneOf({1e-4, 0, 0, -1e-4}), {1, 0, 0}},
+      {PlaneOf({0, 3e-200, 0, 6e-200}), {0, -2, 0}},
+      {PlaneOf({0, 0, 1e200, -3e200}), {0, 0, 3}},
+  };
+  for (const auto& [plane, origin] : cases) {
+    EXPECT_EQ(plane->GetPointOnPlane(), origin);
+    EXPECT_EQ(plane->GetSquareDistanceTo(origin), 0);
+  }
+  EXPECT_EQ(PlaneOf({1e-4, 0, 0, -1e-4})->GetSquareDistanceTo({3, 7, 7}), 4);
+}
+
+TEST(ZylQevBSPPlane, RefusesToProjectOnAPlaneWithoutNormal) {
+  const PlaneRef plane = PlaneThrough({1, 2, 3}, {2, 4, 6}, {3, 6, 9});
+  const CapturedConsole console;
+  EXPECT_TRUE(std::isnan(plane->GetPointOnPlane().x));
+  EXPECT_TRUE(std::isnan(plane->GetSquareDistanceTo({0, 0, 0})));
+  EXPECT_TRUE(console.Contains("the plane has no normal"));
 }
 
 TEST(ZylQevBSP3PointsPlane, HandsOutItsEquationInEveryKind) {

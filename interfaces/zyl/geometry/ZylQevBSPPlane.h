@@ -63,8 +63,10 @@ class ZYL_API ZylQevBSPPlane : public zyl::RefCounted<ZylQevBSPPlane> {
   /// The coordinate axis along which the exact normal is known to lie, whatever its length, or `kNoAxis`.
   int GetNormalAxis() const { return m_NormalAxis; }
 
+  /// The squared Euclidean distance, however short or long the normal. NaN, with an error line, for a zero normal.
   double GetSquareDistanceTo(const ZylMathPoint& iPoint) const;
-  /// The orthogonal projection. The normal's squared length must exceed 1e-7.
+  /// The orthogonal projection, however short or long the normal. NaN coordinates, with an error line, for a zero
+  /// normal, which no point lies on or every point does.
   ZylMathPoint ProjectPointOnPlane(const ZylMathPoint& iPoint) const;
   /// The projection of the origin.
   ZylMathPoint GetPointOnPlane() const { return ProjectPointOnPlane({}); }
