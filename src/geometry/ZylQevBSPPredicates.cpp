@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "geometry/AxisEquation.h"
 #include "geometry/Coincidence.h"
 #include "geometry/ErrorBounds.h"
 #include "geometry/Formulas.h"
+#include "platform/system/Messages.h"
 
 using namespace zyl;
 
@@ -54,9 +56,9 @@ bool LiesOnPlanesOf(const auto& point, const ZylQevBSPPoint& other) {
                              [&](const auto* plane) { return IsPointInFrontOfPlane(*plane, point) == kOnPlane; });
 }
 
-int IsCrossing(const ZylQevBSPPlane& plane, const ZylMathPoint* corners, ZylQevExtendedBool* commonSide) {
+int IsCrossing(const ZylQevBSPPlane& plane, std::span<const ZylMathPoint> corners, ZylQevExtendedBool* commonSide) {
   ZylQevExtendedBool common = kUndecided;
-  for (int i = 0; i < kNbCorners && common != kUndefined; ++i) {
+  for (std::size_t i = 0; i < corners.size() && common != kUndefined; ++i) {
     const ZylQevExtendedBool side = IsPointInFrontOfPlane(plane, corners[i]);
     if (side != kOnPlane) common = common == kUndecided || common == side ? side : kUndefined;
   }
@@ -128,12 +130,15 @@ ZylQevExtendedBool IsPointValid(const ZylQevBSPPoint& iPoint) {
 }
 
 int IsCrossingOBB(const ZylQevBSPPlane* iPlane, const ZylListValZylMathPoint& iCorners, ZylQevExtendedBool* oSide) {
-  return IsCrossing(*iPlane, &iCorners[1], oSide);
+  if (IsNull(iPlane, "iPlane")) return 0;
+  const auto nbCorners = static_cast<std::size_t>(std::clamp(iCorners.Size(), 0, kNbCorners));
+  return IsCrossing(*iPlane, std::span(iCorners.begin(), nbCorners), oSide);
 }
 
 int IsCrossingOBB(const ZylQevBSPPlane* iPlane, const std::array<ZylMathPoint, 8>& iCorners,
                   ZylQevExtendedBool* oSide) {
-  return IsCrossing(*iPlane, iCorners.data(), oSide);
+  if (IsNull(iPlane, "iPlane")) return 0;
+  return IsCrossing(*iPlane, iCorners, oSide);
 }
 
 int SignOf3PlanesDeterminant(const ZylQevBSPPlane& iP1, const ZylQevBSPPlane& iP2, const ZylQevBSPPlane& iP3) {

@@ -9,6 +9,7 @@
 
 #include "geometry/RationalScene.h"
 #include "geometry/SideOfPlane.h"
+#include "support/Console.h"
 
 using namespace zyl;
 using namespace zyl::test;
@@ -176,6 +177,25 @@ TEST(ZylQevBSPPredicates, APlaneThatOnlyTouchesABoxDoesNotCrossIt) {
     EXPECT_EQ(IsCrossingOBB(PlaneOf(plane).get(), corners, &side), expected == kUndefined);
     EXPECT_EQ(side, expected);
   }
+}
+
+TEST(ZylQevBSPPredicates, AShortListOfCornersIsJudgedByThoseItHolds) {
+  const PlaneRef plane = PlaneOf({0, 0, 1, -0.5});
+  const struct {
+    ZylListValZylMathPoint corners;
+    int crossing;
+    ZylQevExtendedBool side;
+  } cases[] = {{{}, 0, kUndecided},
+               {{ZylMathPoint{0, 0, 0}}, 0, kBehind},
+               {{ZylMathPoint{0, 0, 0}, ZylMathPoint{0, 0, 1}}, 1, kUndefined},
+               {{ZylMathPoint{0, 0, 1}, ZylMathPoint{5, 5, 1}}, 0, kInFront}};
+  for (const auto& [corners, crossing, expected] : cases) {
+    ZylQevExtendedBool side{};
+    EXPECT_EQ(IsCrossingOBB(plane.get(), corners, &side), crossing);
+    EXPECT_EQ(side, expected);
+  }
+  const CapturedConsole console;
+  EXPECT_EQ(IsCrossingOBB(nullptr, ZylListValZylMathPoint{ZylMathPoint{}, ZylMathPoint{0, 0, 1}}), 0);
 }
 
 TEST(ZylQevBSPPredicates, InputThatIsNotFiniteLeavesTheSignUndecided) {

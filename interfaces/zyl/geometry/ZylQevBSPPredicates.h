@@ -78,7 +78,8 @@ ZYL_API ZylQevExtendedBool IsPointOnLine(const ZylQevBSPLine& iLine, const ZylQe
 ZYL_API ZylQevExtendedBool IsPointValid(const ZylQevBSPPoint& iPoint);
 
 /// 1 when the plane strictly separates two of the eight corners, else 0. `oSide`, when given, is 0 for a crossing, else
-/// the side of the corners that are off the plane, or `kUndecided` when none is.
+/// the side of the corners that are off the plane, or `kUndecided` when none is. A list of fewer corners is judged by
+/// those it holds; a null plane crosses nothing.
 ZYL_API int IsCrossingOBB(const ZylQevBSPPlane* iPlane, const ZylListValZylMathPoint& iCorners,
                           ZylQevExtendedBool* oSide = nullptr);
 ZYL_API int IsCrossingOBB(const ZylQevBSPPlane* iPlane, const std::array<ZylMathPoint, 8>& iCorners,
