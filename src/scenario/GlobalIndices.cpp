@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@ using namespace zyl;
 namespace {
 
 constexpr int kQuadrupleSize = 4;
+constexpr int kNoIndex = -1;
 
 struct Position {
   int id = 0;
@@ -36,7 +39,10 @@ ZylQevErrorTypes FailExpansion(ZylQevErrorTypes code, const char* reason) {
 }  // namespace
 
 int ZylQevScenarioImpl::GetGlobalIndexFromLocalIndex(int iTrajID, int iLocalIndex) const {
-  return m_FirstIndices[iTrajID - 1] + iLocalIndex;
+  if (iTrajID < 1 || iTrajID > std::ssize(m_Trajectories)) return kNoIndex;
+  const int nbIntervals = m_Trajectories[static_cast<std::size_t>(iTrajID) - 1].trajectory->GetNbIntervals();
+  if (iLocalIndex < 0 || iLocalIndex > nbIntervals) return kNoIndex;
+  return m_FirstIndices[static_cast<std::size_t>(iTrajID) - 1] + iLocalIndex;
 }
 
 bool ZylQevScenarioImpl::GetLocalIndexFromGlobalIndex(int iGlobalIndex, int& oTrajID, int& oLocalIndex) const {

@@ -16,10 +16,11 @@ using ConversionData = ZylQevAnalyticalToolImpl::DataForAnalyticalConversion;
 /// Why a profile cannot be converted; empty when it can.
 using ConversionFailure = std::string_view;
 
-/// The points in use, of a part that may be constant.
+/// The points in use, of a part that may be constant; none when the part's last index lies outside its points.
 template <class Part>
 auto PointsOf(Part& part) {
-  return std::span(part.points).first(static_cast<std::size_t>(part.lastPointIndex) + 1);
+  const bool isInRange = part.lastPointIndex >= 0 && part.lastPointIndex < QevConvexAnalyticalToolPart::kMaxPoints;
+  return std::span(part.points).first(isInRange ? static_cast<std::size_t>(part.lastPointIndex) + 1 : 0);
 }
 
 /// Makes the record that of a tool without parts.

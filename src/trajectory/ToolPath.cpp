@@ -7,6 +7,7 @@
 #include <zyl/geometry/ZylQevErrorTypes.h>
 #include <zyl/platform/stream/ZylMathStream.h>
 
+#include "platform/system/Messages.h"
 #include "stream/Fields.h"
 #include "stream/Grids.h"
 #include "trajectory/CuttingIndices.h"
@@ -36,6 +37,12 @@ int ToolPath::AssignCuttingIndices(const unsigned* iIndices, int iNb) {
   if (!iIndices) return kFailure;
   m_CuttingIndices = ExpandCuttingIndices(iIndices, iNb, NbIntervals());
   return m_CuttingIndices.empty() ? kCountMismatch : kSuccess;
+}
+
+bool ToolPath::ReadPoint(int iIndex, ZylMathPoint& oPoint, const char* iCaller) const {
+  if (!HoldsPoint(iIndex)) return Fail(false, iCaller, " : there is no point ", iIndex, " among ", m_Points.size());
+  oPoint = m_Points[static_cast<std::size_t>(iIndex)];
+  return true;
 }
 
 void ToolPath::ReversePoints() { std::ranges::reverse(m_Points); }

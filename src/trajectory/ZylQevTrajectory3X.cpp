@@ -17,7 +17,7 @@ ZylUnicodeString ZylQevTrajectory3X::GetTrajectoryTypeAsString() const {
 }
 
 void ZylQevTrajectory3X::GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVector* oAxis) const {
-  oPoint = GetPoints()[iIndex];
+  if (!ReadPoint(iIndex, oPoint, "ZylQevTrajectory3X::GetPoint")) return;
   if (oAxis) *oAxis = m_InitialAxis;
 }
 

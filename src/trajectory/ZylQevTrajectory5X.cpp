@@ -29,8 +29,8 @@ void ZylQevTrajectory5X::Reverse() {
 }
 
 void ZylQevTrajectory5X::GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVector* oAxis) const {
-  oPoint = GetPoints()[iIndex];
-  if (oAxis) *oAxis = m_Axes[iIndex];
+  if (!ReadPoint(iIndex, oPoint, "ZylQevTrajectory5X::GetPoint")) return;
+  if (oAxis) *oAxis = m_Axes[static_cast<std::size_t>(iIndex)];
 }
 
 void ZylQevTrajectory5X::GetInitialAxis(ZylMathVector& oAxis) const {

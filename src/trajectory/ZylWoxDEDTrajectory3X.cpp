@@ -10,7 +10,7 @@ ZylWoxDEDTrajectory3X::ZylWoxDEDTrajectory3X(const std::vector<ZylMathPoint>& iP
     : ZylWoxDEDTrajectory(Move3Axis, iPoints, iDuplicated), m_InitialAxis(kVerticalAxis) {}
 
 void ZylWoxDEDTrajectory3X::GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVector* oAxis) const {
-  oPoint = GetPoints()[iIndex];
+  if (!ReadPoint(iIndex, oPoint, "ZylWoxDEDTrajectory3X::GetPoint")) return;
   if (oAxis) *oAxis = m_InitialAxis;
 }
 

@@ -31,8 +31,8 @@ void ZylWoxDEDTrajectory5X::GetInitialAxis(ZylMathVector& oAxis) const {
 }
 
 void ZylWoxDEDTrajectory5X::GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVector* oAxis) const {
-  oPoint = GetPoints()[iIndex];
-  if (oAxis) *oAxis = m_Axes[iIndex];
+  if (!ReadPoint(iIndex, oPoint, "ZylWoxDEDTrajectory5X::GetPoint")) return;
+  if (oAxis) *oAxis = m_Axes[static_cast<std::size_t>(iIndex)];
 }
 
 ZylWoxDEDTrajectory* ZylWoxDEDTrajectory5X::Extract(int iFirst, int iLast) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/system/Messages.h"
 #include "trajectory/CuttingIndices.h"
 
 using namespace zyl;
@@ -89,6 +90,14 @@ void ZylWoxPowderBedTrajectory::Reverse() {
   const bool hasUnpairedPoint = m_Type == kPointPairs && m_Points.size() % 2 != 0;
   std::reverse(m_Points.begin(), m_Points.end() - hasUnpairedPoint);
   std::ranges::reverse(m_CuttingIndices);
+}
+
+bool ZylWoxPowderBedTrajectory::SetPoint(const ZylMathPoint2D& iPoint, std::size_t iIndex) {
+  if (iIndex >= m_Points.size()) {
+    return Fail(false, "ZylWoxPowderBedTrajectory::SetPoint : there is no point ", iIndex, " among ", m_Points.size());
+  }
+  m_Points[iIndex] = iPoint;
+  return true;
 }
 
 ZylQevErrorTypes ZylWoxPowderBedTrajectory::GetElementaryInterval(int iInterval, ZylMathPoint2D& oStart,

@@ -64,6 +64,14 @@ class GlobalIndices : public testing::Test {
   const CapturedConsole console;
 };
 
+TEST_F(GlobalIndices, AnIdentifierOrLocalIndexThatNoTrajectoryHoldsHasNoGlobalIndex) {
+  EXPECT_EQ(scenario->GetGlobalIndexFromLocalIndex(5, 0), -1);
+  AddChain(4);
+  for (const auto& [id, local] : {std::pair{0, 0}, {2, 0}, {100000000, 0}, {-7, 1}, {1, -1}, {1, 5}, {1, 2147483647}})
+    EXPECT_EQ(scenario->GetGlobalIndexFromLocalIndex(id, local), -1) << id << ' ' << local;
+  EXPECT_EQ(scenario->GetGlobalIndexFromLocalIndex(1, 4), 4);
+}
+
 TEST_F(GlobalIndices, EachPointHasOneIndex) {
   EXPECT_EQ(scenario->GetToolFromGlobalIndex(0), nullptr);
   EXPECT_EQ(Expansion(*scenario, 0, 1).code, kMissingToolOrTrajectory);

@@ -1,9 +1,14 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
+#include <zyl/trajectory/ZylQevTrajectory3X.h>
+#include <zyl/trajectory/ZylQevTrajectory5X.h>
 #include <zyl/trajectory/ZylWoxDEDTrajectory3X.h>
 #include <zyl/trajectory/ZylWoxDEDTrajectory5X.h>
 #include <zyl/trajectory/ZylWoxPowderBedTrajectory.h>
 
+#include "support/Console.h"
 #include "support/SampleScenarios.h"
 #include "trajectory/Inspect.h"
 
@@ -25,6 +30,41 @@ std::vector<double> EndsOf(const ZylJuvTrajectory& trajectory) {
   for (int i = 0; dynamic_cast<const PowderBed&>(trajectory).GetElementaryInterval(i, start, end) == kSuccess; ++i)
     ends.insert(ends.end(), {start.x, end.x});
   return ends;
+}
+
+TEST(ZylWoxTrajectory, APointThatDoesNotExistIsNeitherReadNorWritten) {
+  const CapturedConsole console;
+  const ZylMathPoint untouched{7, 7, 7};
+  const ZylMathVector untouchedAxis{7, 7, 7};
+  const ZylQevTrajectory3X machining3(RisingPoints(3), false);
+  const ZylQevTrajectory5X machining5(RisingPoints(3), TiltedAxes(3), false);
+  const ZylWoxDEDTrajectory3X deposition3(RisingPoints(3), false);
+  const ZylWoxDEDTrajectory5X deposition5(RisingPoints(3), TiltedAxes(3), false);
+  const std::function<void(int, ZylMathPoint&, ZylMathVector*)> readers[] = {
+      [&](int i, ZylMathPoint& p, ZylMathVector* a) { machining3.GetPoint(i, p, a); },
+      [&](int i, ZylMathPoint& p, ZylMathVector* a) { machining5.GetPoint(i, p, a); },
+      [&](int i, ZylMathPoint& p, ZylMathVector* a) { deposition3.GetPoint(i, p, a); },
+      [&](int i, ZylMathPoint& p, ZylMathVector* a) { deposition5.GetPoint(i, p, a); },
+  };
+  for (const auto& read : readers) {
+    for (const int index : {-1, 3, 100000000}) {
+      ZylMathPoint point = untouched;
+      ZylMathVector axis = untouchedAxis;
+      read(index, point, &axis);
+      EXPECT_EQ(point, untouched) << index;
+      EXPECT_EQ(axis, untouchedAxis) << index;
+    }
+    ZylMathPoint last;
+    read(2, last, nullptr);
+    EXPECT_EQ(last, RisingPoints(3)[2]);
+  }
+
+  const auto bed = FivePoints(PowderBed::kChainedPoints);
+  EXPECT_FALSE(bed->SetPoint({9, 9}, 5));
+  EXPECT_FALSE(bed->SetPoint({9, 9}, ~std::size_t{0}));
+  EXPECT_TRUE(bed->SetPoint({9, 9}, 4));
+  EXPECT_EQ(bed->GetPoints().back(), (ZylMathPoint2D{9, 9}));
+  EXPECT_TRUE(console.Contains("there is no point 100000000 among 3"));
 }
 
 TEST(ZylWoxDEDTrajectory, ASinglePointMakesAnInterval) {

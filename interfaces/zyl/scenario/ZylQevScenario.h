@@ -142,7 +142,7 @@ class ZYL_API ZylQevScenario : public ZylQevBase {
                                                       ZylRawCollint& oMachineQuadruples, int iUnused,
                                                       bool iReverse) const = 0;
 
-  /// The trajectory must exist.
+  /// -1 when there is no such trajectory, or the trajectory has no such point.
   virtual int GetGlobalIndexFromLocalIndex(int iTrajID, int iLocalIndex) const = 0;
   /// Appends a record for the trajectory that holds the index and one for its machine trajectory, and tells for each
   /// whether there is one.
@@ -172,13 +172,13 @@ class ZYL_API ZylQevScenario : public ZylQevBase {
   /// first record that cannot be written; the stream is then incomplete.
   virtual ZylQevErrorTypes Stream(ZylMathStream& ioStream) const = 0;
   /// Appends a streamed scenario, whose identifiers move up behind those in use, and answers 0. A stock that fails its
-  /// checks answers as in `AddNewSolid`, an invalid association 10 and any other invalid record a positive code. A
-  /// stream that ends too soon throws `ZylMathStreamError`. The scenario changes only on success.
+  /// checks answers as in `AddNewSolid`, an invalid association 10 and any other invalid record a positive code; a
+  /// stream that ends too soon, or memory that runs out, 1. The scenario changes only on success.
   virtual int UnStream(ZylMathStream& ioStream) = 0;
   /// Answers as `Stream`, or 1 when the disk fails. After a failure the previous file is whole.
   virtual ZylQevErrorTypes WriteToFile(const ZylUnicodeString& iPath) const = 0;
   /// Answers 1 for a file that is missing, cut short or damaged. A file whose checksum holds is given to `UnStream`,
-  /// whose answer or exception is passed on.
+  /// whose answer is passed on.
   virtual int ReadFromFile(const ZylUnicodeString& iPath) = 0;
 
   /// Null for an unknown identifier.

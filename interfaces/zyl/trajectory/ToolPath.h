@@ -21,6 +21,7 @@ class ZYL_API ToolPath {
  public:
   unsigned GetNbPoints() const { return static_cast<unsigned>(m_Points.size()); }
   const std::vector<ZylMathPoint>& GetPoints() const { return m_Points; }
+  bool HoldsPoint(int iIndex) const { return iIndex >= 0 && static_cast<std::size_t>(iIndex) < m_Points.size(); }
 
   /// False for a single interval, whose two layouts are the same.
   bool ArePointsDuplicatedBetweenIntervals() const {
@@ -47,6 +48,8 @@ class ZYL_API ToolPath {
   void SetNbIntervalsAndStartCuttingIndex(unsigned iNb, unsigned iStart);
 
   int NbIntervals() const { return static_cast<int>(m_NbIntervals); }
+  /// Copies point `iIndex`; answers false, with an error line that names `iCaller`, for a point that does not exist.
+  bool ReadPoint(int iIndex, ZylMathPoint& oPoint, const char* iCaller) const;
   const unsigned* CuttingIndices() const { return m_CuttingIndices.empty() ? nullptr : m_CuttingIndices.data(); }
   int AssignCuttingIndices(const unsigned* iIndices, int iNb);
   void ReversePoints();

@@ -35,7 +35,8 @@ class ZYL_API ZylQevTrajectory : public ZylJuvTrajectory, public zyl::ToolPath {
   virtual const ZylQevTrajectory5X* GetAsTrajectory5X() const { return nullptr; }
   virtual const ZylQevTrajectory6X* GetAsTrajectory6X() const { return nullptr; }
   virtual const ZylMathPoint* GetAllPoints() const { return GetPoints().data(); }
-  /// The point and, when `oAxis` is given, the tool axis there.
+  /// The point and, when `oAxis` is given, the tool axis there. Both are left untouched, with an error line, for a
+  /// point that does not exist.
   virtual void GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVector* oAxis = nullptr) const = 0;
   /// One tool axis for each point; null for three axes.
   virtual const ZylMathVector* GetAllAxis() const = 0;
@@ -52,7 +53,7 @@ class ZYL_API ZylQevTrajectory : public ZylJuvTrajectory, public zyl::ToolPath {
   /// fills a cache, so it must not run beside another.
   virtual const float* GetAllPointsAsFloat() const;
   /// Reads a record from its version on. Answers 0, 1 for counts that disagree and 2 for a number that is not finite.
-  /// After a failure or an exception the trajectory is only fit to be released.
+  /// A stream that ends too soon answers 1. After a failure the trajectory is only fit to be released.
   virtual int UnStream(ZylMathStream& ioStream);
 
   /// What all the intervals have in common, or `kMixedMotion`.

@@ -40,8 +40,8 @@ class ZYL_API ZylWoxPowderBedTrajectory : public ZylWoxTrajectory {
   AdditiveType GetAdditiveType() const override { return kPowderBed; }
 
   void AddPoint(const ZylMathPoint2D& iPoint) { m_Points.push_back(iPoint); }
-  /// The point must exist.
-  void SetPoint(const ZylMathPoint2D& iPoint, std::size_t iIndex) { m_Points[iIndex] = iPoint; }
+  /// Answers false, with an error line and the points unchanged, for a point that does not exist.
+  bool SetPoint(const ZylMathPoint2D& iPoint, std::size_t iIndex);
   const std::vector<ZylMathPoint2D>& GetPoints() const { return m_Points; }
   const ZylMathPlane& GetPlane() const { return m_Plane; }
   int GetLayerID() const { return m_LayerID; }
