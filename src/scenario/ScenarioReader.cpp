@@ -12,6 +12,7 @@
 #include <zyl/trajectory/ZylQevTrajectory5X.h>
 #include <zyl/trajectory/ZylQevTrajectory6X.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "scenario/ScenarioFormat.h"
 #include "scenario/ZylQevScenarioImpl.h"
@@ -225,18 +226,22 @@ class ScenarioReader {
 }  // namespace
 
 int ZylQevScenarioImpl::UnStream(ZylMathStream& ioStream) {
-  ZylQevScenarioImpl read;
-  if (const int error = ScenarioReader(ioStream, read).Read()) return error;
-  Append(read);
-  return kSuccess;
+  return AnswerWithoutThrowing(kFailure, "ZylQevScenarioImpl::UnStream", [&]() -> int {
+    ZylQevScenarioImpl read;
+    if (const int error = ScenarioReader(ioStream, read).Read()) return error;
+    Append(read);
+    return kSuccess;
+  });
 }
 
 int ZylQevScenarioImpl::ReadFromFile(const ZylUnicodeString& iPath) {
-  ZylMathStream stream(iPath.c_str(), ZylHuxStreamType::kReadFile);
-  if (!stream.OpenReadStreamHeader(kScenarioHeaderVersion)) {
-    return Fail(kFailure, "The scenario file is missing, cut short or damaged: ", iPath);
-  }
-  const int result = UnStream(stream);
-  stream.CloseReadStreamHeader();
-  return result;
+  return AnswerWithoutThrowing(kFailure, "ZylQevScenarioImpl::ReadFromFile", [&]() -> int {
+    ZylMathStream stream(iPath.c_str(), ZylHuxStreamType::kReadFile);
+    if (!stream.OpenReadStreamHeader(kScenarioHeaderVersion)) {
+      return Fail(kFailure, "The scenario file is missing, cut short or damaged: ", iPath);
+    }
+    const int result = UnStream(stream);
+    stream.CloseReadStreamHeader();
+    return result;
+  });
 }

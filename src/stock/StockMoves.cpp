@@ -12,6 +12,7 @@
 #include <zyl/trajectory/ZylQevTrajectory5X.h>
 #include <zyl/tree/boundary/ZylQevBSPVisuOperator.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
@@ -96,13 +97,15 @@ ZylQevErrorTypes RecomputeBoundary(ZylQevBSPTree& tree, ZylQevBSPObjectFactory* 
 }  // namespace
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::MoveTool(ZylQevMoveToolSettings& ioSettings) {
-  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "MoveTool");
-  if (!m_BSPTree) return kFailure;
-  static const bool isDisabled = IsEnvSet("QEV_DISABLE_MOVE_TOOL");
-  if (isDisabled) return kSuccess;
-  static const bool isTraced = IsEnvSet("QEV_TRACE_MOVE_TOOL_INDEX");
-  if (isTraced) PrintLine(kMoveTool, " #", ioSettings.targetIndex);
-  return MoveToolImpl_BSP(ioSettings);
+  return AnswerWithoutThrowing(kFailure, "ZylJuvBSPStockImpl::MoveTool", [&]() -> ZylQevErrorTypes {
+    const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "MoveTool");
+    if (!m_BSPTree) return kFailure;
+    static const bool isDisabled = IsEnvSet("QEV_DISABLE_MOVE_TOOL");
+    if (isDisabled) return kSuccess;
+    static const bool isTraced = IsEnvSet("QEV_TRACE_MOVE_TOOL_INDEX");
+    if (isTraced) PrintLine(kMoveTool, " #", ioSettings.targetIndex);
+    return MoveToolImpl_BSP(ioSettings);
+  });
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::MoveToolImpl_BSP(ZylQevMoveToolSettings& ioSettings) {

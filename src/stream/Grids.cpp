@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 
 #include <zyl/platform/math/Constants.h>
 #include <zyl/stream/ZylQevStreamUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "stream/Fields.h"
 
 using namespace zyl;
@@ -154,22 +156,28 @@ int ZylQevStreamUtilities::WriteCompressedGridOfVectors(ZylMathStream& ioStream,
 
 int ZylQevStreamUtilities::ReadCompressedGridOfPointsWithAlloc(ZylMathStream& ioStream, double*& oXYZ, int& oNbU,
                                                                int& oNbV) {
-  return ReadIntoNewArray(ReadPointGrid, ioStream, oXYZ, oNbU, oNbV);
+  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::ReadCompressedGridOfPointsWithAlloc",
+                               [&]() -> int { return ReadIntoNewArray(ReadPointGrid, ioStream, oXYZ, oNbU, oNbV); });
 }
 
 int ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithAlloc(ZylMathStream& ioStream, double*& oXYZ, int& oNbU,
                                                                 int& oNbV) {
-  return ReadIntoNewArray(ReadVectorGrid, ioStream, oXYZ, oNbU, oNbV);
+  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithAlloc",
+                               [&]() -> int { return ReadIntoNewArray(ReadVectorGrid, ioStream, oXYZ, oNbU, oNbV); });
 }
 
 int ZylQevStreamUtilities::ReadCompressedGridOfPointsWithoutAlloc(ZylMathStream& ioStream, double* ioXYZ, int& oNbU,
                                                                   int& oNbV, unsigned iCapacity) {
-  return ReadIntoArray(ReadPointGrid, ioStream, ioXYZ, oNbU, oNbV, iCapacity);
+  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::ReadCompressedGridOfPointsWithoutAlloc", [&]() -> int {
+    return ReadIntoArray(ReadPointGrid, ioStream, ioXYZ, oNbU, oNbV, iCapacity);
+  });
 }
 
 int ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithoutAlloc(ZylMathStream& ioStream, double* ioXYZ, int& oNbU,
                                                                    int& oNbV, unsigned iCapacity) {
-  return ReadIntoArray(ReadVectorGrid, ioStream, ioXYZ, oNbU, oNbV, iCapacity);
+  return AnswerWithoutThrowing(
+      kFailure, "ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithoutAlloc",
+      [&]() -> int { return ReadIntoArray(ReadVectorGrid, ioStream, ioXYZ, oNbU, oNbV, iCapacity); });
 }
 
 int ZylQevStreamUtilities::WriteCompressedRegularArrayOfDouble(ZylMathStreamImpl* ioStream, const double* iValues,
@@ -182,13 +190,21 @@ int ZylQevStreamUtilities::WriteCompressedRegularArrayOfDouble(ZylMathStreamImpl
 
 int ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble(ZylMathStreamImpl* ioStream, double*& ioValues,
                                                               unsigned& oNb, unsigned iStride, unsigned iCapacity) {
-  if (!ioStream || iStride == 0) return kFailure;
-  std::vector<double> values;
-  if (const int error = ReadArray(*ioStream, iCapacity, values)) return error;
-  if (!ioValues) ioValues = new double[values.size() * iStride]();
-  for (std::size_t i = 0; i < values.size(); ++i) ioValues[i * iStride] = values[i];
-  oNb = static_cast<unsigned>(values.size());
-  return kSuccess;
+  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble", [&]() -> int {
+    if (!ioStream || iStride == 0) return kFailure;
+    if (ioValues && iCapacity == kAnyCount) {
+      return Fail(kFailure,
+                  "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble : the capacity of ioValues is "
+                  "not given");
+    }
+    std::vector<double> values;
+    if (const int error = ReadArray(*ioStream, iCapacity, values)) return error;
+    if (!ioValues) ioValues = new (std::nothrow) double[values.size() * iStride]();
+    if (!ioValues) return Fail(kFailure, "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble : out of memory");
+    for (std::size_t i = 0; i < values.size(); ++i) ioValues[i * iStride] = values[i];
+    oNb = static_cast<unsigned>(values.size());
+    return kSuccess;
+  });
 }
 
 namespace zyl {

@@ -6,6 +6,7 @@
 
 #include <zyl/stream/ZylQevStreamUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "stream/Fields.h"
 
@@ -45,16 +46,18 @@ int ZylQevStreamUtilities::WriteOBB(const ZylMathOBB& iBox, ZylMathStream& ioStr
 }
 
 int ZylQevStreamUtilities::ReadOBB(ZylMathOBB& oBox, ZylMathStream& ioStream) {
-  ZylMathOBB::Axes axes;
-  ZylMathVector halfExtents;
-  ZylMathPoint center;
-  for (ZylMathVector& axis : axes) ioStream.ReadVector(axis);
-  ioStream.ReadVector(halfExtents);
-  ioStream.ReadPoint(center);
-  const ZylMathOBB box(axes, halfExtents, center);
-  if (!IsFinite(box)) return kNotSupported;
-  oBox = box;
-  return kSuccess;
+  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::ReadOBB", [&]() -> int {
+    ZylMathOBB::Axes axes;
+    ZylMathVector halfExtents;
+    ZylMathPoint center;
+    for (ZylMathVector& axis : axes) ioStream.ReadVector(axis);
+    ioStream.ReadVector(halfExtents);
+    ioStream.ReadPoint(center);
+    const ZylMathOBB box(axes, halfExtents, center);
+    if (!IsFinite(box)) return kNotSupported;
+    oBox = box;
+    return kSuccess;
+  });
 }
 
 int ZylQevStreamUtilities::StreamMesh(const ZylIPolyMesh* iMesh, ZylMathStream& ioStream) {
@@ -71,15 +74,17 @@ int ZylQevStreamUtilities::StreamMesh(const ZylIPolyMesh* iMesh, ZylMathStream& 
 }
 
 int ZylQevStreamUtilities::UnStreamMesh(ZylMathStream& ioStream, ZylIPolyMesh*& oMesh) {
-  ReadByte(ioStream, "Version");
-  IndexedMesh content;
-  if (!ReadSize(ioStream, "NbVertices", content.points)) return kFailure;
-  for (ZylMathPoint& point : content.points) ioStream.ReadPoint(point, "Vertex");
-  if (!ReadSize(ioStream, "NbTriangles", content.triangles)) return kFailure;
-  for (int& vertex : content.triangles | std::views::join) ioStream.ReadLong(vertex, "Triangle");
+  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::UnStreamMesh", [&]() -> int {
+    ReadByte(ioStream, "Version");
+    IndexedMesh content;
+    if (!ReadSize(ioStream, "NbVertices", content.points)) return kFailure;
+    for (ZylMathPoint& point : content.points) ioStream.ReadPoint(point, "Vertex");
+    if (!ReadSize(ioStream, "NbTriangles", content.triangles)) return kFailure;
+    for (int& vertex : content.triangles | std::views::join) ioStream.ReadLong(vertex, "Triangle");
 
-  Ref<ZylIPolyMesh> mesh = NewMesh(content);
-  if (!mesh) return kFailure;
-  oMesh = mesh.detach();
-  return kSuccess;
+    Ref<ZylIPolyMesh> mesh = NewMesh(content);
+    if (!mesh) return kFailure;
+    oMesh = mesh.detach();
+    return kSuccess;
+  });
 }

@@ -5,6 +5,7 @@
 #include <zyl/trajectory/ZylWoxDEDTrajectory5X.h>
 #include <zyl/trajectory/ZylWoxPowderBedTrajectory.h>
 
+#include "geometry/Boundary.h"
 #include "stream/Fields.h"
 #include "stream/Grids.h"
 #include "trajectory/Records.h"
@@ -46,10 +47,12 @@ int ZylWoxTrajectory::Stream(ZylMathStream& ioStream) const {
 }
 
 ZylWoxTrajectory* ZylWoxTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) {
-  const unsigned char type = ReadByte(ioStream);
-  if (type == kPowderBed) return ZylWoxPowderBedTrajectory::CreateFromStream(ioStream, iLeadingByte);
-  if (type == kDirectedEnergy) return ZylWoxDEDTrajectory::CreateFromStream(ioStream);
-  return nullptr;
+  return AnswerWithoutThrowing(nullptr, "ZylWoxTrajectory::CreateFromStream", [&]() -> ZylWoxTrajectory* {
+    const unsigned char type = ReadByte(ioStream);
+    if (type == kPowderBed) return ZylWoxPowderBedTrajectory::CreateFromStream(ioStream, iLeadingByte);
+    if (type == kDirectedEnergy) return ZylWoxDEDTrajectory::CreateFromStream(ioStream);
+    return nullptr;
+  });
 }
 
 int ZylWoxDEDTrajectory::Stream(ZylMathStream& ioStream) const {
@@ -62,24 +65,28 @@ int ZylWoxDEDTrajectory::Stream(ZylMathStream& ioStream) const {
 }
 
 int ZylWoxDEDTrajectory::UnStream(ZylMathStream& ioStream) {
-  const int nbIntervals = ReadNbIntervals(ioStream);
-  return nbIntervals == 0 ? kInvalidTrajectory : UnStreamPath(ioStream, nbIntervals);
+  return AnswerWithoutThrowing(kFailure, "ZylWoxDEDTrajectory::UnStream", [&]() -> int {
+    const int nbIntervals = ReadNbIntervals(ioStream);
+    return nbIntervals == 0 ? kInvalidTrajectory : UnStreamPath(ioStream, nbIntervals);
+  });
 }
 
 ZylWoxDEDTrajectory* ZylWoxDEDTrajectory::CreateFromStream(ZylMathStream& ioStream) {
-  const unsigned char code = ReadByte(ioStream);
-  switch (code) {
-    case k25AxisCode:
-      return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move25Axis);
-    case k3AxisCode:
-      return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move3Axis);
-    case k4AxisCode:
-      return ZylWoxDEDTrajectory5X::CreateFromStream(ioStream, Move4Axis);
-    case k5AxisCode:
-      return ZylWoxDEDTrajectory5X::CreateFromStream(ioStream, Move5Axis);
-    default:
-      return nullptr;
-  }
+  return AnswerWithoutThrowing(nullptr, "ZylWoxDEDTrajectory::CreateFromStream", [&]() -> ZylWoxDEDTrajectory* {
+    const unsigned char code = ReadByte(ioStream);
+    switch (code) {
+      case k25AxisCode:
+        return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move25Axis);
+      case k3AxisCode:
+        return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move3Axis);
+      case k4AxisCode:
+        return ZylWoxDEDTrajectory5X::CreateFromStream(ioStream, Move4Axis);
+      case k5AxisCode:
+        return ZylWoxDEDTrajectory5X::CreateFromStream(ioStream, Move5Axis);
+      default:
+        return nullptr;
+    }
+  });
 }
 
 int ZylWoxDEDTrajectory3X::Stream(ZylMathStream& ioStream) const {
@@ -88,8 +95,10 @@ int ZylWoxDEDTrajectory3X::Stream(ZylMathStream& ioStream) const {
 }
 
 int ZylWoxDEDTrajectory3X::UnStream(ZylMathStream& ioStream) {
-  if (const int error = ZylWoxDEDTrajectory::UnStream(ioStream)) return error;
-  return ReadInitialAxis(ioStream, m_InitialAxis);
+  return AnswerWithoutThrowing(kFailure, "ZylWoxDEDTrajectory3X::UnStream", [&]() -> int {
+    if (const int error = ZylWoxDEDTrajectory::UnStream(ioStream)) return error;
+    return ReadInitialAxis(ioStream, m_InitialAxis);
+  });
 }
 
 ZylWoxDEDTrajectory3X* ZylWoxDEDTrajectory3X::CreateFromStream(ZylMathStream& ioStream, MoveType iType) {
@@ -104,8 +113,10 @@ int ZylWoxDEDTrajectory5X::Stream(ZylMathStream& ioStream) const {
 }
 
 int ZylWoxDEDTrajectory5X::UnStream(ZylMathStream& ioStream) {
-  if (const int error = ZylWoxDEDTrajectory::UnStream(ioStream)) return error;
-  return ReadGrid(ioStream, GetNbPoints(), m_Axes);
+  return AnswerWithoutThrowing(kFailure, "ZylWoxDEDTrajectory5X::UnStream", [&]() -> int {
+    if (const int error = ZylWoxDEDTrajectory::UnStream(ioStream)) return error;
+    return ReadGrid(ioStream, GetNbPoints(), m_Axes);
+  });
 }
 
 ZylWoxDEDTrajectory5X* ZylWoxDEDTrajectory5X::CreateFromStream(ZylMathStream& ioStream, MoveType iType) {
@@ -131,19 +142,22 @@ int ZylWoxPowderBedTrajectory::Stream(ZylMathStream& ioStream) const {
 }
 
 ZylWoxPowderBedTrajectory* ZylWoxPowderBedTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
-  const unsigned char type = ReadByte(ioStream);
-  if (!IsPowderBedType(type)) return nullptr;
-  ZylMathPlane plane;
-  ioStream.ReadPlane(plane);
-  if (!IsFinite(plane)) return nullptr;
+  return AnswerWithoutThrowing(
+      nullptr, "ZylWoxPowderBedTrajectory::CreateFromStream", [&]() -> ZylWoxPowderBedTrajectory* {
+        const unsigned char type = ReadByte(ioStream);
+        if (!IsPowderBedType(type)) return nullptr;
+        ZylMathPlane plane;
+        ioStream.ReadPlane(plane);
+        if (!IsFinite(plane)) return nullptr;
 
-  auto trajectory = MakeRef<ZylWoxPowderBedTrajectory>(plane, static_cast<PBTrajectoryType>(type));
-  const std::uint32_t nbPoints = ReadUnsigned(ioStream, "NbPoints");
-  if (ReadCoordinateArrays(ioStream, nbPoints, trajectory->m_Points) != kSuccess) return nullptr;
-  const std::uint32_t nbIndices = ReadUnsigned(ioStream);
-  if (nbIndices != 0 && nbIndices != static_cast<std::uint32_t>(trajectory->GetNbIntervals())) return nullptr;
-  trajectory->m_CuttingIndices.resize(nbIndices);
-  ioStream.ReadULong(trajectory->m_CuttingIndices.data(), nbIndices);
-  ioStream.ReadLong(trajectory->m_LayerID);
-  return trajectory.detach();
+        auto trajectory = MakeRef<ZylWoxPowderBedTrajectory>(plane, static_cast<PBTrajectoryType>(type));
+        const std::uint32_t nbPoints = ReadUnsigned(ioStream, "NbPoints");
+        if (ReadCoordinateArrays(ioStream, nbPoints, trajectory->m_Points) != kSuccess) return nullptr;
+        const std::uint32_t nbIndices = ReadUnsigned(ioStream);
+        if (nbIndices != 0 && nbIndices != static_cast<std::uint32_t>(trajectory->GetNbIntervals())) return nullptr;
+        trajectory->m_CuttingIndices.resize(nbIndices);
+        ioStream.ReadULong(trajectory->m_CuttingIndices.data(), nbIndices);
+        ioStream.ReadLong(trajectory->m_LayerID);
+        return trajectory.detach();
+      });
 }

@@ -6,6 +6,7 @@
 #include <zyl/trajectory/ZylQevTrajectory5X.h>
 #include <zyl/trajectory/ZylQevTrajectory6X.h>
 
+#include "geometry/Boundary.h"
 #include "stream/Fields.h"
 #include "stream/Grids.h"
 #include "trajectory/Records.h"
@@ -39,18 +40,20 @@ int ZylQevTrajectory::Stream(ZylMathStream& ioStream) const {
 }
 
 ZylQevTrajectory* ZylQevTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) {
-  const unsigned char code = ReadByte(ioStream);
-  switch (code) {
-    case Move3Axis:
-    case Move25Axis:
-      return ZylQevTrajectory3X::CreateFromStream(ioStream, iLeadingByte, static_cast<MoveType>(code));
-    case Move5Axis:
-      return ZylQevTrajectory5X::CreateFromStream(ioStream, iLeadingByte);
-    case Move6Axis:
-      return ZylQevTrajectory6X::CreateFromStream(ioStream, iLeadingByte);
-    default:
-      return nullptr;
-  }
+  return AnswerWithoutThrowing(nullptr, "ZylQevTrajectory::CreateFromStream", [&]() -> ZylQevTrajectory* {
+    const unsigned char code = ReadByte(ioStream);
+    switch (code) {
+      case Move3Axis:
+      case Move25Axis:
+        return ZylQevTrajectory3X::CreateFromStream(ioStream, iLeadingByte, static_cast<MoveType>(code));
+      case Move5Axis:
+        return ZylQevTrajectory5X::CreateFromStream(ioStream, iLeadingByte);
+      case Move6Axis:
+        return ZylQevTrajectory6X::CreateFromStream(ioStream, iLeadingByte);
+      default:
+        return nullptr;
+    }
+  });
 }
 
 int ZylQevTrajectory::UnStream(ZylMathStream& ioStream) { return UnStreamV(ioStream, ReadByte(ioStream, "Version")); }
@@ -83,8 +86,10 @@ int ZylQevTrajectory3X::Stream(ZylMathStream& ioStream) const {
 }
 
 int ZylQevTrajectory3X::UnStream(ZylMathStream& ioStream) {
-  if (const int error = ZylQevTrajectory::UnStream(ioStream)) return error;
-  return ReadInitialAxis(ioStream, m_InitialAxis);
+  return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory3X::UnStream", [&]() -> int {
+    if (const int error = ZylQevTrajectory::UnStream(ioStream)) return error;
+    return ReadInitialAxis(ioStream, m_InitialAxis);
+  });
 }
 
 ZylQevTrajectory3X* ZylQevTrajectory3X::CreateFromStream(ZylMathStream& ioStream, unsigned char, MoveType iType) {
@@ -99,8 +104,10 @@ int ZylQevTrajectory5X::Stream(ZylMathStream& ioStream) const {
 }
 
 int ZylQevTrajectory5X::UnStream(ZylMathStream& ioStream) {
-  if (const int error = ZylQevTrajectory::UnStream(ioStream)) return error;
-  return ReadGrid(ioStream, GetNbPoints(), m_Axes);
+  return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory5X::UnStream", [&]() -> int {
+    if (const int error = ZylQevTrajectory::UnStream(ioStream)) return error;
+    return ReadGrid(ioStream, GetNbPoints(), m_Axes);
+  });
 }
 
 ZylQevTrajectory5X* ZylQevTrajectory5X::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
@@ -113,8 +120,10 @@ int ZylQevTrajectory6X::Stream(ZylMathStream& ioStream) const {
 }
 
 int ZylQevTrajectory6X::UnStream(ZylMathStream& ioStream) {
-  if (const int error = ZylQevTrajectory5X::UnStream(ioStream)) return error;
-  return ReadGrid(ioStream, GetNbPoints(), m_SecondVectors);
+  return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory6X::UnStream", [&]() -> int {
+    if (const int error = ZylQevTrajectory5X::UnStream(ioStream)) return error;
+    return ReadGrid(ioStream, GetNbPoints(), m_SecondVectors);
+  });
 }
 
 ZylQevTrajectory6X* ZylQevTrajectory6X::CreateFromStream(ZylMathStream& ioStream, unsigned char) {

@@ -4,6 +4,7 @@
 #include <zyl/trajectory/ZylQevTrajectory.h>
 #include <zyl/trajectory/ZylWoxTrajectory.h>
 
+#include "geometry/Boundary.h"
 #include "stream/Fields.h"
 
 using namespace zyl;
@@ -22,9 +23,11 @@ int ZylJuvTrajectory::Stream(ZylMathStream& ioStream) const {
 }
 
 ZylJuvTrajectory* ZylJuvTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
-  const unsigned char leadingByte = ReadByte(ioStream);
-  const unsigned char mode = ReadByte(ioStream);
-  if (mode == kMachining) return ZylQevTrajectory::CreateFromStream(ioStream, leadingByte);
-  if (mode == kAdditive) return ZylWoxTrajectory::CreateFromStream(ioStream, leadingByte);
-  return nullptr;
+  return AnswerWithoutThrowing(nullptr, "ZylJuvTrajectory::CreateFromStream", [&]() -> ZylJuvTrajectory* {
+    const unsigned char leadingByte = ReadByte(ioStream);
+    const unsigned char mode = ReadByte(ioStream);
+    if (mode == kMachining) return ZylQevTrajectory::CreateFromStream(ioStream, leadingByte);
+    if (mode == kAdditive) return ZylWoxTrajectory::CreateFromStream(ioStream, leadingByte);
+    return nullptr;
+  });
 }

@@ -126,12 +126,25 @@ TEST_F(ScenarioFile, ACutOrDamagedFileIsRefused) {
 TEST_F(ScenarioFile, ACutRecordIsRefusedEvenWithoutTheChecksum) {
   for (const Bytes& record : {RecordOf(*sample), OldScenarioRecord(0), OldScenarioRecord(3)}) {
     for (auto end = record.begin(); end != record.end(); ++end) {
-      try {
-        ASSERT_NE(Read({record.begin(), end}), 0) << end - record.begin();
-      } catch (const ZylMathStreamError&) {
-      }
+      ASSERT_NE(Read({record.begin(), end}), 0) << end - record.begin();
     }
   }
+  EXPECT_TRUE(IsUntouched());
+}
+
+TEST_F(ScenarioFile, ASealedFileThatEndsInARecordIsRefused) {
+  const Bytes record = RecordOf(*sample);
+  for (std::size_t size = 0; size < record.size(); size += 1 + size / 8) {
+    {
+      ZylMathStream file(path.c_str(), ZylHuxStreamType::kWriteFile);
+      file.OpenWriteStreamHeader(1);
+      for (std::size_t i = 0; i < size; ++i) file.WriteUChar(record[i]);
+      file.CloseWriteStreamHeader();
+      ASSERT_TRUE(file.Close());
+    }
+    ASSERT_EQ(scenario->ReadFromFile(path), 1) << size;
+  }
+  EXPECT_TRUE(console.Contains("the stream ends in the field"));
   EXPECT_TRUE(IsUntouched());
 }
 

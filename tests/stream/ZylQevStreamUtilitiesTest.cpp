@@ -77,9 +77,47 @@ TEST(ZylQevStreamUtilities, AStreamWithoutImplementationIsReported) {
   double xyz[3] = {};
   int nbU = 0, nbV = 0;
   EXPECT_EQ(Utilities::WriteCompressedGridOfVectors(stream, xyz, 1, 1), 666);
-  EXPECT_EQ(Utilities::ReadCompressedGridOfVectorsWithoutAlloc(stream, xyz, nbU, nbV), 666);
+  EXPECT_EQ(Utilities::ReadCompressedGridOfVectorsWithoutAlloc(stream, xyz, nbU, nbV, 1), 666);
   EXPECT_EQ(Utilities::WriteCompressedRegularArrayOfDouble(stream.GetImpl(), xyz, 3, 1), 1);
   EXPECT_EQ(Utilities::StreamMesh(NewMesh(CubeShape()).get(), stream), 3);
+}
+
+TEST(ZylQevStreamUtilities, TheArrayReaderNeedsTheCapacityOfTheCallersArray) {
+  const CapturedConsole console;
+  const std::vector<double> values = Tenths(100);
+  ZylMathStream stream;
+  ASSERT_EQ(Utilities::WriteCompressedRegularArrayOfDouble(stream.GetImpl(), values.data(), 100, 1), 0);
+  std::vector<double> buffer(6, -1);
+  double* into = buffer.data();
+  unsigned count = 0;
+  EXPECT_EQ(Utilities::ReadCompressedRegularArrayOfDouble(stream.GetImpl(), into, count, 1), 1);
+  EXPECT_EQ(Utilities::ReadCompressedRegularArrayOfDouble(stream.GetImpl(), into, count, 1, 5), 1);
+  EXPECT_EQ(buffer, std::vector<double>(6, -1));
+  EXPECT_TRUE(console.Contains("the capacity of ioValues is not given"));
+}
+
+TEST(ZylQevStreamUtilities, AReaderThatMeetsTheEndOfTheStreamAnswers) {
+  const CapturedConsole console;
+  ZylMathStream written;
+  const IndexedMesh cube = CubeShape();
+  ASSERT_EQ(Utilities::StreamMesh(NewMesh(cube).get(), written), 0);
+  const Bytes mesh = BytesOf(written);
+  for (std::size_t size = 0; size < mesh.size(); size += 7) {
+    ZylMathStream stream({mesh.data(), size});
+    ZylIPolyMesh* read = nullptr;
+    EXPECT_EQ(Utilities::UnStreamMesh(stream, read), 1) << size;
+    EXPECT_EQ(read, nullptr);
+  }
+  double xyz[3] = {};
+  int nbU = 0, nbV = 0;
+  unsigned count = 0;
+  double* values = nullptr;
+  ZylMathOBB box;
+  ZylMathStream empty;
+  EXPECT_EQ(Utilities::ReadCompressedGridOfPointsWithoutAlloc(empty, xyz, nbU, nbV, 1), 1);
+  EXPECT_EQ(Utilities::ReadCompressedRegularArrayOfDouble(empty.GetImpl(), values, count, 1), 1);
+  EXPECT_EQ(Utilities::ReadOBB(box, empty), 1);
+  EXPECT_TRUE(console.Contains("the stream ends in the field"));
 }
 
 TEST(ZylQevStreamUtilities, TheArrayReaderAllocatesForItsStride) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 #include <zyl/tool/ZylWoxDEDLaserTool.h>
 #include <zyl/tool/ZylWoxPBLaserTool.h>
 
+#include "support/Console.h"
 #include "support/Meshes.h"
 #include "support/Profiles.h"
+#include "support/SampleScenarios.h"
 
 namespace zyl::test {
 namespace {
@@ -97,6 +100,31 @@ TEST(ToolRecordsTest, PolyhedralToolComesBackUnlessItHasTooManyParts) {
   EXPECT_EQ(tool->Stream(stream), 1);
   stream.WriteUChar(2);
   EXPECT_EQ(tool->UnStream(stream), 1);
+}
+
+/// Reads every record that ends before the tool's own does into a new tool of its class.
+template <class Tool>
+void ExpectCutRecordsToBeRefused(const Ref<Tool>& tool) {
+  ZylMathStream whole;
+  ASSERT_EQ(tool->Stream(whole), 0);
+  const Bytes record = BytesOf(whole);
+  for (std::size_t size = 0; size < record.size(); ++size) {
+    ZylMathStream stream({record.data(), size});
+    EXPECT_EQ(MakeRef<Tool>()->UnStream(stream), 1) << typeid(Tool).name() << " cut at " << size;
+  }
+}
+
+TEST(ToolRecordsTest, ACutRecordIsRefusedWithoutAnException) {
+  const CapturedConsole console;
+  ExpectCutRecordsToBeRefused(BallProfile(3));
+  const auto polyhedral = MakeRef<ZylQevPolyhedralToolImpl>();
+  polyhedral->AddToolPart({ZylQevPolyhedralTool::ToolPartMesh::kCutting, 3, NewMesh(CubeShape())});
+  ExpectCutRecordsToBeRefused(polyhedral);
+  const auto laser = MakeRef<ZylWoxDEDLaserTool>();
+  for (const ZylMathPoint2D point : {ZylMathPoint2D{-1, 0}, {1, 0}, {0, 2}}) laser->AddPoint(point);
+  ExpectCutRecordsToBeRefused(laser);
+  ExpectCutRecordsToBeRefused(MakeRef<ZylWoxPBLaserTool>(0.05, 1, 1.2));
+  EXPECT_TRUE(console.Contains("the stream ends in the field"));
 }
 
 TEST(ToolRecordsTest, LasersComeBackAndRefuseDamage) {

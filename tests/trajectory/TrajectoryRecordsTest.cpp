@@ -10,6 +10,7 @@
 #include <zyl/trajectory/ZylWoxDEDTrajectory5X.h>
 #include <zyl/trajectory/ZylWoxPowderBedTrajectory.h>
 
+#include "support/Console.h"
 #include "support/SampleScenarios.h"
 #include "trajectory/Inspect.h"
 
@@ -94,6 +95,24 @@ TEST(TrajectoryRecords, WhatCouldNotBeReadIsNotWritten) {
   EXPECT_EQ(wrongClass.Stream(stream), 41);
   EXPECT_EQ(ZylQevTrajectory3X({{0, 0, 0}, {NAN, 0, 0}}, false).Stream(stream), 2);
   EXPECT_EQ(PowderBed({}, PowderBed::kSinglePoints, {{0, INFINITY}}, 0).Stream(stream), 2);
+}
+
+TEST(TrajectoryRecords, ACutRecordIsRefusedWithoutAnException) {
+  const CapturedConsole console;
+  const auto scenario = NewScenarioOfAllKinds();
+  for (int id = 1; id <= scenario->GetNbTrajectories(); ++id) {
+    ZylJuvTrajectory* trajectory = nullptr;
+    scenario->GetTrajectory(id, trajectory);
+    const Bytes record = RecordOf(*trajectory);
+    for (std::size_t size = 0; size < record.size(); ++size) {
+      ZylMathStream stream({record.data(), size});
+      EXPECT_EQ(Adopt(ZylJuvTrajectory::CreateFromStream(stream)), nullptr) << id << " cut at " << size;
+    }
+  }
+  ZylMathStream empty;
+  EXPECT_EQ(ZylQevTrajectory6X().UnStream(empty), 1);
+  EXPECT_EQ(ZylWoxDEDTrajectory5X().UnStream(empty), 1);
+  EXPECT_TRUE(console.Contains("the stream ends in the field"));
 }
 
 TEST(TrajectoryRecords, ADamagedFieldIsRefused) {

@@ -29,18 +29,18 @@ class ZYL_API ZylQevStreamUtilities {
   static int ReadCompressedGridOfPointsWithAlloc(ZylMathStream& ioStream, double*& oXYZ, int& oNbU, int& oNbV);
   static int ReadCompressedGridOfVectorsWithAlloc(ZylMathStream& ioStream, double*& oXYZ, int& oNbU, int& oNbV);
 
-  /// Reads into the caller's array. A grid of more than `iCapacity` triples is refused: give the capacity whenever the
-  /// stream is not trusted.
+  /// Reads into the caller's array, which holds `iCapacity` triples. A larger grid is refused and leaves it untouched.
   static int ReadCompressedGridOfPointsWithoutAlloc(ZylMathStream& ioStream, double* ioXYZ, int& oNbU, int& oNbV,
-                                                    unsigned iCapacity = kAnyCount);
+                                                    unsigned iCapacity);
   static int ReadCompressedGridOfVectorsWithoutAlloc(ZylMathStream& ioStream, double* ioXYZ, int& oNbU, int& oNbV,
-                                                     unsigned iCapacity = kAnyCount);
+                                                     unsigned iCapacity);
 
   /// Writes the `iNb` values that lie `iStride` doubles apart.
   static int WriteCompressedRegularArrayOfDouble(ZylMathStreamImpl* ioStream, const double* iValues, unsigned iNb,
                                                  unsigned iStride);
   /// Stores the values `iStride` doubles apart, and refuses more than `iCapacity` of them. On success a null `ioValues`
-  /// becomes a new array, which the caller frees with `delete[]`.
+  /// becomes a new array, which the caller frees with `delete[]`. The caller's own array must come with its capacity:
+  /// without one it is refused, since nothing tells how far it reaches.
   static int ReadCompressedRegularArrayOfDouble(ZylMathStreamImpl* ioStream, double*& ioValues, unsigned& oNb,
                                                 unsigned iStride, unsigned iCapacity = kAnyCount);
 

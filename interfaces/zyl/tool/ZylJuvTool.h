@@ -21,7 +21,7 @@ class ZYL_API ZylJuvTool : public ZylQevBase {
 
   /// Writes the tool's record and answers 0, or else a code that is not.
   virtual int Stream(ZylMathStream& ioStream) const = 0;
-  /// Reads a record into a new tool and answers 0. After a failure, or the exception of a stream that ends too soon,
+  /// Reads a record into a new tool and answers 0; a stream that ends too soon answers 1. After a failure
   /// the tool keeps what was read before.
   virtual int UnStream(ZylMathStream& ioStream) = 0;
 

@@ -36,7 +36,8 @@ class ZYL_API ZylWoxDEDTrajectory : public ZylWoxTrajectory, public zyl::ToolPat
   /// Leaves `oAxis` untouched when there is none.
   virtual void GetInitialAxis(ZylMathVector& oAxis) const = 0;
   /// Reads a record from its number of intervals on. Answers 0, 1 for counts that disagree, 2 for a number that is not
-  /// finite and 41 when there is no interval. After a failure or an exception it is only fit to be released.
+  /// finite and 41 when there is no interval. A stream that ends too soon answers 1. After a failure it is only fit to
+  /// be released.
   virtual int UnStream(ZylMathStream& ioStream);
   /// The point and, when `oAxis` is given, the tool axis there.
   virtual void GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVector* oAxis = nullptr) const = 0;
