@@ -18,13 +18,13 @@
 #include "sweep/SweepBuilder.h"
 #include "sweep/SweepPath.h"
 #include "sweep/ToolOutline.h"
+#include "tool/Faceting.h"
 #include "tool/Profile.h"
 
 namespace zyl {
 namespace {
 
 constexpr double kFewestMeridians = 3;
-constexpr double kMostMeridians = 100'000;
 
 /// How far the bottom face may be, at either end of a 2.5-axis move, from the floor of the sweep before, squared.
 constexpr double kSquaredFloorTolerance = 1e-5;
@@ -191,9 +191,11 @@ ZylQevErrorTypes FacetedSweepGenerator::Init() {
     const double step = ChordAngle(outline->LargestRadius(), m_Discretization.chordalTolerance);
     nbMeridians = std::max(std::floor(Zyl2PI / step) + 1, kFewestMeridians);
   }
-  if (!(nbMeridians >= kFewestMeridians && nbMeridians <= kMostMeridians)) {
+  if (!(nbMeridians >= kFewestMeridians)) {
     return Fail(kInvalidArgument, "A tool cannot be faceted with ", nbMeridians, " meridians");
   }
+  const auto nbBands = static_cast<double>(outline->Circles().size());
+  if (const auto error = CheckFacetCount(nbMeridians, nbBands, "FacetedSweepGenerator::Init")) return error;
   m_Faces = std::make_unique<FacetedTool>(std::move(*outline), static_cast<std::size_t>(nbMeridians));
   return kSuccess;
 }

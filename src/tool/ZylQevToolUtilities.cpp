@@ -11,6 +11,7 @@
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
 #include "tool/ConvexParts.h"
+#include "tool/Faceting.h"
 #include "tool/Revolution.h"
 #include "tool/Sausage.h"
 
@@ -170,7 +171,11 @@ double ZylQevToolUtilities::ComputeMaxRadiusForPolyhedralTool() const {
 
 double ZylQevToolUtilities::ComputeMaxRadiusFromAnalyticalConvexPart() const {
   if (!m_Part) return FailIn(kNoRadius, "ComputeMaxRadiusFromAnalyticalConvexPart", "no _DiscretizedConvexPart!!!");
-  return std::ranges::max(PointsOf(*m_Part), {}, &QevConvexAnalyticalToolPart::Point::x).x;
+  const auto points = PointsOf(*m_Part);
+  if (points.empty()) {
+    return FailIn(kNoRadius, "ComputeMaxRadiusFromAnalyticalConvexPart", "invalid lastPointIndex!!!");
+  }
+  return std::ranges::max(points, {}, &QevConvexAnalyticalToolPart::Point::x).x;
 }
 
 int ZylQevToolUtilities::BuildMesh(ZylIPolyMesh* ioMesh, int iNbMeridians) {
@@ -197,10 +202,15 @@ int ZylQevToolUtilities::BuildMeshForAnalytical(ZylIPolyMesh* ioMesh, int iNbMer
     if (count) nbMeridians = std::max(*count, kMinChosenMeridians);
   }
   if (nbMeridians < kMinMeridians) return Fail(kBadInput, "Invalid number of meridians");
+  std::vector<ZylMathPoint2D> outline = OutlineOf(*profile);
+  if (const auto error =
+          CheckFacetCount(nbMeridians, static_cast<double>(outline.size()), "ZylQevToolUtilities::BuildMesh")) {
+    return error;
+  }
   m_NbMeridians = nbMeridians;
 
   const bool isLoop = profile->GetToolTopology() == ZylQevAnalyticalToolImpl::kClosedLoop;
-  return Revolve(OutlineOf(*profile), isLoop, nbMeridians, m_Origin, *ioMesh);
+  return Revolve(std::move(outline), isLoop, nbMeridians, m_Origin, *ioMesh);
 }
 
 int ZylQevToolUtilities::BuildMeshForPolyhedral(ZylIPolyMesh* ioMesh) const {

@@ -1,4 +1,5 @@
 #include <functional>
+#include <limits>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -158,6 +159,24 @@ TEST(StockMoves, UnusableNumbersAreRefusedBeforeAnyMove) {
     EXPECT_EQ(simulation.MoveTo(), kInvalidArgument);
     EXPECT_TRUE(simulation.console.HasErrors());
     EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 0U);
+    EXPECT_NEAR(simulation.Removed(), 0, kVolumeTolerance);
+  }
+}
+
+TEST(StockMoves, AFacetingThatNoMachineCouldHoldIsRefused) {
+  const std::pair<Tool, std::function<void(Simulation&)>> spoilers[] = {
+      {RoundedTool(5, 1), [](Simulation& s) { s.settings.SetFixedToolDiscretization(30000, 20); }},
+      {RoundedTool(5, 1), [](Simulation& s) { s.settings.SetFixedToolDiscretization(100001, 20); }},
+      {FlatTool(5), [](Simulation& s) { s.settings.SetFixedToolDiscretization(std::numeric_limits<int>::max(), 20); }},
+      {FlatTool(5), [](Simulation& s) { s.settings.SetChordalToolDiscretization(1e-8); }},
+  };
+  for (const auto& [tool, spoil] : spoilers) {
+    Simulation simulation;
+    simulation.Add(tool, Path(kSlot));
+    simulation.Initialize();
+    spoil(simulation);
+    EXPECT_EQ(simulation.MoveTo(), kInvalidTool);
+    EXPECT_TRUE(simulation.console.Contains("make too many facets")) << simulation.console.Text();
     EXPECT_NEAR(simulation.Removed(), 0, kVolumeTolerance);
   }
 }

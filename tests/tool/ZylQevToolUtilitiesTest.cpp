@@ -1,9 +1,11 @@
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
 #include <zyl/tool/ZylQevToolUtilities.h>
 
+#include "support/Console.h"
 #include "support/FaultyMesh.h"
 #include "support/Meshes.h"
 #include "support/Profiles.h"
@@ -108,9 +110,30 @@ TEST(ZylQevToolUtilitiesTest, MeridiansFollowTheToleranceWithinReason) {
   EXPECT_EQ(meridians(nullptr, 0.01, 8), -1);
 }
 
+TEST(ZylQevToolUtilitiesTest, AMeshThatNoMachineCouldHoldIsRefused) {
+  const CapturedConsole console;
+  for (const int nbMeridians : {100000, std::numeric_limits<int>::max()}) {
+    const Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
+    EXPECT_EQ(ZylQevToolUtilities(BallProfile(5).get()).BuildMesh(mesh.get(), nbMeridians), kInvalidTool);
+    EXPECT_EQ(mesh->GetNbTriangles(), 0);
+  }
+  EXPECT_TRUE(console.Contains("make too many facets"));
+}
+
 TEST(ZylQevToolUtilitiesTest, LargestRadiusCountsWholeCircles) {
   const ProfileTool tool = ToolOf({{5, 0}, {5, 2, 0.1}});
   EXPECT_EQ(ZylQevToolUtilities(tool.get()).ComputeMaxRadius(), 7);
+}
+
+TEST(ZylQevToolUtilitiesTest, AConvexPartWithoutPointsInUseHasNoRadius) {
+  QevConvexAnalyticalToolPart part{};
+  part.points[0] = {3, 0};
+  for (const int last : {-1, QevConvexAnalyticalToolPart::kMaxPoints, 100000000, -100000000}) {
+    part.lastPointIndex = last;
+    EXPECT_EQ(ZylQevToolUtilities(&part).ComputeMaxRadius(), -1) << last;
+  }
+  part.lastPointIndex = 0;
+  EXPECT_EQ(ZylQevToolUtilities(&part).ComputeMaxRadius(), 3);
 }
 
 TEST(ZylQevToolUtilities, ReportsWhatTheHostsMeshRefuses) {
