@@ -16,6 +16,10 @@ namespace {
 
 /// From here on the widths of the first levels pass 32 bits.
 constexpr std::uint32_t kTooDeepToDraw = 30;
+/// Every line is as wide as the bottom level, whose slots double with each level: a drawing of a few levels more than
+/// this would flood the host's console.
+constexpr std::size_t kLargestDrawing = std::size_t{1} << 22;
+constexpr std::size_t kHalfBottomSlot = 6;
 constexpr std::size_t kLabelWidth = 8;
 constexpr std::string_view kEllipsis = "..";
 
@@ -25,7 +29,6 @@ using Level = std::map<std::size_t, const ZylQevBSPTreeNode*>;
 /// A slot is a margin, an arm, a label, an arm and a margin; the arms reach out to the children's slots.
 struct SlotWidths {
   explicit SlotWidths(std::uint32_t levelsBelow) {
-    constexpr std::size_t kHalfBottomSlot = 6;
     const std::size_t halfSlot = kHalfBottomSlot << levelsBelow;
     margin = levelsBelow > 0 ? halfSlot / 2 : halfSlot - kLabelWidth / 2;
     arm = halfSlot - kLabelWidth / 2 - margin;
@@ -74,6 +77,13 @@ void DrawBranches(const ZylQevBSPTreeNode* node, const SlotWidths& widths) {
   Repeat(' ', widths.margin);
 }
 
+/// The characters of the drawing of a tree of that depth: two lines for each level, each as wide as all the slots of
+/// the bottom level.
+std::size_t DrawingSize(std::uint32_t depth) {
+  const std::size_t lineWidth = (2 * kHalfBottomSlot << depth) + 1;
+  return 2 * (std::size_t{depth} + 1) * lineWidth;
+}
+
 Level LevelBelow(const Level& level) {
   Level below;
   for (const auto& [slot, node] : level) {
@@ -88,7 +98,8 @@ Level LevelBelow(const Level& level) {
 void ZylQevBSPTree::Dump() const {
   if (!m_Root) return PrintLine("Empty tree !");
   const std::uint32_t depth = GetDepth();
-  if (depth >= kTooDeepToDraw) return PrintLine("@@@@ Max depth = ", depth, " --> too big to print :-(");
+  if (depth >= kTooDeepToDraw || DrawingSize(depth) > kLargestDrawing)
+    return PrintLine("@@@@ Max depth = ", depth, " --> too big to print :-(");
 
   Level level{{0, m_Root.get()}};
   for (std::uint32_t row = 0; row <= depth; ++row, level = LevelBelow(level)) {

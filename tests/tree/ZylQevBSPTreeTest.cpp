@@ -214,7 +214,11 @@ TEST(Tree, DrawsItself) {
             "    IN          OUT     \n"
             "                        \n");
 
-  for (int i = 0; i < 39; ++i) FirstInLeaf(*tree)->Branch(nullptr, Node::kIn, Node::kOut);
+  for (int i = 1; i < 13; ++i) FirstInLeaf(*tree)->Branch(nullptr, Node::kIn, Node::kOut);
+  EXPECT_NEAR(static_cast<double>(draw(*tree).size()), 2.75e6, 1e4) << "a chain of depth 13 is drawn in 2.7 MB";
+  FirstInLeaf(*tree)->Branch(nullptr, Node::kIn, Node::kOut);
+  EXPECT_EQ(draw(*tree), "@@@@ Max depth = 14 --> too big to print :-(\n") << "one more level would take 5.9 MB";
+  for (int i = 14; i < 40; ++i) FirstInLeaf(*tree)->Branch(nullptr, Node::kIn, Node::kOut);
   EXPECT_EQ(draw(*tree), "@@@@ Max depth = 40 --> too big to print :-(\n");
 }
 
