@@ -101,8 +101,17 @@ void ZylQevAnalyticalToolImpl::AddArcElem(const ZylProfileArcElem* iArc) {
 
 void ZylQevAnalyticalToolImpl::SetFirstElem(ZylProfile2DElem* iElem) {
   const int nbElems = m_NbElems;
-  std::ignore = m_First.release();
-  m_First.reset(iElem);
+  if (iElem != m_First.get()) {
+    // An element of the former chain goes to the tool with all that follow it: the caller keeps only what precedes it.
+    for (ZylProfile2DElem* element = m_First.get(); element; element = element->GetNext()) {
+      if (element->GetNext() == iElem) {
+        std::ignore = element->SetNext(nullptr).release();
+        break;
+      }
+    }
+    std::ignore = m_First.release();
+    m_First.reset(iElem);
+  }
   Relink(Unlink());
   m_NbElems = nbElems;
 }

@@ -76,6 +76,20 @@ TEST(ZylQevAnalyticalToolImplTest, LocatesItsElements) {
   EXPECT_EQ(CornersOf(*tool).size(), 7u);
 }
 
+TEST(ZylQevAnalyticalToolImplTest, ASuccessorOfTheFirstElementBecomesTheToolsAlone) {
+  const ProfileTool tool = BullNoseProfile(6, 1);
+  std::unique_ptr<ProfileElem> former(tool->GetFirstElem());
+  ProfileElem* const arc = former->GetNext();
+  tool->SetFirstElem(arc);
+  EXPECT_EQ(former->GetNext(), nullptr) << "the caller's chain ends before the tool's";
+  EXPECT_EQ(tool->GetFirstElem(), arc);
+  former.reset();
+
+  tool->SetFirstElem(tool->GetFirstElem());
+  EXPECT_EQ(tool->GetFirstElem(), arc);
+  EXPECT_EQ(CornersOf(*tool).front(), (ZylMathPoint2D{0, 0}));
+}
+
 TEST(ZylQevAnalyticalToolImplTest, CleansOnlyOnceAndCanBeContinued) {
   const ProfileTool tool = ToolOf({{1e-5, 0}, {5, 0}, {5, 9}, {5, 9.00001}});
   tool->CleanProfile(1e-4F);

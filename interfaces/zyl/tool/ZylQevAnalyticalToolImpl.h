@@ -76,7 +76,8 @@ class ZYL_API ZylQevAnalyticalToolImpl : public ZylQevAnalyticalTool {
   const ZylMathPoint2D& GetStartPoint() const { return m_Start; }
   /// Borrowed; null for an empty profile.
   ZylProfile2DElem* GetFirstElem() const { return m_First.get(); }
-  /// The tool takes over the chain at `iElem`, and the caller the former one. The count and the box stay.
+  /// The tool takes over the chain at `iElem`, and the caller the former one, up to `iElem` when `iElem` lies in it:
+  /// no element is owned twice, and passing the first element changes nothing. The count and the box stay.
   void SetFirstElem(ZylProfile2DElem* iElem);
   int GetNumberOfAnalyticalElem() const { return m_NbElems; }
   /// Holds the profile. An arc adds its whole circle, but for the ball end that a tool is created with.
