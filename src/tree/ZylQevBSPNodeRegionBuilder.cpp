@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "tree/Graft.h"
@@ -134,6 +135,10 @@ class RegionDescent {
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPNodeRegionBuilder::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPNodeRegionBuilder::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPNodeRegionBuilder::RunSteps() {
   if (!m_Tree) return kFailure;
   if (m_ForceUpdate || !m_Tree->AreNodesRegionsUpToDate()) {
     if (!m_Tree->GetRootNode()) return Fail(kFailure, "ZylQevBSPNodeRegionBuilder::Run");

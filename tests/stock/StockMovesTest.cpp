@@ -1,5 +1,6 @@
 #include <functional>
 #include <limits>
+#include <new>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -179,6 +180,24 @@ TEST(StockMoves, AFacetingThatNoMachineCouldHoldIsRefused) {
     EXPECT_TRUE(simulation.console.Contains("make too many facets")) << simulation.console.Text();
     EXPECT_NEAR(simulation.Removed(), 0, kVolumeTolerance);
   }
+}
+
+TEST(StockMoves, MemoryThatRunsOutIsAnsweredAndNotThrown) {
+  struct Starved : ZylQevMoveToolSettings {
+    void OnProgress(int /*iIndex*/) override { throw std::bad_alloc(); }
+  };
+  struct StarvedMesh final : ZylPolyMeshImpl {
+    ZylPolyResult AddVertex(const ZylMathPoint& /*iPosition*/, int& /*oVertex*/) override { throw std::bad_alloc(); }
+  };
+  Simulation simulation;
+  simulation.Add(FlatTool(5), Path(kSlot));
+  simulation.Initialize();
+  Starved settings;
+  EXPECT_EQ(simulation.stock->MoveTool(settings), kFailure);
+  StarvedMesh mesh;
+  EXPECT_EQ(simulation.stock->ExportAsMesh({.mesh = &mesh}), kFailure);
+  EXPECT_THAT(simulation.console.ErrorLines(),
+              testing::ContainsRegex("MoveTool : out of memory.*\n.*ExportAsMesh : out of memory"));
 }
 
 TEST(StockMoves, AScenarioReadBackMillsTheSamePart) {

@@ -11,6 +11,7 @@
 #include <zyl/tree/ZylQevBSPTree.h>
 #include <zyl/tree/boundary/ZylQevBSPPointOnEdgeComparator.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/FirstAppearances.h"
 #include "geometry/InternTable.h"
 #include "geometry/NumberedBoundary.h"
@@ -186,6 +187,10 @@ class Closure {
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPTreeVisuClosureOperator::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::RunSteps() {
   if (!m_Tree) return kFailure;
   const auto timed = [this](const char* name, auto&& phase) {
     const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, name);

@@ -7,6 +7,7 @@
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 #include <zyl/tree/split/ZylQevBSPClassifyPolyhedronInTreeOpe.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "tree/Regions.h"
@@ -84,6 +85,10 @@ std::vector<ZylQevBSPTreeNode*> LevelBelow(const std::vector<ZylQevBSPTreeNode*>
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPVisuOperator::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPVisuOperator::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPVisuOperator::RunSteps() {
   PrintLine("\t--> Passage dans ZylQevBSPVisuOperator::Run");
   if (m_RemoveExistingVisu) CleanVisu();
   if (const auto error = ComputeVisu()) return Fail(error, "ZylQevBSPVisuOperator::ComputeVisu");

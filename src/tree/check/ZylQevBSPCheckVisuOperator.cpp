@@ -13,6 +13,7 @@
 #include <zyl/tree/check/ZylQevBSPPolyhedronVolumeOpe.h>
 #include <zyl/tree/split/ZylQevBSPClassifyPolyhedronInTreeOpe.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
@@ -161,6 +162,10 @@ ZylQevBSPCheckVisuOperator::ZylQevBSPCheckVisuOperator(ZylQevBSPTree& ioTree,
 }
 
 ZylQevErrorTypes ZylQevBSPCheckVisuOperator::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPCheckVisuOperator::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPCheckVisuOperator::RunSteps() {
   constexpr const char* kName = "ZylQevBSPCheckVisuOperator::Run";
   const Stopwatch stopwatch;
   ZylQevErrorTypes result = kSuccess;

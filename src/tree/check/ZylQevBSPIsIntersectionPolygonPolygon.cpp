@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "geometry/Boundary.h"
 #include "geometry/Interning.h"
 #include "platform/system/Messages.h"
 #include "tree/split/PolygonCutter.h"
@@ -30,6 +31,10 @@ ZylQevExtendedBool IsInsideEdge(const ZylQevBSPPolygon& polygon, std::size_t edg
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPIsIntersectionPolygonPolygon::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPIsIntersectionPolygonPolygon::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPIsIntersectionPolygonPolygon::RunSteps() {
   if (IsNull(m_pPolygon1, "m_pPolygon1") || IsNull(m_pPolygon2, "m_pPolygon2")) return kFailure;
   ZylQevBSPPlane* const plane1 = m_pPolygon1->GetSupportingPlane();
   ZylQevBSPPlane* const plane2 = m_pPolygon2->GetSupportingPlane();

@@ -6,6 +6,7 @@
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
@@ -18,6 +19,10 @@ constexpr std::size_t kPlanesPerPoint = 3;
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPPolyhedronOneRingOpe::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::RunSteps() {
   if (!m_Polyhedron) return FailPlainly(kFailure, kClass, "Run : no m_Polyhedron !!!");
   if (const auto error = FillMapPlaneToPolygon()) return error;
 

@@ -7,9 +7,15 @@
 
 #include <zyl/tree/ZylQevBSPTree.h>
 
+#include "geometry/Boundary.h"
+
 using namespace zyl;
 
 ZylQevErrorTypes ZylQevBSPTreeInfoOpe::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPTreeInfoOpe::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPTreeInfoOpe::RunSteps() {
   if (!m_Tree) return kFailure;
   *this = ZylQevBSPTreeInfoOpe(m_Tree);
 

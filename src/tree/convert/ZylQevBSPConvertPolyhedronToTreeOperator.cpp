@@ -8,6 +8,7 @@
 #include <zyl/tree/convert/ZylQevBSPSortConvexPolygonsOpe.h>
 #include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "tree/Graft.h"
@@ -64,6 +65,11 @@ void ZylQevBSPConvertPolyhedronToTreeOperator::SetTree(ZylQevBSPTree* iTree, Zyl
 }
 
 ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPConvertPolyhedronToTreeOperator::Run",
+                               [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::RunSteps() {
   ZylQevErrorTypes error = kFailure;
   if (IsConvertible(*m_Polyhedron)) {
     PrepareTree();

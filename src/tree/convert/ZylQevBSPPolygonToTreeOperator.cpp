@@ -1,5 +1,6 @@
 #include <zyl/tree/convert/ZylQevBSPPolygonToTreeOperator.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "tree/Graft.h"
 
@@ -12,6 +13,10 @@ void ZylQevBSPPolygonToTreeOperator::SetRootNode(ZylQevBSPTree* iTree, ZylQevBSP
 }
 
 ZylQevErrorTypes ZylQevBSPPolygonToTreeOperator::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPPolygonToTreeOperator::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPPolygonToTreeOperator::RunSteps() {
   if (!m_Tree) {
     m_Tree = MakeRef<ZylQevBSPTree>();
     m_StartNode = m_Tree->BuildRootNode();

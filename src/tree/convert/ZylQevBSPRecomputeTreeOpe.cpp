@@ -7,6 +7,7 @@
 #include <zyl/tree/convert/CMinimizeSplitsPlaneSelector.h>
 #include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "tree/Graft.h"
 #include "tree/Walk.h"
@@ -29,6 +30,10 @@ Ref<ZylQevBSPPolyhedron> CollectBoundary(ZylQevBSPTreeNode& top) {
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPRecomputeTreeOpe::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPRecomputeTreeOpe::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPRecomputeTreeOpe::RunSteps() {
   if (m_Strategy != BalancedTree && m_Strategy != MinimizeSplits) return kCheckFailed;
   if (IsNull(m_Tree, "m_pBSPTree")) return kFailure;
   ZylQevBSPTreeNode* const top = m_Tree->StartOrRoot(m_SubTree);

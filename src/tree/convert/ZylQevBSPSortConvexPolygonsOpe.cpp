@@ -7,6 +7,7 @@
 
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
 
@@ -26,6 +27,10 @@ double SquareDistance(const ZylQevBSPPolygon& polygon, const ZylMathPoint& point
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPSortConvexPolygonsOpe::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPSortConvexPolygonsOpe::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPSortConvexPolygonsOpe::RunSteps() {
   if (m_IsHullMode ? IsNull(m_Polyhedron, "m_polyedron") : !m_Polyhedron) return kFailure;
   if (m_IsHullMode) {
     MoveHullToEnd();

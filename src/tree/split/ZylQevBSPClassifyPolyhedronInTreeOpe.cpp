@@ -9,6 +9,7 @@
 
 #include <zyl/tree/ZylQevBSPTreeNode.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "tree/split/PolygonCutter.h"
 
@@ -151,6 +152,10 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
 };
 
 ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPClassifyPolyhedronInTreeOpe::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::RunSteps() {
   if (!m_Polyhedron || !m_StartNode) return kFailure;
   if (!std::ranges::all_of(m_Polyhedron->GetPolygons(),
                            [](const ZylQevBSPPolygon* polygon) { return !polygon || HasAllPlanes(polygon); })) {

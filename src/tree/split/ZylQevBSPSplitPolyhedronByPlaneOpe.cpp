@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "tree/split/CappingFace.h"
@@ -63,6 +64,10 @@ void AddTangentEdges(const ZylQevBSPPolygon& polygon, char orientation, const Zy
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPSplitPolyhedronByPlaneOpe::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::RunSteps() {
   if (!m_Plane || !m_InputPolyhedron) return kFailure;
   if (m_Side != kUndecided || !m_Journal.empty()) Reset();
   if (!std::ranges::all_of(m_InputPolyhedron->GetPolygons(), HasAllPlanes)) {

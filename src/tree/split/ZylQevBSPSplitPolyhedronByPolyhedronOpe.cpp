@@ -3,11 +3,16 @@
 #include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
 #include <zyl/tree/split/ZylQevBSPClassifyPolyhedronInTreeOpe.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
 
 ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPolyhedronOpe::Run() {
+  return AnswerWithoutThrowing(kFailure, "ZylQevBSPSplitPolyhedronByPolyhedronOpe::Run", [this] { return RunSteps(); });
+}
+
+ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPolyhedronOpe::RunSteps() {
   if (IsNull(m_A, "m_A")) return kFailure;
   if (!m_BAsTree) {
     if (IsNull(m_B, "m_B")) return kFailure;

@@ -26,4 +26,7 @@ class ZYL_API ZylQevBSPTreeVisuClosureOperator {
  private:
   ZylQevBSPTree* m_Tree;
   ZylQevPerfo* m_Spy = nullptr;
+
+  /// The steps of `Run`, which may throw.
+  ZylQevErrorTypes RunSteps();
 };
