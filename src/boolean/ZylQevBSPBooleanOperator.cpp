@@ -12,6 +12,7 @@
 
 #include "boolean/Merge.h"
 #include "boolean/Simplify.h"
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
@@ -92,26 +93,31 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::SetSecondOperand(ZylQevBSPPolyhedron*
 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::RunIntersection(unsigned char iSimplify, ZylQevBSPPlaneSelector* iSelector) {
   const ZylQevPerfoScopedTimer timer(m_Spy, kBooleanTimers, "Intersection");
-  const auto error = RunBooleanOperation(Type::kIntersection, iSimplify, iSelector);
+  const auto error = AnswerWithoutThrowing(
+      kFailure, kRunBooleanOperation, [&] { return RunBooleanOperation(Type::kIntersection, iSimplify, iSelector); });
   return error ? Fail(error, kRunBooleanOperation) : kSuccess;
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::RunIntersectionNoModification(unsigned char iSimplify,
                                                                          ZylQevBSPPlaneSelector* iSelector) {
   const ZylQevPerfoScopedTimer timer(m_Spy, kBooleanTimers, "IntersectionNoModification");
-  const auto error = RunBooleanOperation(Type::kIntersectionNoModification, iSimplify, iSelector);
+  const auto error = AnswerWithoutThrowing(kFailure, kRunBooleanOperation, [&] {
+    return RunBooleanOperation(Type::kIntersectionNoModification, iSimplify, iSelector);
+  });
   return error ? Fail(error, kRunBooleanOperation) : kSuccess;
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::RunUnion(unsigned char iSimplify, ZylQevBSPPlaneSelector* iSelector) {
   const ZylQevPerfoScopedTimer timer(m_Spy, kBooleanTimers, "Union");
-  const auto error = RunBooleanOperation(Type::kUnion, iSimplify, iSelector);
+  const auto error = AnswerWithoutThrowing(kFailure, kRunBooleanOperation,
+                                           [&] { return RunBooleanOperation(Type::kUnion, iSimplify, iSelector); });
   return error ? Fail(error, kRunBooleanOperation) : kSuccess;
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::RunSubstract(unsigned char iSimplify, ZylQevBSPPlaneSelector* iSelector) {
   const ZylQevPerfoScopedTimer timer(m_Spy, kBooleanTimers, "Difference");
-  const auto error = RunBooleanOperation(Type::kSubtraction, iSimplify, iSelector);
+  const auto error = AnswerWithoutThrowing(
+      kFailure, kRunBooleanOperation, [&] { return RunBooleanOperation(Type::kSubtraction, iSimplify, iSelector); });
   return error ? Fail(error, kRunBooleanOperation) : kSuccess;
 }
 

@@ -5,6 +5,7 @@
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 #include <zyl/sweep/ZylQevBSPSweepGeneratorManager.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
@@ -59,7 +60,7 @@ ZylMathOBB ZylQevBSPSweepGenerator::GetSweepOBB() { return {}; }
 template <class Work>
 ZylQevErrorTypes ZylQevBSPSweepGenerator::RunManaged(const Work& iWork) {
   if (m_Manager) m_Manager->PreRun(*this);
-  if (const auto error = iWork()) return error;
+  if (const auto error = AnswerWithoutThrowing(kFailure, "ZylQevBSPSweepGenerator::Run", iWork)) return error;
   if (m_Manager) m_Manager->PostRun(*this);
   return kSuccess;
 }
