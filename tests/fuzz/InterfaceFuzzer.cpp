@@ -197,6 +197,10 @@ void AskTheTrajectory(Host& host, ZylJuvTrajectory& trajectory) {
     const std::vector<unsigned char> flags = host.Array<unsigned char>(nbIntervals);
     (void)machining->SetMotionModePerIntervals(flags.data(), static_cast<int>(flags.size()));
     if (host.Flag()) machining->SetFastMoveMode(host.Flag());
+    if (host.Below(4) == 0) {
+      const std::vector<unsigned> indices = host.Array<unsigned>(nbIntervals);
+      machining->SetNbIntervalsAndCuttingIndices(static_cast<unsigned>(indices.size()), indices.data());
+    }
     (void)machining->GetAllPointsAsFloat();
     (void)machining->Dump();
   } else if (auto* deposition = dynamic_cast<ZylWoxDEDTrajectory*>(&trajectory)) {
@@ -208,6 +212,8 @@ void AskTheTrajectory(Host& host, ZylJuvTrajectory& trajectory) {
   }
   const std::vector<unsigned> indices = host.Array<unsigned>(nbIntervals);
   if (host.Flag()) (void)trajectory.SetCuttingIndexPerInterval(indices.data(), static_cast<int>(indices.size()));
+  if (host.Below(4) == 0) trajectory.SetTrajectoryType(static_cast<ZylJuvTrajectory::MoveType>(host.Count(4)));
+  if (host.Below(4) == 0) trajectory.Reverse();
   const Ref<ZylJuvTrajectory> part =
       Adopt(trajectory.ExtractPart(host.Count(nbIntervals), host.Count(nbIntervals), host.Flag()));
   std::vector<ZylMathPoint> points;
