@@ -19,13 +19,8 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool Read(ZylQevScenario& scenario, ZylMathStream& stream) {
-  try {
-    return scenario.UnStream(stream) == 0;
-  } catch (const ZylMathStreamError&) {
-    return false;
-  }
-}
+/// No exception may leave the reader: a record that ends too soon is answered like any other damage.
+bool Read(ZylQevScenario& scenario, ZylMathStream& stream) { return scenario.UnStream(stream) == 0; }
 
 /// Asks what a host or a stock would ask of a scenario that it has just read.
 void Query(ZylQevScenario& scenario) {
