@@ -19,6 +19,23 @@ constexpr double kGreatestNorm = 0x1p100;
 constexpr double kGreatestOffset = 0x1p200;
 constexpr double kLeastOffsetError = 0x1p-400;
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+/// The value of a plane's equation at a point, and its normal, both divided by the largest of |a|, |b| and |c|: the
+/// normal's squared length then lies in [1, 3] however short or long it was, so that nothing underflows or overflows.
+struct ScaledOffset {
+  double value;
+  ZylMathVector normal;
+};
+
+/// None for a zero normal, or one that is not a number.
+std::optional<ScaledOffset> ScaledOffsetOf(const PlaneEquation& iCoords, const ZylMathPoint& iPoint) {
+  const double scale = std::max({std::abs(iCoords[0]), std::abs(iCoords[1]), std::abs(iCoords[2])});
+  if (!(scale > 0)) return std::nullopt;
+  const ZylMathVector normal{iCoords[0] / scale, iCoords[1] / scale, iCoords[2] / scale};
+  return ScaledOffset{Dot(normal, iPoint.AsVector()) + iCoords[3] / scale, normal};
+}
+
 }  // namespace
 
 std::atomic<std::uint32_t> ZylQevBSPPlane::m_GID{0};
@@ -37,41 +54,14 @@ void ZylQevBSPPlane::Approximate(const PlaneEquation& iCoords, double iNormalErr
   m_NormalAxis = static_cast<std::int8_t>(iNormalAxis);
 }
 
-namespace {
-
-/// The equation divided by the largest of |a|, |b| and |c|, so that the normal's squared length lies in [1, 3] however
-/// small or large the plane's coefficients are. None for a zero normal (or a NaN one).
-std::optional<PlaneEquation> ScaledEquation(const PlaneEquation& iCoords) {
-  const double scale = std::max({std::abs(iCoords[0]), std::abs(iCoords[1]), std::abs(iCoords[2])});
-  if (!(scale > 0)) return std::nullopt;
-  return PlaneEquation{iCoords[0] / scale, iCoords[1] / scale, iCoords[2] / scale, iCoords[3] / scale};
-}
-
-/// The scaled equation at a point, and its normal.
-struct ScaledOffset {
-  double value;
-  ZylMathVector normal;
-};
-
-std::optional<ScaledOffset> OffsetOf(const PlaneEquation& iCoords, const ZylMathPoint& iPoint) {
-  const std::optional<PlaneEquation> e = ScaledEquation(iCoords);
-  if (!e) return std::nullopt;
-  return ScaledOffset{((*e)[0] * iPoint.x + (*e)[1] * iPoint.y) + (*e)[2] * iPoint.z + (*e)[3],
-                      {(*e)[0], (*e)[1], (*e)[2]}};
-}
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-}  // namespace
-
 double ZylQevBSPPlane::GetSquareDistanceTo(const ZylMathPoint& iPoint) const {
-  const std::optional<ScaledOffset> offset = OffsetOf(GetCoords(), iPoint);
+  const std::optional<ScaledOffset> offset = ScaledOffsetOf(GetCoords(), iPoint);
   if (!offset) return Fail(kNaN, "ZylQevBSPPlane::GetSquareDistanceTo : the plane has no normal");
   return offset->value * offset->value / offset->normal.SquareNorm();
 }
 
 ZylMathPoint ZylQevBSPPlane::ProjectPointOnPlane(const ZylMathPoint& iPoint) const {
-  const std::optional<ScaledOffset> offset = OffsetOf(GetCoords(), iPoint);
+  const std::optional<ScaledOffset> offset = ScaledOffsetOf(GetCoords(), iPoint);
   if (!offset)
     return Fail(ZylMathPoint{kNaN, kNaN, kNaN}, "ZylQevBSPPlane::ProjectPointOnPlane : the plane has no normal");
   return iPoint - offset->normal * (offset->value / offset->normal.SquareNorm());
