@@ -19,9 +19,11 @@ constexpr double kLeastNorm = 1e-12;
 constexpr double kLeastStep = 1e-12;
 constexpr double kMostSteps = 2147483646.0;
 
-/// The cells per unit in which coincidence mode hashes a normalised equation. The number is not round, so that everyday
-/// planes stay off the cells' borders, where rounding may get a plane interned twice.
-constexpr double kHashCells = 2965819.3865442984;
+/// The cells per unit in which coincidence mode hashes a unit normal: a million times pi. Everyday normals have
+/// coordinates such as 0, 1, 1/sqrt(2) or 3/sqrt(34), which an irrational number like this one keeps far from the cells'
+/// borders, where rounding would get one plane interned twice. A multiple of sqrt(2) would put the normals at 45 degrees
+/// exactly on a border.
+constexpr double kHashCells = 3141592.653589793;
 
 double NormOf(const PlaneEquation& equation) { return ZylMathVector{equation[0], equation[1], equation[2]}.Norm(); }
 
@@ -36,9 +38,11 @@ double RoundToStep(double value, double step) { return std::floor(value / step +
 std::size_t ZylQevBSPPlaneFactoryImpl::Hash::operator()(const PlaneEquation& equation) const {
   const auto& [a, b, c, d] = equation;
   if (!useCoincidence) return HashOf(std::abs(a), std::abs(b), std::abs(c), std::abs(d));
+  // Only the normal's direction: the offset of a scaled equation is rounded at another magnitude than the normal's, so
+  // it would part coincident planes far more often than it would keep parallel ones apart.
   const double norm = NormOf(equation);
   const auto cell = [&](double value) { return norm > 0 ? std::floor(std::abs(value) / norm * kHashCells) : 0; };
-  return HashOf(cell(a), cell(b), cell(c), cell(d));
+  return HashOf(cell(a), cell(b), cell(c));
 }
 
 bool ZylQevBSPPlaneFactoryImpl::Equal::operator()(const PlaneEquation& p, const PlaneEquation& q) const {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <latch>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,24 @@ TEST_F(ZylQevBSPObjectFactoryTest, InternsPlanesAndTheirOppositesOnRequest) {
     EXPECT_NE(Plane({-1, 0, 0, 2}), plane);
     EXPECT_FALSE(m_Reversed);
     EXPECT_NE(Plane({1, 0, 0, -2 - 1e-15}), plane);
+  }
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, CoincidenceModeInternsEveryMultipleOfAnEquationOnce) {
+  // Whole multiples are exact, yet each rounds its normalised coefficients differently. Far from the origin the offset
+  // would land in another cell of a hash that held it, and some small whole normals lie near the cells' borders.
+  m_Factory.reset(ZylQevCreateObjectFactory(true));
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> coefficient(-9, 9);
+  std::uniform_int_distribution<int> offset(-1'000'000'000, 1'000'000'000);
+  std::uniform_int_distribution<int> factor(2, 99);
+  for (int pair = 0; pair < 2000; ++pair) {
+    const double a = coefficient(random);
+    const double b = coefficient(random);
+    const double c = coefficient(random) | 1;
+    const double d = offset(random);
+    const double k = factor(random);
+    ASSERT_EQ(Plane({a, b, c, d}), Plane({k * a, k * b, k * c, k * d})) << a << ' ' << b << ' ' << c << ' ' << d << " times " << k;
   }
 }
 
