@@ -4,6 +4,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace zyl {
 
@@ -19,6 +20,19 @@ inline std::ofstream CreateTextFile(const std::string& path) {
   std::ofstream file(path, std::ios::binary);
   file.imbue(std::locale::classic());
   return file;
+}
+
+/// The text as a piece of a file name: every character but letters, digits, '-', '_', '.' and the space becomes '_', so
+/// that it names a file of the folder it is put in and no other.
+inline std::string AsFileNamePart(std::string_view text) {
+  std::string part(text);
+  for (char& letter : part) {
+    const bool isSafe = (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z') ||
+                        (letter >= '0' && letter <= '9') || letter == '-' || letter == '_' || letter == '.' ||
+                        letter == ' ';
+    if (!isSafe) letter = '_';
+  }
+  return part;
 }
 
 }  // namespace zyl

@@ -52,7 +52,7 @@ int SaturatedInt(double value) {
 
 ZylQevPerfo::ZylQevPerfo() : m_BaseName(ReportBaseName()) {}
 
-ZylQevPerfo::ZylQevPerfo(const std::string& iName) : m_BaseName(ReportBaseName() + "-" + iName) {}
+ZylQevPerfo::ZylQevPerfo(const std::string& iName) : m_BaseName(ReportBaseName() + "-" + AsFileNamePart(iName)) {}
 
 ZylQevPerfo::~ZylQevPerfo() {
   PrintLine("PerfSpy Result will be dump in Files :", m_BaseName);
@@ -100,12 +100,13 @@ void ZylQevPerfo::UpdateMaxMemUsed(const std::string& iName, int iLogMode) {
 
 std::uint64_t ZylQevPerfo::GetUsedMem() {
   constexpr std::uint64_t kBytesPerKilobyte = 1024;
-  // The private writable mappings, touched or not: what the process has committed.
+  // The private pages that the process has written to, in memory or swapped out. Address space that is only reserved,
+  // such as the stacks of idle threads, costs nothing until it is touched, and shared files are not ours.
   std::uint64_t kilobytes = 0;
   std::ifstream status("/proc/self/status");
   for (std::string word; status >> word;) {
     std::uint64_t size = 0;
-    if ((word == "VmData:" || word == "VmStk:") && status >> size) kilobytes += size;
+    if ((word == "RssAnon:" || word == "VmSwap:") && status >> size) kilobytes += size;
   }
   return kilobytes * kBytesPerKilobyte;
 }

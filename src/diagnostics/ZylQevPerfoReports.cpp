@@ -154,5 +154,5 @@ void ZylQevPerfo::DumpSummaryCell(std::ostream& ioStream, LogType iType, const K
 }
 
 std::string ZylQevPerfo::GetLogPath(const std::string& iFirst, const std::string& iSecond) const {
-  return m_BaseName + "_" + iFirst + "_" + iSecond + ".csv";
+  return m_BaseName + "_" + AsFileNamePart(iFirst) + "_" + AsFileNamePart(iSecond) + ".csv";
 }

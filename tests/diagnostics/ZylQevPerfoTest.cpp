@@ -1,6 +1,9 @@
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <latch>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,19 @@ TEST_F(ZylQevPerfoTest, WritesLogsOnlyWhereTheyWereAskedFor) {
   EXPECT_EQ(reports["_Cut_Sizes.csv"], "1 , 7\n2 , -3\n");
 }
 
+TEST_F(ZylQevPerfoTest, NamesStayInTheReportsFolder) {
+  {
+    ZylQevPerfo spy("../Run/A");
+    spy.AddCounterValue("Stock/../..", "a\\b:c", 1);
+    spy.UpdateMaxMemUsed("/etc/x", 1);
+  }
+  const auto reports = Reports();
+  std::vector<std::string> names;
+  for (const auto& [name, text] : reports) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"-.._Run_A.txt", "-.._Run_A_Stock_.._.._a_b_c.csv",
+                                             "-.._Run_A__etc_x_MemoryLog.csv"}));
+}
+
 TEST_F(ZylQevPerfoTest, SummaryMarksWhatIsMissing) {
   ZylQevPerfo spy;
   spy.StartTimer("A", "gone");
@@ -145,6 +161,18 @@ TEST_F(ZylQevPerfoTest, UsedMemoryFollowsAllocations) {
   const std::vector<char> block(kSize, 1);
   EXPECT_GE(ZylQevPerfo::GetUsedMem(), before + block.size() / 2);
   EXPECT_EQ(block[before % kSize], 1);
+}
+
+TEST_F(ZylQevPerfoTest, IdleThreadsUseNoMemory) {
+  constexpr int kNbThreads = 16;
+  constexpr std::uint64_t kMostPerThread = 256 << 10;  // A stack reserves megabytes but touches a few pages.
+  const std::uint64_t before = ZylQevPerfo::GetUsedMem();
+  std::latch done(1);
+  std::vector<std::jthread> threads;
+  for (int i = 0; i < kNbThreads; ++i) threads.emplace_back([&] { done.wait(); });
+  const std::uint64_t during = ZylQevPerfo::GetUsedMem();
+  done.count_down();
+  EXPECT_LT(during, before + kNbThreads * kMostPerThread);
 }
 
 }  // namespace
