@@ -128,8 +128,8 @@ ZylQevErrorTypes ZylXafBSPSweepSpatialDispatcher::DispatchForLevel(const Dispatc
     oOutcome.isResult = MayChange(*node, iType);
     return kSuccess;
   }
-  // Nothing is lost when there was nothing to dispatch.
-  if (iElement.pieces.empty()) return Fail(kSuccess, "ZylXafBSPSweepSpatialDispatcher::DispatchForLevel");
+  // An element is only made for pieces, so one without any below the root is a fault of the caller.
+  if (iElement.pieces.empty()) return Fail(kFailure, "ZylXafBSPSweepSpatialDispatcher::DispatchForLevel");
 
   FirstFailure failure;
   for (const ZylQevBSPPieceOfOperand& piece : iElement.pieces) {

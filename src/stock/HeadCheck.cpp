@@ -11,6 +11,7 @@
 
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
+#include "stock/OperationNames.h"
 #include "sweep/SweepPath.h"
 
 namespace zyl {
@@ -69,7 +70,7 @@ ZylQevErrorTypes HeadCheck::BeginPart(const Pass& head) {
   m_CellsInReach.clear();
   auto error = m_Sweeper.SetTrajectory(head.trajectory.get());
   if (!error) error = m_Sweeper.SetTool(head.tool);
-  if (error) return Fail(error, "Impossible to use this Buse");
+  if (error) return Fail(error, InFunction(kMoveToolImpl, "Impossible to use this Buse"));
   m_SweptBox = BoxAlongPath(m_Sweeper.GetToolBox(), SweepPath(head.trajectory.get()));
   return kSuccess;
 }

@@ -7,6 +7,7 @@
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 
 #include "platform/system/Messages.h"
+#include "stock/OperationNames.h"
 #include "sweep/SweepPath.h"
 #include "tool/Profile.h"
 
@@ -40,28 +41,28 @@ ZylQevErrorTypes CheckStockBox(const ZylMathOBB& box) {
   if (isFrame && box.GetCenter().IsFinite() && size.IsFinite() && std::min({size.x, size.y, size.z}) > 0) {
     return kSuccess;
   }
-  return Fail(kInvalidArgument, "The stock box needs unit axes, finite coordinates and a volume");
+  return Fail(kInvalidArgument, InFunction(kInitializeStock, "The stock box needs unit axes, finite coordinates and a volume"));
 }
 
 ZylQevErrorTypes CheckDiscretization(const ZylQevMoveToolSettings& settings) {
   if (settings.GetToolDiscretizationMode() == ZylQevMoveToolSettings::kFixedNumbers) {
     if (settings.GetToolDscretizationFixedNbMeridians() >= kMinNbMeridians) return kSuccess;
-    return Fail(kInvalidArgument, "A tool needs at least ", kMinNbMeridians, " meridians");
+    return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool needs at least "), kMinNbMeridians, " meridians");
   }
   const double tolerance = settings.GetToolDiscretizationTol();
   if (tolerance > 0 && std::isfinite(tolerance)) return kSuccess;
-  return Fail(kInvalidArgument, "The chordal tolerance must be a positive number");
+  return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "The chordal tolerance must be a positive number"));
 }
 
 ZylQevErrorTypes CheckPass(const Pass& pass) {
   if (!pass.IsComplete()) return kSuccess;
   const SweepPath path(pass.trajectory.get());
   for (std::size_t point = 0; point < path.Points().size(); ++point) {
-    if (!path.Points()[point].IsFinite()) return Fail(kInvalidArgument, "A trajectory point is not finite");
-    if (!IsUsableAxis(path.AxisAtPoint(point))) return Fail(kInvalidArgument, "A tool axis is zero or not finite");
+    if (!path.Points()[point].IsFinite()) return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A trajectory point is not finite"));
+    if (!IsUsableAxis(path.AxisAtPoint(point))) return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool axis is zero or not finite"));
   }
   if (const auto* profile = ProfileOf(*pass.tool); profile && !HasFiniteProfile(*profile)) {
-    return Fail(kInvalidArgument, "A tool profile is not finite");
+    return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool profile is not finite"));
   }
   return kSuccess;
 }

@@ -17,6 +17,7 @@
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
 #include "stock/InputChecks.h"
+#include "stock/OperationNames.h"
 #include "stock/ZylJuvBSPStockImpl.h"
 #include "stock/ZylJuvBSPUpdateStockFromUnionOfSweepOpe.h"
 #include "sweep/SweepPath.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr std::string_view kCategory = "ZylJuvBSPStockImpl";
 /// The names by which hosts know these lines in their logs.
 constexpr std::string_view kMoveTool = "ZylQevPointCloudSculptingOCLMultiDexels1GridImpl::MoveTool";
-constexpr std::string_view kMoveToolImpl = "ZylJuvBSPStockImpl::MoveToolImpl_BSP";
 
 constexpr unsigned kMovesBetweenCompactions = 1000;
 
@@ -79,7 +79,7 @@ void RunClosingBoolean(ZylQevBSPTree& tree, bool isAdditive, ZylQevPerfo* spy, s
   boolean.DisableOBBInclusionTest();
   boolean.SetFirstOperand(&tree, nullptr, nullptr);
   if (isAdditive ? boolean.RunUnion(/*iSimplify=*/true, nullptr) : boolean.RunSubstract(/*iSimplify=*/true, nullptr)) {
-    PrintError("ZylQevBSPBooleanOperator:RunUnion");
+    PrintError(InFunction(kMoveToolImpl, "ZylQevBSPBooleanOperator:RunUnion"));
   }
   PrintLine(kMoveToolImpl, " : elapsed time for booléen operation = ", stopwatch.Seconds(), " s");
 }
@@ -90,7 +90,7 @@ ZylQevErrorTypes RecomputeBoundary(ZylQevBSPTree& tree, ZylQevBSPObjectFactory* 
   boundary.SetRemoveExistingVisu();
   boundary.SetObjectFactory(factory);
   const ZylQevPerfoScopedTimer timer(spy, "ZylQevBSPVisuOperator", "Run");
-  if (const auto error = boundary.Run()) return Fail(error, "ZylQevBSPVisuOperator:Run");
+  if (const auto error = boundary.Run()) return Fail(error, InFunction(kMoveToolImpl, "ZylQevBSPVisuOperator:Run"));
   return kSuccess;
 }
 
@@ -176,7 +176,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::BeginPart(const Part& iPart, int iNumber, R
 
   const auto mode = iPart.cutter.trajectory->GetManufacturingMode();
   if (std::exchange(ioRun.mode, mode).value_or(mode) != mode && m_IsDispatcherMode) {
-    return Fail(kCheckFailed, kMoveToolImpl, " : @@@@@ wrong manufacturing mode");
+    return Fail(kCheckFailed, InFunction(kMoveToolImpl, kMoveToolImpl), " : @@@@@ wrong manufacturing mode");
   }
   if (ioRun.checksHead && !iPart.head.IsComplete()) {
     return FailPlainly(kFailure, kMoveTool, " :no CurrentMachineTraj or no CurrentBuse!!!");
@@ -184,11 +184,11 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::BeginPart(const Part& iPart, int iNumber, R
   if (const auto error = ioRun.checksHead ? m_HeadCheck->BeginPart(iPart.head) : kSuccess) return error;
 
   const Ref<ZylJuvTrajectory> trajectory = TrajectoryToSweep(iPart.cutter);
-  if (!trajectory) return Fail(kFailure, kMoveTool, " Probleme Conversion en 5X");
+  if (!trajectory) return Fail(kFailure, InFunction(kMoveToolImpl, kMoveTool), " Probleme Conversion en 5X");
   if (const auto error = m_NTrajSweeper->SetTrajectory(trajectory.get())) return error;
   PrintInfo("New ", NameOf(trajectory->GetTrajectoryType()), " Traj (index = ", iNumber, " with ",
             trajectory->GetNbIntervals(), " intervals)");
-  if (const auto error = m_NTrajSweeper->SetTool(tool)) return Fail(error, "Impossible to use this tool");
+  if (const auto error = m_NTrajSweeper->SetTool(tool)) return Fail(error, InFunction(kMoveToolImpl, "Impossible to use this tool"));
   return kSuccess;
 }
 
@@ -198,7 +198,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyMove(const Part& iPart, int iNumber, c
   const unsigned end = GlobalIndex(iPart, iMove.last);
   PrintLine("Current Move : ", start, " to ", end, " ( CurrentTrajIndex = ", iNumber,
             " && LocalCuttingPointsNum = ", iMove.first, " -> ", iMove.last, " )");
-  if (const auto error = m_NTrajSweeper->Run(iMove.first, iMove.last)) return Fail(error, "ZylJuvBSPNTrajSweeper::Run");
+  if (const auto error = m_NTrajSweeper->Run(iMove.first, iMove.last)) return Fail(error, InFunction(kMoveToolImpl, "ZylJuvBSPNTrajSweeper::Run"));
 
   ZylJuvBSPUpdateStockFromUnionOfSweepOpe update(*m_BSPTree, {m_Factory.get(), m_Spy, m_Callback, m_RebuildSteps});
   if (const auto error = update.Run(*ioRun.mode, m_NTrajSweeper->GetElementarySweeps())) return error;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
@@ -16,6 +17,8 @@ using namespace zyl;
 namespace {
 
 using Generator = ZylQevBSPSweepGenerator;
+/// The operation that hosts know the lines of its helpers by.
+constexpr std::string_view kSetTool = "ZylJuvBSPNTrajSweeper::SetTool";
 
 /// A powder bed has passes in a plane, but no moves that could be swept.
 bool IsPowderBed(const ZylJuvTrajectory& trajectory) {
@@ -77,7 +80,7 @@ ZylQevErrorTypes ZylJuvBSPNTrajSweeper::SetTool(ZylJuvTool* iTool) {
 ZylQevErrorTypes ZylJuvBSPNTrajSweeper::ChangeTool(ZylJuvTool& iTool) {
   const ZylQevPerfoScopedTimer timer(m_Spy, "ZylJuvBSPUpdateStockFromSingleSweepOpe", "ChangeTool");
   const ZylQevAnalyticalToolImpl* profile = ProfileOf(iTool);
-  if (!profile) return Fail(kInvalidTool, "Only an analytical tool can be swept");
+  if (!profile) return Fail(kInvalidTool, InFunction(kSetTool, "Only an analytical tool can be swept"));
 
   std::vector<ZylMathPoint2D> polyline;
   if (const auto error = FacetProfile(*profile, m_Faceting, polyline)) return error;
@@ -91,7 +94,7 @@ ZylQevErrorTypes ZylJuvBSPNTrajSweeper::ChangeTool(ZylJuvTool& iTool) {
     return kSuccess;
   }
   Ref<ZylQevAnalyticalTool> tool = MakeToolOfLines(polyline);
-  if (IsNull(tool, "pDiscretizedAnalyticalTool")) return kFailure;
+  if (!tool) return Fail(kFailure, InFunction(kSetTool, "Error Null Pointer : (pDiscretizedAnalyticalTool)"));
   m_Shapes.push_back({std::move(polyline), m_Faceting, std::move(tool)});
   return kSuccess;
 }
@@ -99,7 +102,7 @@ ZylQevErrorTypes ZylJuvBSPNTrajSweeper::ChangeTool(ZylJuvTool& iTool) {
 ZylQevErrorTypes ZylJuvBSPNTrajSweeper::ChooseGenerator() {
   const DiscretizedTool& shape = m_Shapes.back();
   m_BSPSweeper = m_Manager.CreateInstanceOfSweeper(shape.tool.get(), m_Trajectory.get());
-  if (IsNull(m_BSPSweeper, "m_BSPSweeper")) return kFailure;
+  if (!m_BSPSweeper) return Fail(kFailure, InFunction(kSetTool, "Error Null Pointer : (m_BSPSweeper)"));
   if (shape.faceting.isChordal) {
     m_BSPSweeper->SetToolChordalDiscretizationTol(shape.faceting.tolerance);
   } else {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <zyl/platform/math/Constants.h>
@@ -163,7 +164,10 @@ ZylQevErrorTypes FacetedSweepGenerator::Report(ZylQevErrorTypes iError, std::str
 }
 
 ZylQevErrorTypes FacetedSweepGenerator::PrepareTool(const Segment& iSegment) {
-  if (!iSegment.IsUsable()) return Fail(kInvalidArgument, "A point or a tool axis of the trajectory is not usable");
+  if (!iSegment.IsUsable()) {
+    const std::string function = std::string(m_Voice.className) + "::RunInternal";
+    return Fail(kInvalidArgument, InFunction(function, "A point or a tool axis of the trajectory is not usable"));
+  }
   if (iSegment.axis) m_Axis = iSegment.axis->Normalized();
   if (!m_Faces) {
     if (const auto error = Init()) return error;
@@ -191,11 +195,12 @@ ZylQevErrorTypes FacetedSweepGenerator::Init() {
     const double step = ChordAngle(outline->LargestRadius(), m_Discretization.chordalTolerance);
     nbMeridians = std::max(std::floor(Zyl2PI / step) + 1, kFewestMeridians);
   }
+  const std::string function = std::string(m_Voice.className) + "::Init";
   if (!(nbMeridians >= kFewestMeridians)) {
-    return Fail(kInvalidArgument, "A tool cannot be faceted with ", nbMeridians, " meridians");
+    return Fail(kInvalidArgument, InFunction(function, "A tool cannot be faceted with "), nbMeridians, " meridians");
   }
   const auto nbBands = static_cast<double>(outline->Circles().size());
-  if (const auto error = CheckFacetCount(nbMeridians, nbBands, "FacetedSweepGenerator::Init")) return error;
+  if (const auto error = CheckFacetCount(nbMeridians, nbBands, InFunction(function, "The tool"))) return error;
   m_Faces = std::make_unique<FacetedTool>(std::move(*outline), static_cast<std::size_t>(nbMeridians));
   return kSuccess;
 }

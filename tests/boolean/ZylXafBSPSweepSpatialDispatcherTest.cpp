@@ -113,7 +113,7 @@ TEST(Dispatcher, ReportsWhatIsMissing) {
 
   Workpiece workpiece;
   Dispatcher dispatcher(workpiece.tree.get());
-  EXPECT_EQ(dispatcher.DispatchOBB({}, Type::kUnion, 0), kSuccess);
+  EXPECT_EQ(dispatcher.DispatchOBB({}, Type::kUnion, 0), kFailure);
   EXPECT_TRUE(console.Contains("[E] ZylXafBSPSweepSpatialDispatcher::DispatchForLevel"));
   bool intersecting = true;
   EXPECT_EQ(dispatcher.IsIntersecting({}, MakeRef<ZylQevBSPTreeNode>().get(), intersecting), kFailure);

@@ -1,6 +1,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <set>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -140,6 +141,11 @@ TEST(StockMoves, WhatCannotBeSweptIsRefusedEveryTimeAfterTheMovesBeforeIt) {
       EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 1U);
       EXPECT_NEAR(simulation.Removed(), kSlotVolume, kVolumeTolerance);
     }
+    // Hosts know the lines by the operations that they call, never by our helpers.
+    for (const std::string& function : simulation.console.FunctionsOfErrors()) {
+      EXPECT_THAT(function, testing::AnyOf("ZylJuvBSPStockImpl::MoveToolImpl_BSP", "ZylJuvBSPNTrajSweeper::SetTool",
+                                           "ZylJuvBSPNTrajSweeper::SetTrajectory"));
+    }
   }
 }
 
@@ -158,7 +164,7 @@ TEST(StockMoves, UnusableNumbersAreRefusedBeforeAnyMove) {
     simulation.Initialize();
     spoil(simulation);
     EXPECT_EQ(simulation.MoveTo(), kInvalidArgument);
-    EXPECT_TRUE(simulation.console.HasErrors());
+    EXPECT_EQ(simulation.console.FunctionsOfErrors(), std::set<std::string>{"ZylJuvBSPStockImpl::MoveToolImpl_BSP"});
     EXPECT_EQ(simulation.stock->GetCurrentMoveIndex(), 0U);
     EXPECT_NEAR(simulation.Removed(), 0, kVolumeTolerance);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -26,6 +27,18 @@ class CapturedConsole {
       if (line.starts_with("[E] ")) errors += line + '\n';
     }
     return errors;
+  }
+
+  /// The functions that the error lines name, one for each line.
+  std::set<std::string> FunctionsOfErrors() const {
+    constexpr std::string_view kLead = "Error happened in function ";
+    std::set<std::string> functions;
+    const std::string errors = ErrorLines();
+    for (auto at = errors.find(kLead); at != std::string::npos; at = errors.find(kLead, at)) {
+      at += kLead.size();
+      functions.insert(errors.substr(at, errors.find(' ', at) - at));
+    }
+    return functions;
   }
 
  private:

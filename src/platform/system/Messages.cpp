@@ -41,8 +41,13 @@ std::string_view FileName(const std::source_location& location) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const Origin& origin) {
-  return out << " ( " << origin.lead << ' ' << FunctionName(origin.location)
-             << " / Source : " << FileName(origin.location) << " / Line : " << origin.location.line() << ')';
+  out << " ( " << origin.lead << ' ';
+  if (origin.function.empty()) {
+    out << FunctionName(origin.location);
+  } else {
+    out << origin.function;
+  }
+  return out << " / Source : " << FileName(origin.location) << " / Line : " << origin.location.line() << ')';
 }
 
 }  // namespace zyl

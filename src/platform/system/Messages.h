@@ -16,7 +16,18 @@ struct LocatedText {
 
   std::string_view text;
   std::source_location location;
+  /// The function that the line names in place of the one that wrote it; empty for that one.
+  std::string_view function;
 };
+
+/// An opening whose line names `function`, the operation that hosts know, where a helper of it writes the line. The
+/// name must outlive the line.
+inline LocatedText InFunction(std::string_view function, std::string_view opening,
+                              std::source_location where = std::source_location::current()) {
+  LocatedText located(opening, where);
+  located.function = function;
+  return located;
+}
 
 /// A line without prefix or colour. Like all that follow, it joins its arguments and ends the line itself.
 template <class... Values>
@@ -28,6 +39,7 @@ void PrintLine(const Values&... values) {
 struct Origin {
   std::string_view lead;
   std::source_location location;
+  std::string_view function;  ///< Empty for the function of the location.
 };
 std::ostream& operator<<(std::ostream& out, const Origin& origin);
 
@@ -42,14 +54,14 @@ void PrintInfo(const Values&... values) {
 template <class... Values>
 [[gnu::cold]] void PrintWarning(const LocatedText& opening, const Values&... values) {
   PrintLine(ZylHuxOutputColor::SetTextColor(ZylHuxOutputColor::kYellow), "[w] ", kPlainText, opening.text, values...,
-            Origin{"Warning In function", opening.location});
+            Origin{"Warning In function", opening.location, opening.function});
 }
 
 /// An error that names the calling function, its source file and the line.
 template <class... Values>
 [[gnu::cold]] void PrintError(const LocatedText& opening, const Values&... values) {
   PrintLine(ZylHuxOutputColor::SetTextColor(ZylHuxOutputColor::kRed), "[E] ", opening.text, values...,
-            Origin{"Error happened in function", opening.location}, kPlainText);
+            Origin{"Error happened in function", opening.location, opening.function}, kPlainText);
 }
 
 /// Prints an error line and answers `result`: `return Fail(kInvalidTool, "no cutting part");`.
