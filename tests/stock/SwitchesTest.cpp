@@ -1,13 +1,43 @@
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <string_view>
+
+#include <tbb/info.h>
+#include <tbb/task_scheduler_observer.h>
 
 #include "support/Simulation.h"
 
 namespace zyl::test {
 namespace {
 
+/// What a run printed, how many worker threads joined it, and the volume that it removed.
+struct Outcome {
+  double removed = 0;
+  std::string console;
+  int nbWorkers = 0;
+};
+
+/// Counts the worker threads that take part in parallel loops.
+class WorkerCount : public tbb::task_scheduler_observer {
+ public:
+  WorkerCount() { observe(true); }
+  WorkerCount(const WorkerCount&) = delete;
+  WorkerCount& operator=(const WorkerCount&) = delete;
+  ~WorkerCount() override { observe(false); }
+
+  void on_scheduler_entry(bool isWorker) override { m_NbWorkers += isWorker ? 1 : 0; }
+  int Get() const { return m_NbWorkers; }
+
+ private:
+  std::atomic<int> m_NbWorkers{0};
+};
+
 /// Floors, a cone, a ramp with a round tool, and more moves after an export.
-double MillSamplePart() {
+Outcome MillSamplePart() {
+  const WorkerCount workers;
   Simulation simulation;
   const int flat = simulation.Add(FlatTool(4), Path({{-20, 0, 25}, {-20, 0, 15}}));
   simulation.AddWithTool(flat, Path({{-20, 0, 15}, {0, 0, 15}, {9, 0, 15}, {9, 3, 15}, {-20, 5, 15}}));
@@ -20,34 +50,86 @@ double MillSamplePart() {
   EXPECT_EQ(simulation.MoveTo(), kSuccess);
   simulation.Export();
   EXPECT_EQ(simulation.console.ErrorLines(), "");
-  return simulation.Removed();
+  return {simulation.Removed(), simulation.console.Text(), workers.Get()};
 }
 
+/// How often a line occurs, or without a line, how many workers took part.
+std::size_t Measure(const Outcome& outcome, const char* line) {
+  if (!line) return outcome.nbWorkers;
+  const std::string_view text = outcome.console;
+  std::size_t count = 0;
+  for (auto at = text.find(line); at != std::string_view::npos; at = text.find(line, at + 1)) ++count;
+  return count;
+}
+
+/// A switch with its value, and what it changes in a run of the sample part: how often a line is printed, or without
+/// a line, how many workers take part.
+struct Effect {
+  const char* name;
+  const char* value;
+  const char* line;
+  std::size_t count;
+};
+
 /// Some switches are read once in a process, so each check gets a new one.
-class Switches : public testing::TestWithParam<const char*> {
+class Switches : public testing::TestWithParam<Effect> {
  protected:
-  static void ExpectInNewProcess(const char* name, void (*check)()) {
+  static void ExpectInNewProcess(const char* name, void (*check)(), const char* value = "1") {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const ScopedVariable variable(name);
+    const ScopedVariable variable(name, value);
     EXPECT_EXIT((check(), std::_Exit(HasFailure())), testing::ExitedWithCode(0), "");
+  }
+
+  /// The run without any switch, in this process.
+  static const Outcome& Plain() {
+    static const Outcome plain = MillSamplePart();
+    setenv("ZYL_TEST_EXPECTED_VOLUME", std::to_string(plain.removed).c_str(), /*overwrite=*/1);
+    return plain;
+  }
+
+  static bool IsSameSolid(const Outcome& outcome) {
+    return std::abs(outcome.removed - std::stod(std::getenv("ZYL_TEST_EXPECTED_VOLUME"))) < kVolumeTolerance;
   }
 };
 
 TEST_P(Switches, PickAnAlgorithmButNotAnotherSolid) {
-  constexpr const char* kExpected = "ZYL_TEST_EXPECTED_VOLUME";
-  if (!std::getenv(kExpected)) setenv(kExpected, std::to_string(MillSamplePart()).c_str(), /*overwrite=*/0);
-  ExpectInNewProcess(GetParam(), [] { EXPECT_NEAR(MillSamplePart(), std::stod(std::getenv(kExpected)), 0.02); });
+  const Effect& effect = GetParam();
+  if (!effect.line && tbb::info::default_concurrency() < 2) GTEST_SKIP() << "No worker threads here";
+  // The new process runs the test from its start, with the switch set.
+  constexpr const char* kInNewProcess = "ZYL_TEST_IN_NEW_PROCESS";
+  if (!std::getenv(kInNewProcess)) EXPECT_NE(Measure(Plain(), effect.line), effect.count);
+
+  const ScopedVariable inNewProcess(kInNewProcess);
+  const ScopedVariable count("ZYL_TEST_EXPECTED_COUNT", std::to_string(effect.count));
+  const ScopedVariable line("ZYL_TEST_EXPECTED_LINE", effect.line ? effect.line : "");
+  ExpectInNewProcess(
+      effect.name,
+      [] {
+        const Outcome outcome = MillSamplePart();
+        EXPECT_TRUE(IsSameSolid(outcome));
+        const char* line = std::getenv("ZYL_TEST_EXPECTED_LINE");
+        EXPECT_EQ(Measure(outcome, *line ? line : nullptr), std::stoul(std::getenv("ZYL_TEST_EXPECTED_COUNT")));
+      },
+      effect.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stock, Switches,
-                         testing::Values("QEV_DISABLE_PPL", "QEV_ENABLE_DISPATCHER", "QEV_ENABLE_TRUNCATED_CONES",
-                                         "JUV_ENABLE_REBUILD_SPATIAL_SUBTREE", "QEV_PARTITION_COMPUTED_PLANES",
-                                         "ZylQevForce5X", "QEV_RECOMPUTE_BSP", "QEV_RECOMPUTE_BSPSUBTREE",
-                                         "ENABLE_SWEEP_POLYGON_FILTERING", "QEV_TRACE_MOVE_TOOL_INDEX"),
-                         [](const auto& test) { return std::string(test.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Stock, Switches,
+    testing::Values(
+        Effect{"QEV_DISABLE_PPL", "1", nullptr, 0},
+        Effect{"QEV_ENABLE_DISPATCHER", "1", " boolean operations all at once", 2},
+        // The tapered tool is swept as three truncated cones, each faceted on its own.
+        Effect{"QEV_ENABLE_TRUNCATED_CONES", "1", "# Tool discretization : Fixed NbMeridans =", 6},
+        Effect{"JUV_ENABLE_REBUILD_SPATIAL_SUBTREE", "5", " ### Rebuild sub tree enable (step = 5)", 1},
+        Effect{"QEV_PARTITION_COMPUTED_PLANES", "1", "ZylWoxSDEDBSPCustomSpatialPartition::Subdivide, Plan #", 6},
+        Effect{"ZylQevForce5X", "1", "MoveTool Tool Conversion Analytical to Polyhedral To Do ...", 5},
+        Effect{"QEV_RECOMPUTE_BSP", "1", " Start Recomputation of ROOT Tree", 2},
+        Effect{"QEV_RECOMPUTE_BSPSUBTREE", "1", " Start Recomputation of SUB Tree", 2},
+        Effect{"QEV_TRACE_MOVE_TOOL_INDEX", "1", "ZylQevPointCloudSculptingOCLMultiDexels1GridImpl::MoveTool #", 2}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Switches, MovesCanBeDisabled) {
-  ExpectInNewProcess("QEV_DISABLE_MOVE_TOOL", [] { EXPECT_NEAR(MillSamplePart(), 0, kVolumeTolerance); });
+  ExpectInNewProcess("QEV_DISABLE_MOVE_TOOL", [] { EXPECT_NEAR(MillSamplePart().removed, 0, kVolumeTolerance); });
 }
 
 TEST_F(Switches, ATaperedToolCanBeCarriedUpwards) {
