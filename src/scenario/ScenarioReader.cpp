@@ -60,7 +60,9 @@ void ReportConeRadius(const ZylJuvTool& tool) {
 }
 
 /// Fills an empty scenario, whose identifiers are therefore those of the stream. Each step answers 0 or the code that
-/// ends the reading: after a record that failed, nothing tells where the next one starts.
+/// ends the reading: after most records that fail, nothing tells where the next one starts. The machining trajectories
+/// of the old versions are the exception: one whose numbers are not all finite has been read to its end, so it is
+/// reported and kept, as those versions were read, and the reading goes on.
 class ScenarioReader {
  public:
   ScenarioReader(ZylMathStream& stream, ZylQevScenarioImpl& scenario) : m_Stream(stream), m_Scenario(scenario) {}
@@ -138,12 +140,13 @@ class ScenarioReader {
     return kSuccess;
   }
 
-  /// Null when the record is invalid. Those of the old versions also give the code of their failure.
+  /// Null when the record is invalid. Those of the old versions also give the code of their failure, and are kept
+  /// when it is only a number that is not finite.
   Ref<ZylJuvTrajectory> ReadTrajectory(int& error) {
     if (m_Version >= kVersionWithDeposition) return Adopt(ZylJuvTrajectory::CreateFromStream(m_Stream));
     const Ref<ZylQevTrajectory> trajectory = NewMachiningTrajectory(ReadByte(m_Stream, "TrajectoryType"));
     if (trajectory) error = trajectory->UnStream(m_Stream);
-    return error ? nullptr : trajectory;
+    return error && error != kNotSupported ? nullptr : trajectory;
   }
 
   int ReadTrajectories() {

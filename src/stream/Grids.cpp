@@ -55,15 +55,19 @@ int WriteColumns(ZylMathStreamImpl& stream, std::span<const double> tuples, std:
   return kSuccess;
 }
 
+/// A number that is not finite ends neither the column nor the grid, so that the reader stays in step with the record.
 int ReadColumns(ZylMathStreamImpl& stream, std::span<double> tuples, std::size_t dimension) {
   const std::size_t count = tuples.size() / dimension;
   std::vector<double> column;
+  int result = kSuccess;
   for (std::size_t axis = 0; axis < dimension; ++axis) {
-    if (const int error = ReadArray(stream, count, column)) return error;
+    const int error = ReadArray(stream, count, column);
+    if (error && error != kNotSupported) return error;
     if (column.size() != count) return kFailure;
+    if (error) result = error;
     for (std::size_t i = 0; i < count; ++i) tuples[i * dimension + axis] = column[i];
   }
-  return kSuccess;
+  return result;
 }
 
 bool IsSingleRow(int nbU, int nbV) { return nbU == 1 || nbV == 1; }
@@ -112,14 +116,16 @@ int ReadIntoNewArray(GridReader read, ZylMathStream& stream, double*& xyz, int& 
   return kSuccess;
 }
 
+/// Also takes a grid whose numbers are not all finite, and then answers `kNotSupported`.
 template <class Triple>
 int ReadIntoList(GridReader read, ZylMathStream& stream, std::int64_t count, std::vector<Triple>& triples) {
   Grid grid;
-  if (const int error = read(stream, grid)) return error;
+  const int error = read(stream, grid);
+  if (error && error != kNotSupported) return error;
   if (std::int64_t{grid.nbU} * grid.nbV != count) return kFailure;
   triples.resize(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < grid.xyz.size(); ++i) triples[i / kSpaceDimension][i % kSpaceDimension] = grid.xyz[i];
-  return kSuccess;
+  return error;
 }
 
 template <class Triple>

@@ -10,7 +10,8 @@
 #include <zyl/platform/stream/ZylMathStream.h>
 
 // The grid and array records of `ZylQevStreamUtilities`, with its codes, for lists of points and vectors. A reader
-// refuses a record that does not hold exactly `count` of them, and then leaves its list as it was.
+// refuses a record that does not hold exactly `count` of them, and then leaves its list as it was. A record whose
+// numbers are not all finite is read whole into the list all the same, and answers `kNotSupported`.
 namespace zyl {
 
 int WriteGrid(ZylMathStream& stream, std::span<const ZylMathPoint> points);

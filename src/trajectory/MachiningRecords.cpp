@@ -63,9 +63,22 @@ int ZylQevTrajectory::UnStreamV(ZylMathStream& ioStream, unsigned char iVersion)
   const int nbIntervals = ReadNbIntervals(ioStream);
   const int error = iVersion >= kVersionWithPointCount ? UnStreamPath(ioStream, nbIntervals)
                                                        : UnStreamChainedPath(ioStream, nbIntervals);
-  if (!error) UnStreamMotion(ioStream, iVersion);
+  if (!error || error == kNotSupported) UnStreamMotion(ioStream, iVersion);
   return error;
 }
+
+namespace {
+
+/// Reads the part of a record that a class adds, also after a number of the base's part that is not finite, so that
+/// the reader stays in step with the record. Answers the first failure.
+template <class Read>
+int ReadOnAfterBadNumbers(int baseResult, const Read& read) {
+  if (baseResult && baseResult != kNotSupported) return baseResult;
+  const int result = read();
+  return baseResult ? baseResult : result;
+}
+
+}  // namespace
 
 void ZylQevTrajectory::UnStreamMotion(ZylMathStream& ioStream, unsigned char iVersion) {
   std::vector<unsigned char> flags(static_cast<std::size_t>(NbIntervals()));
@@ -87,8 +100,8 @@ int ZylQevTrajectory3X::Stream(ZylMathStream& ioStream) const {
 
 int ZylQevTrajectory3X::UnStream(ZylMathStream& ioStream) {
   return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory3X::UnStream", [&]() -> int {
-    if (const int error = ZylQevTrajectory::UnStream(ioStream)) return error;
-    return ReadInitialAxis(ioStream, m_InitialAxis);
+    return ReadOnAfterBadNumbers(ZylQevTrajectory::UnStream(ioStream),
+                                 [&] { return ReadInitialAxis(ioStream, m_InitialAxis); });
   });
 }
 
@@ -105,8 +118,8 @@ int ZylQevTrajectory5X::Stream(ZylMathStream& ioStream) const {
 
 int ZylQevTrajectory5X::UnStream(ZylMathStream& ioStream) {
   return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory5X::UnStream", [&]() -> int {
-    if (const int error = ZylQevTrajectory::UnStream(ioStream)) return error;
-    return ReadGrid(ioStream, GetNbPoints(), m_Axes);
+    return ReadOnAfterBadNumbers(ZylQevTrajectory::UnStream(ioStream),
+                                 [&] { return ReadGrid(ioStream, GetNbPoints(), m_Axes); });
   });
 }
 
@@ -121,8 +134,8 @@ int ZylQevTrajectory6X::Stream(ZylMathStream& ioStream) const {
 
 int ZylQevTrajectory6X::UnStream(ZylMathStream& ioStream) {
   return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory6X::UnStream", [&]() -> int {
-    if (const int error = ZylQevTrajectory5X::UnStream(ioStream)) return error;
-    return ReadGrid(ioStream, GetNbPoints(), m_SecondVectors);
+    return ReadOnAfterBadNumbers(ZylQevTrajectory5X::UnStream(ioStream),
+                                 [&] { return ReadGrid(ioStream, GetNbPoints(), m_SecondVectors); });
   });
 }
 

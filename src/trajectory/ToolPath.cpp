@@ -100,23 +100,25 @@ int ToolPath::StreamPath(ZylMathStream& ioStream) const {
 int ToolPath::UnStreamPath(ZylMathStream& ioStream, int iNbIntervals) {
   const int nbPoints = ReadInteger(ioStream, "NbPoints");
   if (iNbIntervals < 0) return kFailure;
-  if (const int error = ReadGrid(ioStream, nbPoints, m_Points)) return error;
+  const int gridError = ReadGrid(ioStream, nbPoints, m_Points);
+  if (gridError && gridError != kNotSupported) return gridError;
   m_NbIntervals = static_cast<std::size_t>(iNbIntervals);
   if (!DoPointsFitIntervals()) return kFailure;
 
   std::vector<unsigned> stored(NbStoredCuttingIndices());
   ioStream.ReadULong(stored.data(), stored.size());
   m_CuttingIndices = ExpandCuttingIndices(stored.data(), static_cast<int>(stored.size()), iNbIntervals);
-  return kSuccess;
+  return gridError;
 }
 
 int ToolPath::UnStreamChainedPath(ZylMathStream& ioStream, int iNbIntervals) {
   const unsigned start = ReadUnsigned(ioStream, "StartIndex");
   if (iNbIntervals < 0) return kFailure;
-  if (const int error = ReadGrid(ioStream, std::int64_t{iNbIntervals} + 1, m_Points)) return error;
+  const int gridError = ReadGrid(ioStream, std::int64_t{iNbIntervals} + 1, m_Points);
+  if (gridError && gridError != kNotSupported) return gridError;
   m_NbIntervals = static_cast<std::size_t>(iNbIntervals);
   m_CuttingIndices = CountUpFrom(start, m_NbIntervals);
-  return kSuccess;
+  return gridError;
 }
 
 bool ToolPath::DoPointsFitIntervals() const {

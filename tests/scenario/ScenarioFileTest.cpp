@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <zyl/scenario/ZylQevScenario.h>
+#include <zyl/stock/ZylJuvStock.h>
+#include <zyl/stock/ZylJuvStockInitializer.h>
+#include <zyl/stock/ZylQevMoveToolSettings.h>
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 #include <zyl/tool/ZylQevPolyhedralTool.h>
 #include <zyl/trajectory/ZylQevTrajectory3X.h>
@@ -159,7 +162,6 @@ TEST_F(ScenarioFile, AnInvalidRecordFailsTheWholeScenario) {
   sample->GetMachineTrajectory(1, machine);
   const Bytes additive = RecordOf(ZylWoxDEDTrajectory3X(RisingPoints(2), false));
   const Bytes five{0, 0, 0, 0, 0, 0, 0x14, 0x40}, infinity{0, 0, 0, 0, 0, 0, 0xF0, 0x7F};
-  const Bytes third{0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0xD5, 0x3F};
   const auto open = Adopt(ZylCreateQevScenario());
   open->AddNewSolid({NewMesh(PlateShape(1, 1)), {}, ZylQevTypes::QevStockType}, false);
 
@@ -168,7 +170,6 @@ TEST_F(ScenarioFile, AnInvalidRecordFailsTheWholeScenario) {
       {withByte(4, 0x7F), 1, "NbSolid To Read : 2130706435\n"},
       {withByte(9, 0x7F), 1, "Unable to unstream SolidMesh !!!\n"},
       {RecordOf(*open), -1, "UnStream : mesh is not closed !!!\n"},
-      {Replaced(OldScenarioRecord(2), third, infinity), 1, "Error while reading the Trajectory1 errorcode =2\n"},
       {Replaced(OldScenarioRecord(4), five, infinity), 1, "Error while reading the Tool1 errorcode =2\n"},
       {Replaced(valid, RecordOf(*machine), additive), 1, "Impossible to read Machine Trajectory 1\n"},
       {withByte(valid.size() - sizeof(int), 5), 10, "invalid IDs !!! IDTraj=2 IDTool=5\n"},
@@ -179,6 +180,39 @@ TEST_F(ScenarioFile, AnInvalidRecordFailsTheWholeScenario) {
     EXPECT_THAT(lines.Text(), testing::HasSubstr(line));
   }
   EXPECT_TRUE(IsUntouched());
+}
+
+TEST_P(OldScenarioFile, ATrajectoryWithANumberThatIsNotFiniteIsReportedAndKept) {
+  if (GetParam() >= 4) GTEST_SKIP() << "From this version on, the whole scenario is refused";
+  const Bytes third{0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0xD5, 0x3F}, infinity{0, 0, 0, 0, 0, 0, 0xF0, 0x7F};
+  const Bytes intact = OldScenarioRecord(GetParam());
+  const Ref<ZylQevScenario> expected = Adopt(ZylCreateQevScenario());
+  ZylMathStream intactStream(intact);
+  ASSERT_EQ(expected->UnStream(intactStream), 0);
+
+  ASSERT_EQ(Read(Replaced(intact, third, infinity)), 0);
+  EXPECT_TRUE(console.Contains("Error while reading the Trajectory1 errorcode =2\n"));
+  ZylQevTrajectory* damaged = nullptr;
+  scenario->GetTrajectory(1, damaged);
+  EXPECT_EQ(std::ranges::count_if(damaged->GetPoints(), [](const ZylMathPoint& p) { return !p.IsFinite(); }), 1);
+  // All that follows is read in step.
+  EXPECT_EQ(scenario->GetNbCuttingPoints(), expected->GetNbCuttingPoints());
+  EXPECT_EQ(scenario->GetNbTools(), expected->GetNbTools());
+  ZylQevTrajectory *second = nullptr, *expectedSecond = nullptr;
+  scenario->GetTrajectory(2, second);
+  expected->GetTrajectory(2, expectedSecond);
+  EXPECT_EQ(second->GetAllVector2()[1], expectedSecond->GetAllVector2()[1]);
+  EXPECT_EQ(scenario->GetToolIDOfTrajectory(2), expected->GetToolIDOfTrajectory(2));
+  EXPECT_EQ(scenario->GetToolIDOfMachineTrajectory(1), expected->GetToolIDOfMachineTrajectory(1));
+
+  // A stock refuses to sweep it.
+  const Ref<ZylJuvStock> stock = Adopt(ZylCreateBSPStock());
+  ZylJuvStockInitializer init{.scenario = scenario.get(), .stockSolidID = 1};
+  if (stock->InitializeStock(init) == kSuccess) {
+    ZylQevMoveToolSettings settings;
+    settings.targetIndex = scenario->GetNbCuttingPoints();
+    EXPECT_EQ(stock->MoveTool(settings), kInvalidArgument);
+  }
 }
 
 // Found by fuzzing: products that overflowed gave wrong signs, and the comparison of the two parts never ended.

@@ -65,7 +65,7 @@ class ZYL_API ToolPath {
   void CountCuttingIndices(const PartRange& iRange, ToolPath& ioPart) const;
 
   int StreamPath(ZylMathStream& ioStream) const;
-  /// Reads what follows the number of intervals in a record.
+  /// Reads what follows the number of intervals in a record. Points that are not finite are kept, and answer 2.
   int UnStreamPath(ZylMathStream& ioStream, int iNbIntervals);
   /// The same for the oldest records, which hold the first cutting index and then chained points.
   int UnStreamChainedPath(ZylMathStream& ioStream, int iNbIntervals);

@@ -53,7 +53,8 @@ class ZYL_API ZylQevTrajectory : public ZylJuvTrajectory, public zyl::ToolPath {
   /// fills a cache, so it must not run beside another.
   virtual const float* GetAllPointsAsFloat() const;
   /// Reads a record from its version on. Answers 0, 1 for counts that disagree and 2 for a number that is not finite.
-  /// A stream that ends too soon answers 1. After a failure the trajectory is only fit to be released.
+  /// After a 2 the whole record has been read, with the numbers as they stand. A stream that ends too soon answers 1;
+  /// after any failure but 2 the trajectory is only fit to be released.
   virtual int UnStream(ZylMathStream& ioStream);
 
   /// What all the intervals have in common, or `kMixedMotion`.
