@@ -6,7 +6,6 @@
 #include <zyl/scenario/ZylQevScenario.h>
 #include <zyl/stock/ZylJuvStock.h>
 #include <zyl/stock/ZylJuvStockInitializer.h>
-#include <zyl/stock/ZylQevMoveToolSettings.h>
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 #include <zyl/tool/ZylQevPolyhedralTool.h>
 #include <zyl/trajectory/ZylQevTrajectory3X.h>
@@ -205,14 +204,9 @@ TEST_P(OldScenarioFile, ATrajectoryWithANumberThatIsNotFiniteIsReportedAndKept) 
   EXPECT_EQ(scenario->GetToolIDOfTrajectory(2), expected->GetToolIDOfTrajectory(2));
   EXPECT_EQ(scenario->GetToolIDOfMachineTrajectory(1), expected->GetToolIDOfMachineTrajectory(1));
 
-  // A stock refuses to sweep it.
+  // A stock refuses such a scenario.
   const Ref<ZylJuvStock> stock = Adopt(ZylCreateBSPStock());
-  ZylJuvStockInitializer init{.scenario = scenario.get(), .stockSolidID = 1};
-  if (stock->InitializeStock(init) == kSuccess) {
-    ZylQevMoveToolSettings settings;
-    settings.targetIndex = scenario->GetNbCuttingPoints();
-    EXPECT_EQ(stock->MoveTool(settings), kInvalidArgument);
-  }
+  EXPECT_EQ(stock->InitializeStock({.scenario = scenario.get(), .stockSolidID = 1}), kInvalidArgument);
 }
 
 // Found by fuzzing: products that overflowed gave wrong signs, and the comparison of the two parts never ended.
