@@ -131,6 +131,15 @@ class Walk {
       m_Sprouts.AddObstacle();
       return;
     }
+    // A subtree that the walk leaves without an obstacle below it is replaced by the chain of the piece's faces that
+    // reached leaves on which the boolean acts (`Sprouts`). That is sound because the visible boundary holds exactly
+    // the faces between leaves of different sides, each on the plane of the node that separates them. Below a
+    // swallowed node that boundary is gone after the update, no face of the piece lies on the plane, and a child that
+    // the piece passes by is a leaf or wholly inside the piece; a face through a leaf that the boolean leaves alone has
+    // that leaf's side on both of its sides. So the only boundary left in the cell is those faces, and their inner
+    // half-spaces meet in a convex cell K that holds the piece's part. K has no boundary inside, so it takes the side
+    // of the piece's inside; outside each face there is no boundary either, since the other faces bound K, and the
+    // leaf that the face reached gives it the side that the boolean acts on. That is the chain.
     if (!IsSwallowed(node, division)) m_Sprouts.AddObstacle();
 
     ZylQevBSPTreeNode* spatialNode = node.IsSpartialPartitionNode() ? &node : branch.place.spatialNode;
@@ -161,7 +170,8 @@ class Walk {
     return kSuccess;
   }
 
-  /// Whether no boundary remains on the node's plane, nor in a child that the piece passes by.
+  /// Whether no boundary remains on the node's plane, nor in a child that the piece passes by. A child wholly inside the
+  /// piece swallows the node's plane with it: the plane's boundary lies on that child's faces.
   bool IsSwallowed(const ZylQevBSPTreeNode& node, const Division& division) const {
     if (!m_Boolean.mayRegrow || !node.IsVisuTracked() || division.coplanar) return false;
     for (const Side side : kSides) {

@@ -10,7 +10,9 @@
 
 namespace zyl {
 
-/// Covers the roundings of an error bound's own computation.
+/// Covers what the bounds below leave out, far below this 1 %: the roundings of a bound's own computation, at most
+/// twenty in a row, so a relative 20u = 2.3e-15; the division of a position by the computed W in place of the exact
+/// one, which `kWorstRelativeErrorOfW` keeps within 2^-24 = 6e-8; and the rounding of the quotient, 1.1e-16.
 inline constexpr double kSafetyFactor = 1.01;
 
 /// |a| + |b| + |c|.
@@ -30,9 +32,16 @@ inline double ReachOf(const ZylMathPoint& position, double error) {
 /// How far Cramer's rule on the double equations of three planes can stray from the exact homogeneous coordinates.
 ///
 /// A determinant is linear in each row and at most the product of the rows' 1-norms, so each row contributes its own
-/// error times the norms of the other two. A plane's weight counts four roundings on top of its normal's error, which
-/// makes twelve for W and eight for X, Y and Z, where five occur. A finite weight also certifies a scale at which
-/// nothing overflows and underflow is negligible.
+/// error times the norms of the other two. A finite weight also certifies a scale at which nothing overflows and
+/// underflow is negligible.
+///
+/// The roundings: `Intersect` takes each 2 x 2 minor of q and r (two products and a difference), multiplies it by a
+/// coefficient of p and adds three such terms, so every coordinate rounds at most five times and errs by gamma_5 times
+/// its terms on absolute values, at most 5.0001 u |p| |q| |r| for W and 5.0001 u |d_p| |q| |r| for the term of X, Y or
+/// Z that holds d_p (1-norms of the normals). The error of a row, its weight times `kErrorUnit`, is 1.01 (4u N + e),
+/// so it brings 4u of its norm on top of its normal's error e: W, which charges all three rows, gets 12u |p| |q| |r|;
+/// a term of X, Y or Z charges the two rows of its minor, 8u |d_p| |q| |r|. Of W's 12u, 5u cover its roundings and 1u
+/// the rounding of x / w, which `LocateInDoubles` counts as |x / w| times the error of W over |w|.
 class CramerErrors {
  public:
   CramerErrors(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q, const ZylQevBSPPlane& r) : m_P(p), m_Q(q), m_R(r) {}

@@ -14,6 +14,12 @@ namespace {
 
 // Between these scales the product of three planes cannot overflow, and whatever it loses to underflow is far below
 // what `kLeastOffsetError` contributes to every error bound.
+//
+// Products of three normals stay below 2^300 and those with an offset below 2^400. A rounding that underflows loses at
+// most 2^-1075, and no expression rounds more than twenty times, so less than 2^-1070 goes. `kLeastOffsetError` enters
+// `GetErrorBound` as it stands, and the bounds of X, Y and Z multiplied by the norms of two other planes, at least
+// 2^-200: at least 2^-600 either way. W's bound holds no offset, but each row brings 4u of its norm, at least
+// 12u 2^-300 = 2^-347 in all. Both products stay normal doubles.
 constexpr double kLeastNorm = 0x1p-100;
 constexpr double kGreatestNorm = 0x1p100;
 constexpr double kGreatestOffset = 0x1p200;

@@ -23,7 +23,15 @@ using PlaneEquation = std::array<double, 4>;
 
 inline constexpr int kNoAxis = -1;
 
-/// Four times the relative error of one rounding: the unit in which planes and points count their errors.
+/// Four times the relative error u = 2^-53 of one rounding: the unit in which planes and points count their errors.
+///
+/// Four is the most roundings that any filtered expression charges to one factor. `Evaluate`, ((a x + b y) + c z) + d,
+/// rounds three times before its last addition, which cannot change the sign of what it rounds; so it errs by at most
+/// gamma_3 (|a x| + |b y| + |c z|) <= 3.0001 u N m, with N = |a| + |b| + |c| and m the largest |coordinate|, below the
+/// 4u W R of `GetErrorBound`. A position that exact coordinates give errs by less than 3.01 u |x|: its numerator and
+/// denominator, cut to their leading 64 bits and rounded, are each within u + 2^-63, and their quotient rounds once.
+/// Cramer's rule rounds five times, which three or two rows share (`CramerErrors`), and a cross product of two normals
+/// twice, against 2 W W of these units.
 inline constexpr double kErrorUnit = 0x1p-51;
 
 }  // namespace zyl
@@ -79,6 +87,10 @@ class ZYL_API ZylQevBSPPlane : public zyl::RefCounted<ZylQevBSPPlane> {
   /// Beyond this, `Evaluate` has the sign of the exact equation at the exact point. `iReach` is at least the largest
   /// coordinate of the evaluated position, plus that position's own error in units of `kErrorUnit`. The first product
   /// overflows whenever the evaluation could, and the offset's error exceeds any underflow, so no flag needs testing.
+  ///
+  /// With the exact plane (A, D) = (a, d) + (da, dd) and the exact point P = p + dp, where |da|_1 <= e, |dd| <= f and
+  /// every |dp| <= g, A P + D differs from the computed sum by at most 3.0001 u N m + e (m + g) + N g + f. Since W =
+  /// 1.01 (N + e / 4u) and R = m + g / 4u, the bound 1.01 (4u N m + N g + e m + e g / 4u) + 1.01 f covers each term.
   double GetErrorBound(double iReach) const { return m_Weight * iReach * zyl::kErrorUnit + m_OffsetError; }
 
   /// At least |a| + |b| + |c|, plus the normal's error in units of `kErrorUnit`. Infinite at extreme scales.
