@@ -97,11 +97,13 @@ TEST_P(Switches, PickAnAlgorithmButNotAnotherSolid) {
   if (!effect.line && tbb::info::default_concurrency() < 2) GTEST_SKIP() << "No worker threads here";
   // The new process runs the test from its start, with the switch set.
   constexpr const char* kInNewProcess = "ZYL_TEST_IN_NEW_PROCESS";
-  if (!std::getenv(kInNewProcess)) EXPECT_NE(Measure(Plain(), effect.line), effect.count);
+  if (!std::getenv(kInNewProcess)) {
+    EXPECT_NE(Measure(Plain(), effect.line), effect.count);
+  }
 
   const ScopedVariable inNewProcess(kInNewProcess);
   const ScopedVariable count("ZYL_TEST_EXPECTED_COUNT", std::to_string(effect.count));
-  const ScopedVariable line("ZYL_TEST_EXPECTED_LINE", effect.line ? effect.line : "");
+  const ScopedVariable expectedLine("ZYL_TEST_EXPECTED_LINE", effect.line ? effect.line : "");
   ExpectInNewProcess(
       effect.name,
       [] {

@@ -1,13 +1,7 @@
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <optional>
-#include <sstream>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,19 +12,14 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
-#include "diagnostics/TextFile.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/mesh/Orientation.h"
-#include "platform/mesh/Topology.h"
-#include "platform/mesh/TriangleTree.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
 
 namespace ZylQevMeshUtilities {
 namespace {
-
-constexpr std::string_view kObjRule = "######################################\n";
 
 ZylQevErrorTypes FailDrawing(std::string_view reason) {
   return FailPlainly(kMeshFailure, "ZylQevMeshUtilities::MeshToPolygon2D : ", reason);
@@ -106,37 +95,7 @@ class PlanDrawing {
   boost::unordered_flat_map<Cell, boost::container::small_vector<int, 2>> m_Cells;
 };
 
-ZylQevErrorTypes FailHoles(const ZylIPolyMesh& mesh) {
-  PrintError("ZylPolyGetHolesOper failed ?!  Area : ", ComputeMeshArea(&mesh));
-  const std::optional<int> nbBorders = CountBorders(mesh);
-  if (!nbBorders) return Fail(kMeshFailure, "rattrap ZylPolySurfaceBorderLoopsExtractor failed");
-  PrintInfo("rattrap ZylPolySurfaceBorderLoopsExtractor, nbLoops : ", *nbBorders);
-  return kMeshFailure;
-}
-
 }  // namespace
-
-ZylQevErrorTypes GetTrianglesInBox2D(const ZylIPolyMesh* iMesh, const ZylMathBox2D& iBox, int iWhat2DPlane,
-                                     std::vector<int>& oTriangles,
-                                     const std::function<bool(const std::array<double, 2>&)>& iExclude) {
-  if (IsNull(iMesh, "iMesh")) return kFailure;
-  oTriangles.clear();
-  const auto triangles = ListTriangles(*iMesh);
-  if (!triangles) return FailPlainly(kMeshFailure, "GetTriangleIterator failed !!!");
-  if (iWhat2DPlane < 1 || iWhat2DPlane > 3) return Fail(kOutOfRange, "iWhat2DPlane invalid");
-  const int axis = PreviousCorner(iWhat2DPlane - 1);
-
-  for (const int triangle : *triangles) {
-    const auto points = ReadTrianglePoints(*iMesh, triangle);
-    if (!points) return Fail(kInvalidArgument, "GetTrianglePoints failed");
-    const ZylMathBox box = BoxOf(*points);
-    if (iExclude({box.GetLowLimit()[axis], box.GetHighLimit()[axis]})) continue;
-    if (iBox.IsIntersecting({ViewAlong(axis, box.GetLowLimit()), ViewAlong(axis, box.GetHighLimit())})) {
-      oTriangles.push_back(triangle);
-    }
-  }
-  return kSuccess;
-}
 
 ZylQevErrorTypes MeshToPolygon2D(const ZylIPolyMesh* iMesh, ZylPolyPolygon2D*& ioPolygon,
                                  std::vector<ZylMathPoint2D>& oPoints2D, std::vector<ZylMathPoint>& oPoints3D,
@@ -156,63 +115,6 @@ ZylQevErrorTypes MeshToPolygon2D(const ZylIPolyMesh* iMesh, ZylPolyPolygon2D*& i
   std::vector<ZylMathPoint2D> places;
   std::vector<ZylMathPoint> sources;
   return MeshToPolygon2D(iMesh, ioPolygon, places, sources, iTriangles);
-}
-
-ZylQevErrorTypes GetMeshLoops(const ZylIPolyMesh* iMesh, int& oLoopOfMaxX,
-                              std::vector<std::vector<ZylMathPoint2D>>& o2DLoops,
-                              std::vector<std::vector<ZylMathPoint>>& o3DLoops, std::vector<int>& oMaxXIndices) {
-  if (!iMesh) return kFailure;
-  const auto holes = FindHoles(*iMesh);
-  if (!holes) return FailHoles(*iMesh);
-
-  oLoopOfMaxX = 0;
-  double maxX = -ZylMathInfinite;
-  for (int hole = 0; hole < std::ssize(*holes); ++hole) {
-    std::vector<ZylMathPoint> points;
-    std::vector<ZylMathPoint2D> places;
-    for (const int vertex : (*holes)[hole]) {
-      const auto position = ReadPosition(*iMesh, vertex);
-      if (!position) {
-        return FailPlainly(kMeshFailure, "ZylQevMeshUtilities::GetMeshLoops : Erreur dans GetVertexPosition ");
-      }
-      points.push_back(*position);
-      places.push_back(PlanView(*position));
-    }
-    const auto furthest = std::ranges::max_element(points, {}, &ZylMathPoint::x);
-    if (furthest->x > maxX) oLoopOfMaxX = hole;
-    maxX = std::max(maxX, furthest->x);
-    oMaxXIndices.push_back(static_cast<int>(furthest - points.begin()));
-    o2DLoops.push_back(std::move(places));
-    o3DLoops.push_back(std::move(points));
-  }
-  return kSuccess;
-}
-
-ZylQevErrorTypes WriteMeshTrianglesInOBJ(const ZylIPolyMesh& iMesh, const std::vector<int>& iTriangles,
-                                         const std::string& iPath) {
-  std::ostringstream vertexLines = NewText();
-  std::string faceLines;
-  boost::unordered_flat_map<int, std::size_t> numbers;
-  for (const int triangle : iTriangles) {
-    const auto vertices = ReadTriangle(iMesh, triangle);
-    if (!vertices) return kMeshFailure;
-    faceLines += 'f';
-    for (const int vertex : *vertices) {
-      const auto [number, isNew] = numbers.try_emplace(vertex, numbers.size() + 1);
-      faceLines.append("  ").append(std::to_string(number->second));
-      if (!isNew) continue;
-      const auto position = ReadPosition(iMesh, vertex);
-      if (!position) return kMeshFailure;
-      vertexLines << "v  " << position->x << "  " << position->y << "  " << position->z << '\n';
-    }
-    faceLines += '\n';
-  }
-
-  std::ofstream file = CreateTextFile(iPath);
-  file << kObjRule << "# Extraction of a part of a mesh\n" << kObjRule << '\n';
-  file << vertexLines.view() << '\n' << faceLines << '\n';
-  file.close();
-  return file ? kSuccess : kFailure;
 }
 
 }  // namespace ZylQevMeshUtilities
