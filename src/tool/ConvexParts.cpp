@@ -116,12 +116,18 @@ class PartBuilder {
     m_HasPoint = false;
   }
 
-  /// Of several flats in a row only the first counts.
+  /// A flat adds no point: it lies between two parts, and is the top of the one below when it runs inwards and the
+  /// bottom of the one above when it runs outwards. Of several flats in a row only the first counts.
   void AddFlat(const ProfileStep& step) {
-    if (m_Previous && m_Previous->IsFlat()) return;
+    const bool continuesAFlat = m_Previous && m_Previous->IsFlat();
+    if (continuesAFlat) return;
+
+    const bool runsInwards = step.Chord().x < 0;
     const bool runsOutwards = step.Chord().x > 0;
-    if (step.Chord().x < 0) Current().topKind = m_Kind;
-    if (m_Previous || !runsOutwards) ClosePart();
+    // The tool's bottom starts the first part, which has nothing below it to close.
+    const bool isToolBottom = !m_Previous && runsOutwards;
+    if (runsInwards) Current().topKind = m_Kind;
+    if (!isToolBottom) ClosePart();
     if (runsOutwards && !IsRecordFull()) Current().bottomKind = m_Kind;
   }
 
