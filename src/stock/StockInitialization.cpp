@@ -15,6 +15,7 @@
 #include "geometry/Boundary.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
+#include "stock/OperationNames.h"
 #include "stock/InputChecks.h"
 #include "stock/ZylJuvBSPStockImpl.h"
 
@@ -39,7 +40,7 @@ ZylQevErrorTypes FindWorkingBox(const ZylJuvStockInitializer& init, ZylMathBox& 
   }
   if (box.IsEmpty()) box.AddInside(ZylMathPoint{});
   if (!(box.GetDiagonal().Norm() < ZylMathInfinite)) {
-    return Fail(kInvalidArgument, "The scenario holds a coordinate that is not finite");
+    return Fail(kInvalidArgument, InFunction(kInitializeStock, "The scenario holds a coordinate that is not finite"));
   }
   box.Inflate(kBoxMargin);
   return kSuccess;
@@ -115,21 +116,22 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::MakeBlank(const ZylJuvStockInitializer& iIn
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::ConvertSolid(int iSolidID, Blank& oBlank) const {
   const ZylQevTypes::ZylQevSolid* solid = m_Scenario->GetSolid(static_cast<unsigned>(iSolidID));
-  if (IsNull(solid, "Solid") || IsNull(solid->_SolidMesh, "StockAsMesh")) return kFailure;
+  if (!solid) return Fail(kFailure, InFunction(kInitializeStock, "Error Null Pointer : (Solid)"));
+  if (!solid->_SolidMesh) return Fail(kFailure, InFunction(kInitializeStock, "Error Null Pointer : (StockAsMesh)"));
   ZylIPolyMesh& mesh = *solid->_SolidMesh;
   oBlank.color = solid->_Color;
 
   if (ZylQevMeshUtilities::IsMeshAnAlignedBox(mesh)) {
     PrintInfo("InputMesh is an aligned box");
     ZylMathBox box;
-    if (mesh.GetBoundingBox(box) < kPolyDone) return Fail(kInvalidArgument, "HResult!=SUCCEEDED");
+    if (mesh.GetBoundingBox(box) < kPolyDone) return Fail(kInvalidArgument, InFunction(kInitializeStock, "HResult!=SUCCEEDED"));
     oBlank.polyhedron = MakeRef<ZylQevBSPPolyhedron>(ZylMathOBB(box), m_Factory.get());
     return kSuccess;
   }
   const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "Mesh2Polyhedron");
   oBlank.isConvex = false;
   if (const auto error = ConvertMesh(mesh, m_Factory.get(), oBlank.polyhedron)) {
-    return Fail(error, "error in ZylQevMeshToBSPConverter !!!");
+    return Fail(error, InFunction(kInitializeStock, "error in ZylQevMeshToBSPConverter !!!"));
   }
   return kSuccess;
 }
@@ -166,5 +168,5 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::Fill(ZylQevBSPTree& ioTree, const Blank& iB
   boolean.SetFirstOperand(&ioTree, nullptr, nullptr);
   auto error = boolean.SetSecondOperand(iBlank.polyhedron.get(), nullptr, iBlank.isConvex, nullptr);
   if (!error) error = boolean.RunUnion(/*iSimplify=*/true, nullptr);
-  return error ? Fail(error, "error in m_Tree->ConvertBrepToBSP !!!") : kSuccess;
+  return error ? Fail(error, InFunction(kInitializeStock, "error in m_Tree->ConvertBrepToBSP !!!")) : kSuccess;
 }

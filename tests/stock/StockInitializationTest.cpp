@@ -1,3 +1,7 @@
+#include <functional>
+#include <set>
+#include <string>
+
 #include <gmock/gmock.h>
 
 #include <zyl/stock/ZylQevCountAllSamePlanesOpe.h>
@@ -44,7 +48,7 @@ TEST(StockInitialization, AfterAFailureTheStockRefusesToWork) {
     simulation.Add(FlatTool(5), Path({{0, 0, 15}, {10, 0, 15}}));
     spoil(simulation);
     EXPECT_EQ(simulation.stock->InitializeStock(simulation.init), code);
-    EXPECT_TRUE(simulation.console.HasErrors());
+    EXPECT_EQ(simulation.console.FunctionsOfErrors(), std::set<std::string>{"ZylJuvBSPStockImpl::InitializeStock"});
     ZylJuvMassProperties properties;
     EXPECT_EQ(simulation.MoveTo(), kFailure);
     EXPECT_EQ(simulation.stock->ComputeMassProperties(properties), kFailure);
