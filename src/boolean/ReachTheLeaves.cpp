@@ -170,8 +170,8 @@ class Walk {
     return kSuccess;
   }
 
-  /// Whether no boundary remains on the node's plane, nor in a child that the piece passes by. A child wholly inside the
-  /// piece swallows the node's plane with it: the plane's boundary lies on that child's faces.
+  /// Whether no boundary remains on the node's plane, nor in a child that the piece passes by. A child wholly inside
+  /// the piece swallows the node's plane with it: the plane's boundary lies on that child's faces.
   bool IsSwallowed(const ZylQevBSPTreeNode& node, const Division& division) const {
     if (!m_Boolean.mayRegrow || !node.IsVisuTracked() || division.coplanar) return false;
     for (const Side side : kSides) {

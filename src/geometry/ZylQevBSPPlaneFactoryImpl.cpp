@@ -20,9 +20,9 @@ constexpr double kLeastStep = 1e-12;
 constexpr double kMostSteps = 2147483646.0;
 
 /// The cells per unit in which coincidence mode hashes a unit normal: a million times pi. Everyday normals have
-/// coordinates such as 0, 1, 1/sqrt(2) or 3/sqrt(34), which an irrational number like this one keeps far from the cells'
-/// borders, where rounding would get one plane interned twice. A multiple of sqrt(2) would put the normals at 45 degrees
-/// exactly on a border.
+/// coordinates such as 0, 1, 1/sqrt(2) or 3/sqrt(34), which an irrational number like this one keeps far from the
+/// cells' borders, where rounding would get one plane interned twice. A multiple of sqrt(2) would put the normals at 45
+/// degrees exactly on a border.
 constexpr double kHashCells = 3141592.653589793;
 
 double NormOf(const PlaneEquation& equation) { return ZylMathVector{equation[0], equation[1], equation[2]}.Norm(); }

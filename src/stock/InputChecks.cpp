@@ -41,7 +41,8 @@ ZylQevErrorTypes CheckStockBox(const ZylMathOBB& box) {
   if (isFrame && box.GetCenter().IsFinite() && size.IsFinite() && std::min({size.x, size.y, size.z}) > 0) {
     return kSuccess;
   }
-  return Fail(kInvalidArgument, InFunction(kInitializeStock, "The stock box needs unit axes, finite coordinates and a volume"));
+  return Fail(kInvalidArgument,
+              InFunction(kInitializeStock, "The stock box needs unit axes, finite coordinates and a volume"));
 }
 
 ZylQevErrorTypes CheckDiscretization(const ZylQevMoveToolSettings& settings) {
@@ -58,8 +59,12 @@ ZylQevErrorTypes CheckPass(const Pass& pass) {
   if (!pass.IsComplete()) return kSuccess;
   const SweepPath path(pass.trajectory.get());
   for (std::size_t point = 0; point < path.Points().size(); ++point) {
-    if (!path.Points()[point].IsFinite()) return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A trajectory point is not finite"));
-    if (!IsUsableAxis(path.AxisAtPoint(point))) return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool axis is zero or not finite"));
+    if (!path.Points()[point].IsFinite()) {
+      return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A trajectory point is not finite"));
+    }
+    if (!IsUsableAxis(path.AxisAtPoint(point))) {
+      return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool axis is zero or not finite"));
+    }
   }
   if (const auto* profile = ProfileOf(*pass.tool); profile && !HasFiniteProfile(*profile)) {
     return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool profile is not finite"));

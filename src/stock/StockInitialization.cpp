@@ -15,8 +15,8 @@
 #include "geometry/Boundary.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
-#include "stock/OperationNames.h"
 #include "stock/InputChecks.h"
+#include "stock/OperationNames.h"
 #include "stock/ZylJuvBSPStockImpl.h"
 
 using namespace zyl;
@@ -124,7 +124,9 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ConvertSolid(int iSolidID, Blank& oBlank) c
   if (ZylQevMeshUtilities::IsMeshAnAlignedBox(mesh)) {
     PrintInfo("InputMesh is an aligned box");
     ZylMathBox box;
-    if (mesh.GetBoundingBox(box) < kPolyDone) return Fail(kInvalidArgument, InFunction(kInitializeStock, "HResult!=SUCCEEDED"));
+    if (mesh.GetBoundingBox(box) < kPolyDone) {
+      return Fail(kInvalidArgument, InFunction(kInitializeStock, "HResult!=SUCCEEDED"));
+    }
     oBlank.polyhedron = MakeRef<ZylQevBSPPolyhedron>(ZylMathOBB(box), m_Factory.get());
     return kSuccess;
   }

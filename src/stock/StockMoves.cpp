@@ -188,7 +188,9 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::BeginPart(const Part& iPart, int iNumber, R
   if (const auto error = m_NTrajSweeper->SetTrajectory(trajectory.get())) return error;
   PrintInfo("New ", NameOf(trajectory->GetTrajectoryType()), " Traj (index = ", iNumber, " with ",
             trajectory->GetNbIntervals(), " intervals)");
-  if (const auto error = m_NTrajSweeper->SetTool(tool)) return Fail(error, InFunction(kMoveToolImpl, "Impossible to use this tool"));
+  if (const auto error = m_NTrajSweeper->SetTool(tool)) {
+    return Fail(error, InFunction(kMoveToolImpl, "Impossible to use this tool"));
+  }
   return kSuccess;
 }
 
@@ -198,7 +200,9 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyMove(const Part& iPart, int iNumber, c
   const unsigned end = GlobalIndex(iPart, iMove.last);
   PrintLine("Current Move : ", start, " to ", end, " ( CurrentTrajIndex = ", iNumber,
             " && LocalCuttingPointsNum = ", iMove.first, " -> ", iMove.last, " )");
-  if (const auto error = m_NTrajSweeper->Run(iMove.first, iMove.last)) return Fail(error, InFunction(kMoveToolImpl, "ZylJuvBSPNTrajSweeper::Run"));
+  if (const auto error = m_NTrajSweeper->Run(iMove.first, iMove.last)) {
+    return Fail(error, InFunction(kMoveToolImpl, "ZylJuvBSPNTrajSweeper::Run"));
+  }
 
   ZylJuvBSPUpdateStockFromUnionOfSweepOpe update(*m_BSPTree, {m_Factory.get(), m_Spy, m_Callback, m_RebuildSteps});
   if (const auto error = update.Run(*ioRun.mode, m_NTrajSweeper->GetElementarySweeps())) return error;

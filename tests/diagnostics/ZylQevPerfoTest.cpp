@@ -1,5 +1,5 @@
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <latch>
 #include <thread>

@@ -72,7 +72,8 @@ TEST_F(ZylQevBSPObjectFactoryTest, CoincidenceModeInternsEveryMultipleOfAnEquati
     const double c = coefficient(random) | 1;
     const double d = offset(random);
     const double k = factor(random);
-    ASSERT_EQ(Plane({a, b, c, d}), Plane({k * a, k * b, k * c, k * d})) << a << ' ' << b << ' ' << c << ' ' << d << " times " << k;
+    ASSERT_EQ(Plane({a, b, c, d}), Plane({k * a, k * b, k * c, k * d}))
+        << a << ' ' << b << ' ' << c << ' ' << d << " times " << k;
   }
 }
 
