@@ -117,6 +117,7 @@ TEST_F(ZylQevPerfoTest, NamesStayInTheReportsFolder) {
   }
   const auto reports = Reports();
   std::vector<std::string> names;
+  names.reserve(reports.size());
   for (const auto& [name, text] : reports) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"-.._Run_A.txt", "-.._Run_A_Stock_.._.._a_b_c.csv",
                                              "-.._Run_A__etc_x_MemoryLog.csv"}));
@@ -144,13 +145,17 @@ TEST_F(ZylQevPerfoTest, ReportsGoToTheTemporaryFolderUnlessToldOtherwise) {
   const CapturedConsole console;
   unsetenv("QEVAUTOSPY");
   const ScopedVariable temporary("TMPDIR", m_Folder.Path());
-  ZylQevPerfo{};
+  {
+    const ZylQevPerfo spy;
+  }
   EXPECT_TRUE(Reports().contains(".txt"));
 
   const ScopedVariable folder("BREM_KEST_OUT", m_Folder / "absent");
   const ScopedVariable separator("BREM_KEST_SLASH", "//");
   const ScopedVariable name("KEST_LOG_NAME", "Log");
-  ZylQevPerfo{};
+  {
+    const ZylQevPerfo spy;
+  }
   EXPECT_TRUE(
       console.Contains("PerfSpy Result will be dump in Files :" + m_Folder / "absent//ZylQevPerfoAutoSpy-Log-"));
 }
@@ -169,6 +174,7 @@ TEST_F(ZylQevPerfoTest, IdleThreadsUseNoMemory) {
   const std::uint64_t before = ZylQevPerfo::GetUsedMem();
   std::latch done(1);
   std::vector<std::jthread> threads;
+  threads.reserve(kNbThreads);
   for (int i = 0; i < kNbThreads; ++i) threads.emplace_back([&] { done.wait(); });
   const std::uint64_t during = ZylQevPerfo::GetUsedMem();
   done.count_down();

@@ -121,6 +121,7 @@ TEST_F(ZylQevBSPObjectFactoryTest, EightThreadsGetTheSameObjects) {
   std::vector<std::vector<PointRef>> answers(kNbThreads);
   std::latch start(kNbThreads);
   std::vector<std::jthread> threads;
+  threads.reserve(answers.size());
   for (std::vector<PointRef>& points : answers) {
     threads.emplace_back([&] {
       start.arrive_and_wait();
