@@ -70,8 +70,7 @@ class InternTable {
   /// Sole access to all the keys that hash like one. Start no parallel work while it lives.
   class Request {
    public:
-    Request(InternTable& table, const auto& key)
-        : m_Shard(table.m_Shards[(table.m_Hash(key) >> kShardShift) % kNbShards]), m_Lock(m_Shard.mutex) {
+    Request(InternTable& table, const auto& key) : m_Shard(table.ShardOf(key)), m_Lock(m_Shard.mutex) {
       ++m_Shard.requests;
     }
 
@@ -123,6 +122,17 @@ class InternTable {
   }
 
  private:
+  /// A hash that has a `Shard` of its own keeps together keys that one request must see, which its own value may part.
+  Shard& ShardOf(const auto& key) {
+    std::size_t hash = 0;
+    if constexpr (requires { m_Hash.Shard(key); }) {
+      hash = m_Hash.Shard(key);
+    } else {
+      hash = m_Hash(key);
+    }
+    return m_Shards[(hash >> kShardShift) % kNbShards];
+  }
+
   void ForEachShard(const auto& body) { ForEach(m_Shards, Size() < kParallelFromEntries ? kNeverParallel : 0, body); }
 
   Shards m_Shards;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <zyl/geometry/ZylQevBSPCartesianPlane.h>
+#include <zyl/platform/math/Constants.h>
 
 #include "geometry/Coincidence.h"
 #include "geometry/FactoryReports.h"
@@ -25,7 +27,33 @@ constexpr double kMostSteps = 2147483646.0;
 /// degrees exactly on a border.
 constexpr double kHashCells = 3141592.653589793;
 
+/// The cells of the coincidence hash along the distance of a plane from the origin: 2^-40 of the distance's own size,
+/// far more than the few units in the last place by which coincident equations give it, so that such equations land in
+/// one cell or in two that touch.
+constexpr int kOffsetBits = 40;
+
 double NormOf(const PlaneEquation& equation) { return ZylMathVector{equation[0], equation[1], equation[2]}.Norm(); }
+
+/// The cell of the distance |d| / |(a, b, c)| as its binary exponent and the leading bits of its mantissa, moved by
+/// `step` cells. Zero, and what is not a finite number, have cell (0, 0) and no neighbours.
+std::pair<double, double> OffsetCell(const PlaneEquation& equation, int step) {
+  const double norm = NormOf(equation);
+  const double distance = norm > 0 ? std::abs(equation[3]) / norm : 0;
+  if (!(distance > 0 && distance < ZylMathInfinite)) return {0, 0};
+  int exponent = 0;
+  double cell = std::floor(std::ldexp(std::frexp(distance, &exponent), kOffsetBits)) + step;
+  constexpr double kFirst = 0x1p39;
+  constexpr double kEnd = 0x1p40;
+  if (cell >= kEnd) return {exponent + 1, kFirst};
+  if (cell < kFirst) return {exponent - 1, kEnd - 1};
+  return {exponent, cell};
+}
+
+std::size_t HashOfDirection(const PlaneEquation& equation, const std::pair<double, double>& offsetCell) {
+  const double norm = NormOf(equation);
+  const auto cell = [&](double value) { return norm > 0 ? std::floor(std::abs(value) / norm * kHashCells) : 0; };
+  return HashOf(cell(equation[0]), cell(equation[1]), cell(equation[2]), offsetCell.first, offsetCell.second);
+}
 
 PlaneEquation Negated(const PlaneEquation& equation) {
   return {-equation[0], -equation[1], -equation[2], -equation[3]};
@@ -38,11 +66,15 @@ double RoundToStep(double value, double step) { return std::floor(value / step +
 std::size_t ZylQevBSPPlaneFactoryImpl::Hash::operator()(const PlaneEquation& equation) const {
   const auto& [a, b, c, d] = equation;
   if (!useCoincidence) return HashOf(std::abs(a), std::abs(b), std::abs(c), std::abs(d));
-  // Only the normal's direction: the offset of a scaled equation is rounded at another magnitude than the normal's, so
-  // it would part coincident planes far more often than it would keep parallel ones apart.
-  const double norm = NormOf(equation);
-  const auto cell = [&](double value) { return norm > 0 ? std::floor(std::abs(value) / norm * kHashCells) : 0; };
-  return HashOf(cell(a), cell(b), cell(c));
+  return HashOfDirection(equation, OffsetCell(equation, 0));
+}
+
+std::size_t ZylQevBSPPlaneFactoryImpl::Hash::operator()(const NearbyOffset& probe) const {
+  return HashOfDirection(probe.equation, OffsetCell(probe.equation, probe.step));
+}
+
+std::size_t ZylQevBSPPlaneFactoryImpl::Hash::Shard(const PlaneEquation& equation) const {
+  return useCoincidence ? HashOfDirection(equation, {}) : (*this)(equation);
 }
 
 bool ZylQevBSPPlaneFactoryImpl::Equal::operator()(const PlaneEquation& p, const PlaneEquation& q) const {
@@ -51,7 +83,7 @@ bool ZylQevBSPPlaneFactoryImpl::Equal::operator()(const PlaneEquation& p, const 
 }
 
 ZylQevBSPPlaneFactoryImpl::ZylQevBSPPlaneFactoryImpl(bool useCoincidence)
-    : m_Planes(Hash{useCoincidence}, Equal{useCoincidence}) {}
+    : m_UsesCoincidence(useCoincidence), m_Planes(Hash{useCoincidence}, Equal{useCoincidence}) {}
 
 ZylQevBSPPlaneFactoryImpl::~ZylQevBSPPlaneFactoryImpl() {
   PrintFactoryStatistics("ZylQevBSPPlaneFactory", "Planes", m_Planes.GetStatistics());
@@ -79,13 +111,22 @@ ZylQevBSPPlane* ZylQevBSPPlaneFactoryImpl::GetPlane(const PlaneEquation& equatio
   if (!key) return nullptr;
 
   Table::Request request(m_Planes, *key);
-  Ref<ZylQevBSPPlane> plane = request.Find(*key);
+  Ref<ZylQevBSPPlane> plane = Find(request, *key);
   if (!plane && (flags & kReuseOpposite)) {
-    plane = request.Find(Negated(*key));
+    plane = Find(request, Negated(*key));
     reversed = plane != nullptr;
   }
   if (!plane) plane = request.Add(*key, MakeRef<ZylQevBSPCartesianPlane>(*key));
   return plane.detach();
+}
+
+Ref<ZylQevBSPPlane> ZylQevBSPPlaneFactoryImpl::Find(Table::Request& request, const PlaneEquation& equation) const {
+  Ref<ZylQevBSPPlane> plane = request.Find(equation);
+  if (plane || !m_UsesCoincidence) return plane;
+  for (const int step : {-1, 1}) {
+    if (plane = request.Find(NearbyOffset{equation, step}); plane) return plane;
+  }
+  return nullptr;
 }
 
 bool ZylQevBSPPlaneFactoryImpl::HasGrid() const { return std::min(m_NormalStep, m_OffsetStep) >= kLeastStep; }

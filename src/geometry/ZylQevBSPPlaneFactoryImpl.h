@@ -21,24 +21,44 @@ class ZylQevBSPPlaneFactoryImpl final : public ZylQevBSPPlaneFactory {
  private:
   static constexpr double kDefaultStep = 1e-5;
 
-  /// Blind to orientation, so that one request covers a plane and its opposite.
+  /// An equation looked up as if its offset lay in a neighbouring cell of the coincidence hash.
+  struct NearbyOffset {
+    const zyl::PlaneEquation& equation;
+    int step;  ///< -1 or 1.
+  };
+
+  /// Blind to orientation, so that one request covers a plane and its opposite. In coincidence mode it hashes the
+  /// direction of the normal and the distance of the plane from the origin, each in cells; the shard depends on the
+  /// normal alone, so that a request sees the neighbouring cells of the distance, where rounding may put a coincident
+  /// equation.
   struct Hash {
     using is_avalanching = std::true_type;
+    using is_transparent = void;
     std::size_t operator()(const zyl::PlaneEquation& equation) const;
+    std::size_t operator()(const NearbyOffset& probe) const;
+    std::size_t Shard(const zyl::PlaneEquation& equation) const;
+    std::size_t Shard(const NearbyOffset& probe) const { return Shard(probe.equation); }
     bool useCoincidence;
   };
 
   struct Equal {
+    using is_transparent = void;
     bool operator()(const zyl::PlaneEquation& p, const zyl::PlaneEquation& q) const;
+    bool operator()(const NearbyOffset& p, const zyl::PlaneEquation& q) const { return (*this)(p.equation, q); }
+    bool operator()(const zyl::PlaneEquation& p, const NearbyOffset& q) const { return (*this)(p, q.equation); }
     bool useCoincidence;
   };
 
   using Table = zyl::InternTable<zyl::PlaneEquation, ZylQevBSPPlane, Hash, Equal>;
 
+  /// The interned plane of the equation, in its own cell or, in coincidence mode, in one next to it.
+  zyl::Ref<ZylQevBSPPlane> Find(Table::Request& request, const zyl::PlaneEquation& equation) const;
+
   /// None, after an error line, when the normal is too short.
   std::optional<zyl::PlaneEquation> QuantizePlaneEquation(zyl::PlaneEquation equation) const;
   bool HasGrid() const;
 
+  bool m_UsesCoincidence;
   Table m_Planes;
   double m_NormalStep = kDefaultStep;
   double m_OffsetStep = kDefaultStep;  ///< Also how far a normal's length may be from 1 without being normalised.

@@ -59,14 +59,14 @@ TEST_F(ZylQevBSPObjectFactoryTest, InternsPlanesAndTheirOppositesOnRequest) {
 }
 
 TEST_F(ZylQevBSPObjectFactoryTest, CoincidenceModeInternsEveryMultipleOfAnEquationOnce) {
-  // Whole multiples are exact, yet each rounds its normalised coefficients differently. Far from the origin the offset
-  // would land in another cell of a hash that held it, and some small whole normals lie near the cells' borders.
+  // Whole multiples are exact, yet each rounds its normalised coefficients differently: some land in the next cell of
+  // the hash, and some small whole normals lie near the cells' borders.
   m_Factory.reset(ZylQevCreateObjectFactory(true));
   std::mt19937 random(14);
   std::uniform_int_distribution<int> coefficient(-9, 9);
   std::uniform_int_distribution<int> offset(-1'000'000'000, 1'000'000'000);
   std::uniform_int_distribution<int> factor(2, 99);
-  for (int pair = 0; pair < 2000; ++pair) {
+  for (int pair = 0; pair < 20000; ++pair) {
     const double a = coefficient(random);
     const double b = coefficient(random);
     const double c = coefficient(random) | 1;
