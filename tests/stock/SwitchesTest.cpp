@@ -13,31 +13,33 @@
 namespace zyl::test {
 namespace {
 
-/// What a run printed, how many worker threads joined it, and the volume that it removed.
+/// What a run printed, how often worker threads joined it, and the volume that it removed.
 struct Outcome {
   double removed = 0;
   std::string console;
   int nbWorkers = 0;
 };
 
-/// Counts the worker threads that take part in parallel loops.
+/// Counts the times that worker threads join parallel loops. It lives as long as the process, since the scheduler
+/// frees what it keeps of an observer only when it is done with it.
 class WorkerCount : public tbb::task_scheduler_observer {
  public:
-  WorkerCount() { observe(true); }
-  WorkerCount(const WorkerCount&) = delete;
-  WorkerCount& operator=(const WorkerCount&) = delete;
-  ~WorkerCount() override { observe(false); }
+  static int Get() {
+    static WorkerCount& count = *new WorkerCount;
+    return count.m_NbEntries;
+  }
 
-  void on_scheduler_entry(bool isWorker) override { m_NbWorkers += isWorker ? 1 : 0; }
-  int Get() const { return m_NbWorkers; }
+  void on_scheduler_entry(bool isWorker) override { m_NbEntries += isWorker ? 1 : 0; }
 
  private:
-  std::atomic<int> m_NbWorkers{0};
+  WorkerCount() { observe(true); }
+
+  std::atomic<int> m_NbEntries{0};
 };
 
 /// Floors, a cone, a ramp with a round tool, and more moves after an export.
 Outcome MillSamplePart() {
-  const WorkerCount workers;
+  const int workersBefore = WorkerCount::Get();
   Simulation simulation;
   const int flat = simulation.Add(FlatTool(4), Path({{-20, 0, 25}, {-20, 0, 15}}));
   simulation.AddWithTool(flat, Path({{-20, 0, 15}, {0, 0, 15}, {9, 0, 15}, {9, 3, 15}, {-20, 5, 15}}));
@@ -50,10 +52,10 @@ Outcome MillSamplePart() {
   EXPECT_EQ(simulation.MoveTo(), kSuccess);
   simulation.Export();
   EXPECT_EQ(simulation.console.ErrorLines(), "");
-  return {simulation.Removed(), simulation.console.Text(), workers.Get()};
+  return {simulation.Removed(), simulation.console.Text(), WorkerCount::Get() - workersBefore};
 }
 
-/// How often a line occurs, or without a line, how many workers took part.
+/// How often a line occurs, or without a line, how often workers joined the run.
 std::size_t Measure(const Outcome& outcome, const char* line) {
   if (!line) return outcome.nbWorkers;
   const std::string_view text = outcome.console;
@@ -63,7 +65,7 @@ std::size_t Measure(const Outcome& outcome, const char* line) {
 }
 
 /// A switch with its value, and what it changes in a run of the sample part: how often a line is printed, or without
-/// a line, how many workers take part.
+/// a line, how often workers join it.
 struct Effect {
   const char* name;
   const char* value;
