@@ -25,7 +25,7 @@ class ZYL_API ZylQevPerfo {
   using Key = std::pair<std::string, std::string>;
 
   ZylQevPerfo();
-  /// The name ends the reports' common path.
+  /// The name ends the reports' common path, with the characters that a file name cannot hold made '_'.
   explicit ZylQevPerfo(const std::string& iName);
   /// Copies write to the same files.
   ZylQevPerfo(const ZylQevPerfo&) = default;
@@ -49,7 +49,8 @@ class ZYL_API ZylQevPerfo {
 
   /// Samples `GetUsedMem`. A mode other than 0 also keeps the sample for a log.
   void UpdateMaxMemUsed(const std::string& iName, int iLogMode = 0);
-  /// The bytes of memory that the process has committed and does not share.
+  /// The bytes of private memory that the process uses: the pages it has written to, in memory or swapped out.
+  /// Address space that is only reserved, such as the stacks of idle threads, does not count.
   static std::uint64_t GetUsedMem();
 
   /// Writes the text report to the stream, whose precision stays at 4, and the logs to their CSV files. Null: nothing.
@@ -69,6 +70,7 @@ class ZYL_API ZylQevPerfo {
   void DumpTimerSection(std::ostream& ioStream) const;
   void DumpCounterSection(std::ostream& ioStream) const;
   void DumpSummaryCell(std::ostream& ioStream, LogType iType, const Key& iKey) const;
+  /// The names, which come from the host, are made safe for a file name.
   std::string GetLogPath(const std::string& iFirst, const std::string& iSecond) const;
 
   std::string m_BaseName;
