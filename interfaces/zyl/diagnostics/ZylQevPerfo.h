@@ -25,7 +25,7 @@ class ZYL_API ZylQevPerfo {
   using Key = std::pair<std::string, std::string>;
 
   ZylQevPerfo();
-  /// The name ends the reports' common path, with the characters that a file name cannot hold made '_'.
+  /// The name ends the reports' common path, each character but letters, digits, '-', '_', '.' and spaces made '_'.
   explicit ZylQevPerfo(const std::string& iName);
   /// Copies write to the same files.
   ZylQevPerfo(const ZylQevPerfo&) = default;
