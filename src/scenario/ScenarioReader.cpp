@@ -228,23 +228,23 @@ class ScenarioReader {
 
 }  // namespace
 
-int ZylQevScenarioImpl::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevScenarioImpl::UnStream", [&]() -> int {
-    ZylQevScenarioImpl read;
-    if (const int error = ScenarioReader(ioStream, read).Read()) return error;
-    Append(read);
-    return kSuccess;
-  });
+int ZylQevScenarioImpl::UnStream(ZylMathStream& ioStream) try {
+  ZylQevScenarioImpl read;
+  if (const int error = ScenarioReader(ioStream, read).Read()) return error;
+  Append(read);
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::UnStream");
 }
 
-int ZylQevScenarioImpl::ReadFromFile(const ZylUnicodeString& iPath) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevScenarioImpl::ReadFromFile", [&]() -> int {
-    ZylMathStream stream(iPath.c_str(), ZylHuxStreamType::kReadFile);
-    if (!stream.OpenReadStreamHeader(kScenarioHeaderVersion)) {
-      return Fail(kFailure, "The scenario file is missing, cut short or damaged: ", iPath);
-    }
-    const int result = UnStream(stream);
-    stream.CloseReadStreamHeader();
-    return result;
-  });
+int ZylQevScenarioImpl::ReadFromFile(const ZylUnicodeString& iPath) try {
+  ZylMathStream stream(iPath.c_str(), ZylHuxStreamType::kReadFile);
+  if (!stream.OpenReadStreamHeader(kScenarioHeaderVersion)) {
+    return Fail(kFailure, "The scenario file is missing, cut short or damaged: ", iPath);
+  }
+  const int result = UnStream(stream);
+  stream.CloseReadStreamHeader();
+  return result;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::ReadFromFile");
 }

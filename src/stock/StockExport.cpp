@@ -69,29 +69,29 @@ ZylQevErrorTypes DecimateExport(const ZylQevMeshExporterSettings& settings) {
 
 }  // namespace
 
-ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettings& iSettings) {
-  return AnswerWithoutThrowing(kFailure, "ZylJuvBSPStockImpl::ExportAsMesh", [&]() -> ZylQevErrorTypes {
-    if (IsNull(m_BSPTree, "m_BSPTree") || IsNull(iSettings.mesh, "iMesh")) return kFailure;
-    const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "Global");
-    const bool recomputesTree = IsEnvSet("QEV_RECOMPUTE_BSP");
-    const bool recomputesSubTree = IsEnvSet("QEV_RECOMPUTE_BSPSUBTREE");
+ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettings& iSettings) try {
+  if (IsNull(m_BSPTree, "m_BSPTree") || IsNull(iSettings.mesh, "iMesh")) return kFailure;
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "Global");
+  const bool recomputesTree = IsEnvSet("QEV_RECOMPUTE_BSP");
+  const bool recomputesSubTree = IsEnvSet("QEV_RECOMPUTE_BSPSUBTREE");
 
-    Ref<ZylQevBSPPolyhedron> boundary;
-    if (const auto error = iSettings.closing && !recomputesTree ? CloseBoundary() : kSuccess) return error;
-    if (const auto error = CollectBoundary(boundary)) return error;
-    PrintLine("Nb Polygons After Cleaning = ", boundary->GetNbPolygons());
-    if (recomputesTree || recomputesSubTree) {
-      if (const auto error = Recompute(recomputesSubTree, iSettings.closing, boundary)) return error;
-    }
+  Ref<ZylQevBSPPolyhedron> boundary;
+  if (const auto error = iSettings.closing && !recomputesTree ? CloseBoundary() : kSuccess) return error;
+  if (const auto error = CollectBoundary(boundary)) return error;
+  PrintLine("Nb Polygons After Cleaning = ", boundary->GetNbPolygons());
+  if (recomputesTree || recomputesSubTree) {
+    if (const auto error = Recompute(recomputesSubTree, iSettings.closing, boundary)) return error;
+  }
 
-    PrintLine("Start Convert Polyhedrons To Mesh  ...");
-    if (const auto error = WriteBoundary(*boundary, iSettings)) return error;
-    if (const auto error = iSettings.decimation ? DecimateExport(iSettings) : kSuccess) return error;
-    NoteMaximum(m_Spy, "MaxNbTriangles", iSettings.mesh->GetNbTriangles());
-    if (m_Spy) m_Spy->UpdateMaxMemUsed("ExportAsMesh");
-    PrintLine("... Convert Polyhedrons To Mesh END ...");
-    return kSuccess;
-  });
+  PrintLine("Start Convert Polyhedrons To Mesh  ...");
+  if (const auto error = WriteBoundary(*boundary, iSettings)) return error;
+  if (const auto error = iSettings.decimation ? DecimateExport(iSettings) : kSuccess) return error;
+  NoteMaximum(m_Spy, "MaxNbTriangles", iSettings.mesh->GetNbTriangles());
+  if (m_Spy) m_Spy->UpdateMaxMemUsed("ExportAsMesh");
+  PrintLine("... Convert Polyhedrons To Mesh END ...");
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylJuvBSPStockImpl::ExportAsMesh");
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::CloseBoundary() {
@@ -136,20 +136,20 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::WriteBoundary(ZylQevBSPPolyhedron& iBoundar
   return ZylQevBSPExporter(&iBoundary).WriteMesh(iSettings.mesh, iSettings.attributes);
 }
 
-ZylQevErrorTypes ZylJuvBSPStockImpl::ComputeMassProperties(ZylJuvMassProperties& oProps) {
-  return AnswerWithoutThrowing(kFailure, "ZylJuvBSPStockImpl::ComputeMassProperties", [&]() -> ZylQevErrorTypes {
-    constexpr std::string_view kMassCategory = "ComputeMassProperties";
-    if (IsNull(m_BSPTree, "m_BSPTree")) return kFailure;
-    const ZylQevPerfoScopedTimer fullTimer(m_Spy, kMassCategory, "Full");
-    Ref<ZylQevBSPPolyhedron> boundary;
-    {
-      const ZylQevPerfoScopedTimer timer(m_Spy, kMassCategory, "CollectVisuPolygon");
-      ZylQevBSPTree::Polyhedra shown;
-      if (!m_BSPTree->CollectVisuPolygon(shown)) boundary = MakeRef<ZylQevBSPPolyhedron>(shown);
-    }
-    if (IsNull(boundary, "FullPolyhedron")) return kFailure;
-    const ZylQevPerfoScopedTimer timer(m_Spy, kMassCategory, "ZylQevBSPPolyhedronVolumeOpe");
-    oProps = ZylQevBSPPolyhedronVolumeOpe(*boundary).ComputeGeometricProperties();
-    return kSuccess;
-  });
+ZylQevErrorTypes ZylJuvBSPStockImpl::ComputeMassProperties(ZylJuvMassProperties& oProps) try {
+  constexpr std::string_view kMassCategory = "ComputeMassProperties";
+  if (IsNull(m_BSPTree, "m_BSPTree")) return kFailure;
+  const ZylQevPerfoScopedTimer fullTimer(m_Spy, kMassCategory, "Full");
+  Ref<ZylQevBSPPolyhedron> boundary;
+  {
+    const ZylQevPerfoScopedTimer timer(m_Spy, kMassCategory, "CollectVisuPolygon");
+    ZylQevBSPTree::Polyhedra shown;
+    if (!m_BSPTree->CollectVisuPolygon(shown)) boundary = MakeRef<ZylQevBSPPolyhedron>(shown);
+  }
+  if (IsNull(boundary, "FullPolyhedron")) return kFailure;
+  const ZylQevPerfoScopedTimer timer(m_Spy, kMassCategory, "ZylQevBSPPolyhedronVolumeOpe");
+  oProps = ZylQevBSPPolyhedronVolumeOpe(*boundary).ComputeGeometricProperties();
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylJuvBSPStockImpl::ComputeMassProperties");
 }

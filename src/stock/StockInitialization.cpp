@@ -80,32 +80,32 @@ ZylQevBSPTreeNode* InnerCell(const ZylQevBSPTree& tree) {
 
 }  // namespace
 
-ZylQevErrorTypes ZylJuvBSPStockImpl::InitializeStock(const ZylJuvStockInitializer& iInit) {
-  return AnswerWithoutThrowing(kFailure, "ZylJuvBSPStockImpl::InitializeStock", [&]() -> ZylQevErrorTypes {
-    ZylMathBox box;
-    if (const auto error = iInit.scenario ? FindWorkingBox(iInit, box) : kSuccess) return error;
-    m_Scenario = iInit.scenario;
-    if (IsNull(m_Scenario, "m_Scenario")) return kFailure;
-    if (m_Spy) m_Spy->UpdateMaxMemUsed("StockInit");
-    m_Callback = iInit.callback;
+ZylQevErrorTypes ZylJuvBSPStockImpl::InitializeStock(const ZylJuvStockInitializer& iInit) try {
+  ZylMathBox box;
+  if (const auto error = iInit.scenario ? FindWorkingBox(iInit, box) : kSuccess) return error;
+  m_Scenario = iInit.scenario;
+  if (IsNull(m_Scenario, "m_Scenario")) return kFailure;
+  if (m_Spy) m_Spy->UpdateMaxMemUsed("StockInit");
+  m_Callback = iInit.callback;
 
-    const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "WholeInit");
-    m_BSPTree = nullptr;
-    m_Manager.SetGlobalOBB(ZylMathOBB(box));
-    Ref<ZylQevBSPTree> tree = MakeRef<ZylQevBSPTree>(ZylMathOBB(box), m_Factory.get(), MatterSide::kIn);
-    Blank blank;
-    if (const auto error = MakeBlank(iInit, blank)) return error;
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "WholeInit");
+  m_BSPTree = nullptr;
+  m_Manager.SetGlobalOBB(ZylMathOBB(box));
+  Ref<ZylQevBSPTree> tree = MakeRef<ZylQevBSPTree>(ZylMathOBB(box), m_Factory.get(), MatterSide::kIn);
+  Blank blank;
+  if (const auto error = MakeBlank(iInit, blank)) return error;
 
-    if (m_IsDispatcherMode && !blank.polyhedron) {
-      PrintInfo("No Precuting of Tree");
-      InnerCell(*tree)->SetMatterSide(MatterSide::kOut);
-    } else if (const auto error = Partition(*tree, box)) {
-      return error;
-    }
-    if (const auto error = blank.polyhedron ? Fill(*tree, blank) : kSuccess) return error;
-    m_BSPTree = std::move(tree);
-    return kSuccess;
-  });
+  if (m_IsDispatcherMode && !blank.polyhedron) {
+    PrintInfo("No Precuting of Tree");
+    InnerCell(*tree)->SetMatterSide(MatterSide::kOut);
+  } else if (const auto error = Partition(*tree, box)) {
+    return error;
+  }
+  if (const auto error = blank.polyhedron ? Fill(*tree, blank) : kSuccess) return error;
+  m_BSPTree = std::move(tree);
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylJuvBSPStockImpl::InitializeStock");
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::MakeBlank(const ZylJuvStockInitializer& iInit, Blank& oBlank) const {

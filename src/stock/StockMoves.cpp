@@ -96,16 +96,16 @@ ZylQevErrorTypes RecomputeBoundary(ZylQevBSPTree& tree, ZylQevBSPObjectFactory* 
 
 }  // namespace
 
-ZylQevErrorTypes ZylJuvBSPStockImpl::MoveTool(ZylQevMoveToolSettings& ioSettings) {
-  return AnswerWithoutThrowing(kFailure, "ZylJuvBSPStockImpl::MoveTool", [&]() -> ZylQevErrorTypes {
-    const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "MoveTool");
-    if (!m_BSPTree) return kFailure;
-    static const bool isDisabled = IsEnvSet("QEV_DISABLE_MOVE_TOOL");
-    if (isDisabled) return kSuccess;
-    static const bool isTraced = IsEnvSet("QEV_TRACE_MOVE_TOOL_INDEX");
-    if (isTraced) PrintLine(kMoveTool, " #", ioSettings.targetIndex);
-    return MoveToolImpl_BSP(ioSettings);
-  });
+ZylQevErrorTypes ZylJuvBSPStockImpl::MoveTool(ZylQevMoveToolSettings& ioSettings) try {
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "MoveTool");
+  if (!m_BSPTree) return kFailure;
+  static const bool isDisabled = IsEnvSet("QEV_DISABLE_MOVE_TOOL");
+  if (isDisabled) return kSuccess;
+  static const bool isTraced = IsEnvSet("QEV_TRACE_MOVE_TOOL_INDEX");
+  if (isTraced) PrintLine(kMoveTool, " #", ioSettings.targetIndex);
+  return MoveToolImpl_BSP(ioSettings);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylJuvBSPStockImpl::MoveTool");
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::MoveToolImpl_BSP(ZylQevMoveToolSettings& ioSettings) {

@@ -173,17 +173,17 @@ int ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithAlloc(ZylMathStream& i
 }
 
 int ZylQevStreamUtilities::ReadCompressedGridOfPointsWithoutAlloc(ZylMathStream& ioStream, double* ioXYZ, int& oNbU,
-                                                                  int& oNbV, unsigned iCapacity) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::ReadCompressedGridOfPointsWithoutAlloc", [&]() -> int {
-    return ReadIntoArray(ReadPointGrid, ioStream, ioXYZ, oNbU, oNbV, iCapacity);
-  });
+                                                                  int& oNbV, unsigned iCapacity) try {
+  return ReadIntoArray(ReadPointGrid, ioStream, ioXYZ, oNbU, oNbV, iCapacity);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::ReadCompressedGridOfPointsWithoutAlloc");
 }
 
 int ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithoutAlloc(ZylMathStream& ioStream, double* ioXYZ, int& oNbU,
-                                                                   int& oNbV, unsigned iCapacity) {
-  return AnswerWithoutThrowing(
-      kFailure, "ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithoutAlloc",
-      [&]() -> int { return ReadIntoArray(ReadVectorGrid, ioStream, ioXYZ, oNbU, oNbV, iCapacity); });
+                                                                   int& oNbV, unsigned iCapacity) try {
+  return ReadIntoArray(ReadVectorGrid, ioStream, ioXYZ, oNbU, oNbV, iCapacity);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithoutAlloc");
 }
 
 int ZylQevStreamUtilities::WriteCompressedRegularArrayOfDouble(ZylMathStreamImpl* ioStream, const double* iValues,
@@ -195,22 +195,22 @@ int ZylQevStreamUtilities::WriteCompressedRegularArrayOfDouble(ZylMathStreamImpl
 }
 
 int ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble(ZylMathStreamImpl* ioStream, double*& ioValues,
-                                                              unsigned& oNb, unsigned iStride, unsigned iCapacity) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble", [&]() -> int {
-    if (!ioStream || iStride == 0) return kFailure;
-    if (ioValues && iCapacity == kAnyCount) {
-      return Fail(kFailure,
-                  "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble : the capacity of ioValues is "
-                  "not given");
-    }
-    std::vector<double> values;
-    if (const int error = ReadArray(*ioStream, iCapacity, values)) return error;
-    if (!ioValues) ioValues = new (std::nothrow) double[values.size() * iStride]();
-    if (!ioValues) return Fail(kFailure, "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble : out of memory");
-    for (std::size_t i = 0; i < values.size(); ++i) ioValues[i * iStride] = values[i];
-    oNb = static_cast<unsigned>(values.size());
-    return kSuccess;
-  });
+                                                              unsigned& oNb, unsigned iStride, unsigned iCapacity) try {
+  if (!ioStream || iStride == 0) return kFailure;
+  if (ioValues && iCapacity == kAnyCount) {
+    return Fail(kFailure,
+                "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble : the capacity of ioValues is "
+                "not given");
+  }
+  std::vector<double> values;
+  if (const int error = ReadArray(*ioStream, iCapacity, values)) return error;
+  if (!ioValues) ioValues = new (std::nothrow) double[values.size() * iStride]();
+  if (!ioValues) return Fail(kFailure, "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble : out of memory");
+  for (std::size_t i = 0; i < values.size(); ++i) ioValues[i * iStride] = values[i];
+  oNb = static_cast<unsigned>(values.size());
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble");
 }
 
 namespace zyl {

@@ -45,19 +45,19 @@ int ZylQevStreamUtilities::WriteOBB(const ZylMathOBB& iBox, ZylMathStream& ioStr
   return ioStream.GetImpl() ? kSuccess : kFailure;
 }
 
-int ZylQevStreamUtilities::ReadOBB(ZylMathOBB& oBox, ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::ReadOBB", [&]() -> int {
-    ZylMathOBB::Axes axes;
-    ZylMathVector halfExtents;
-    ZylMathPoint center;
-    for (ZylMathVector& axis : axes) ioStream.ReadVector(axis);
-    ioStream.ReadVector(halfExtents);
-    ioStream.ReadPoint(center);
-    const ZylMathOBB box(axes, halfExtents, center);
-    if (!IsFinite(box)) return kNotSupported;
-    oBox = box;
-    return kSuccess;
-  });
+int ZylQevStreamUtilities::ReadOBB(ZylMathOBB& oBox, ZylMathStream& ioStream) try {
+  ZylMathOBB::Axes axes;
+  ZylMathVector halfExtents;
+  ZylMathPoint center;
+  for (ZylMathVector& axis : axes) ioStream.ReadVector(axis);
+  ioStream.ReadVector(halfExtents);
+  ioStream.ReadPoint(center);
+  const ZylMathOBB box(axes, halfExtents, center);
+  if (!IsFinite(box)) return kNotSupported;
+  oBox = box;
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::ReadOBB");
 }
 
 int ZylQevStreamUtilities::StreamMesh(const ZylIPolyMesh* iMesh, ZylMathStream& ioStream) {
@@ -73,18 +73,18 @@ int ZylQevStreamUtilities::StreamMesh(const ZylIPolyMesh* iMesh, ZylMathStream& 
   return kSuccess;
 }
 
-int ZylQevStreamUtilities::UnStreamMesh(ZylMathStream& ioStream, ZylIPolyMesh*& oMesh) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevStreamUtilities::UnStreamMesh", [&]() -> int {
-    ReadByte(ioStream, "Version");
-    IndexedMesh content;
-    if (!ReadSize(ioStream, "NbVertices", content.points)) return kFailure;
-    for (ZylMathPoint& point : content.points) ioStream.ReadPoint(point, "Vertex");
-    if (!ReadSize(ioStream, "NbTriangles", content.triangles)) return kFailure;
-    for (int& vertex : content.triangles | std::views::join) ioStream.ReadLong(vertex, "Triangle");
+int ZylQevStreamUtilities::UnStreamMesh(ZylMathStream& ioStream, ZylIPolyMesh*& oMesh) try {
+  ReadByte(ioStream, "Version");
+  IndexedMesh content;
+  if (!ReadSize(ioStream, "NbVertices", content.points)) return kFailure;
+  for (ZylMathPoint& point : content.points) ioStream.ReadPoint(point, "Vertex");
+  if (!ReadSize(ioStream, "NbTriangles", content.triangles)) return kFailure;
+  for (int& vertex : content.triangles | std::views::join) ioStream.ReadLong(vertex, "Triangle");
 
-    Ref<ZylIPolyMesh> mesh = NewMesh(content);
-    if (!mesh) return kFailure;
-    oMesh = mesh.detach();
-    return kSuccess;
-  });
+  Ref<ZylIPolyMesh> mesh = NewMesh(content);
+  if (!mesh) return kFailure;
+  oMesh = mesh.detach();
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::UnStreamMesh");
 }

@@ -116,26 +116,26 @@ int ZylQevAnalyticalToolImpl::Stream(ZylMathStream& ioStream) const {
   return kSuccess;
 }
 
-int ZylQevAnalyticalToolImpl::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevAnalyticalToolImpl::UnStream", [&]() -> int {
-    const unsigned char version = ReadByte(ioStream, "Version");
-    SetInkColor(ReadOpaqueColor(ioStream, "Color"));
-    if (version < kVersionWithoutMeshes) {
-      if (const int error = SkipMeshes(ioStream)) return error;
-    }
+int ZylQevAnalyticalToolImpl::UnStream(ZylMathStream& ioStream) try {
+  const unsigned char version = ReadByte(ioStream, "Version");
+  SetInkColor(ReadOpaqueColor(ioStream, "Color"));
+  if (version < kVersionWithoutMeshes) {
+    if (const int error = SkipMeshes(ioStream)) return error;
+  }
 
-    ZylMathPoint2D start;
-    if (!ReadFinite(ioStream, start, "StartPtX", "StartPtY")) return kBadNumber;
-    m_Start = m_End = start;
-    m_Box.AddInside(start);
+  ZylMathPoint2D start;
+  if (!ReadFinite(ioStream, start, "StartPtX", "StartPtY")) return kBadNumber;
+  m_Start = m_End = start;
+  m_Box.AddInside(start);
 
-    const std::int32_t nbElems = ReadInteger(ioStream, "NbElem");
-    if (!ioStream.Holds(nbElems, kPointSize)) return kFailure;
-    for (std::int32_t i = 0; i < nbElems; ++i) {
-      if (const auto error = ReadElement(ioStream, version, *this)) return error;
-    }
-    return m_NbElems == nbElems ? kSuccess : kFailure;
-  });
+  const std::int32_t nbElems = ReadInteger(ioStream, "NbElem");
+  if (!ioStream.Holds(nbElems, kPointSize)) return kFailure;
+  for (std::int32_t i = 0; i < nbElems; ++i) {
+    if (const auto error = ReadElement(ioStream, version, *this)) return error;
+  }
+  return m_NbElems == nbElems ? kSuccess : kFailure;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevAnalyticalToolImpl::UnStream");
 }
 
 int ZylQevPolyhedralToolImpl::Stream(ZylMathStream& ioStream) const {
@@ -156,22 +156,22 @@ int ZylQevPolyhedralToolImpl::Stream(ZylMathStream& ioStream) const {
   return kSuccess;
 }
 
-int ZylQevPolyhedralToolImpl::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevPolyhedralToolImpl::UnStream", [&]() -> int {
-    if (ReadByte(ioStream, "Version") != kPolyhedralVersion) {
-      return FailPlainly(kFailure, "ZylQevPolyhedralToolImpl::UnStream : unknown version !!!");
-    }
-    SetInkColor(ReadOpaqueColor(ioStream, "Color"));
-    const int nbParts = ReadByte(ioStream, "NbToolPart");
-    for (int i = 0; i < nbParts; ++i) {
-      ToolPartMesh part{._Mesh = ReadMeshRecord(ioStream)};
-      if (!part._Mesh) return FailPart("ZylQevStreamUtilities::StreamMesh", kFailure);
-      if (ReadByte(ioStream, "_Attribute") != kCuttingPart) part._Attribute = ToolPartMesh::kClashing;
-      ioStream.ReadULong(part._UserID, "_UserID");
-      if (const int result = AddToolPart(part); result < 0) return FailPart("AddToolPart", result);
-    }
-    return kSuccess;
-  });
+int ZylQevPolyhedralToolImpl::UnStream(ZylMathStream& ioStream) try {
+  if (ReadByte(ioStream, "Version") != kPolyhedralVersion) {
+    return FailPlainly(kFailure, "ZylQevPolyhedralToolImpl::UnStream : unknown version !!!");
+  }
+  SetInkColor(ReadOpaqueColor(ioStream, "Color"));
+  const int nbParts = ReadByte(ioStream, "NbToolPart");
+  for (int i = 0; i < nbParts; ++i) {
+    ToolPartMesh part{._Mesh = ReadMeshRecord(ioStream)};
+    if (!part._Mesh) return FailPart("ZylQevStreamUtilities::StreamMesh", kFailure);
+    if (ReadByte(ioStream, "_Attribute") != kCuttingPart) part._Attribute = ToolPartMesh::kClashing;
+    ioStream.ReadULong(part._UserID, "_UserID");
+    if (const int result = AddToolPart(part); result < 0) return FailPart("AddToolPart", result);
+  }
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevPolyhedralToolImpl::UnStream");
 }
 
 int ZylWoxDEDLaserTool::Stream(ZylMathStream& ioStream) const {
@@ -181,19 +181,19 @@ int ZylWoxDEDLaserTool::Stream(ZylMathStream& ioStream) const {
   return kSuccess;
 }
 
-int ZylWoxDEDLaserTool::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylWoxDEDLaserTool::UnStream", [&]() -> int {
-    m_Points.clear();
-    m_Box = {};
-    const std::uint32_t nbPoints = ReadUnsigned(ioStream);
-    if (!ioStream.Holds(nbPoints, kPointSize)) return kFailure;
-    for (std::uint32_t i = 0; i < nbPoints; ++i) {
-      ZylMathPoint2D point;
-      if (!ReadFinite(ioStream, point)) return kBadNumber;
-      AddPoint(point);
-    }
-    return kSuccess;
-  });
+int ZylWoxDEDLaserTool::UnStream(ZylMathStream& ioStream) try {
+  m_Points.clear();
+  m_Box = {};
+  const std::uint32_t nbPoints = ReadUnsigned(ioStream);
+  if (!ioStream.Holds(nbPoints, kPointSize)) return kFailure;
+  for (std::uint32_t i = 0; i < nbPoints; ++i) {
+    ZylMathPoint2D point;
+    if (!ReadFinite(ioStream, point)) return kBadNumber;
+    AddPoint(point);
+  }
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxDEDLaserTool::UnStream");
 }
 
 int ZylWoxPBLaserTool::Stream(ZylMathStream& ioStream) const {
@@ -204,14 +204,14 @@ int ZylWoxPBLaserTool::Stream(ZylMathStream& ioStream) const {
   return kSuccess;
 }
 
-int ZylWoxPBLaserTool::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylWoxPBLaserTool::UnStream", [&]() -> int {
-    ReadByte(ioStream);
-    for (double* measure : {&m_Radius, &m_Min, &m_Max}) {
-      double value = 0;
-      if (!ReadFinite(ioStream, value)) return kBadNumber;
-      *measure = value;
-    }
-    return kSuccess;
-  });
+int ZylWoxPBLaserTool::UnStream(ZylMathStream& ioStream) try {
+  ReadByte(ioStream);
+  for (double* measure : {&m_Radius, &m_Min, &m_Max}) {
+    double value = 0;
+    if (!ReadFinite(ioStream, value)) return kBadNumber;
+    *measure = value;
+  }
+  return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxPBLaserTool::UnStream");
 }

@@ -46,13 +46,14 @@ int ZylWoxTrajectory::Stream(ZylMathStream& ioStream) const {
   return kSuccess;
 }
 
-ZylWoxTrajectory* ZylWoxTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) {
-  return AnswerWithoutThrowing(nullptr, "ZylWoxTrajectory::CreateFromStream", [&]() -> ZylWoxTrajectory* {
-    const unsigned char type = ReadByte(ioStream);
-    if (type == kPowderBed) return ZylWoxPowderBedTrajectory::CreateFromStream(ioStream, iLeadingByte);
-    if (type == kDirectedEnergy) return ZylWoxDEDTrajectory::CreateFromStream(ioStream);
-    return nullptr;
-  });
+ZylWoxTrajectory* ZylWoxTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) try {
+  const unsigned char type = ReadByte(ioStream);
+  if (type == kPowderBed) return ZylWoxPowderBedTrajectory::CreateFromStream(ioStream, iLeadingByte);
+  if (type == kDirectedEnergy) return ZylWoxDEDTrajectory::CreateFromStream(ioStream);
+  return nullptr;
+} catch (...) {
+  ReportCurrentException("ZylWoxTrajectory::CreateFromStream");
+  return nullptr;
 }
 
 int ZylWoxDEDTrajectory::Stream(ZylMathStream& ioStream) const {
@@ -64,29 +65,30 @@ int ZylWoxDEDTrajectory::Stream(ZylMathStream& ioStream) const {
   return StreamPath(ioStream);
 }
 
-int ZylWoxDEDTrajectory::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylWoxDEDTrajectory::UnStream", [&]() -> int {
-    const int nbIntervals = ReadNbIntervals(ioStream);
-    return nbIntervals == 0 ? kInvalidTrajectory : UnStreamPath(ioStream, nbIntervals);
-  });
+int ZylWoxDEDTrajectory::UnStream(ZylMathStream& ioStream) try {
+  const int nbIntervals = ReadNbIntervals(ioStream);
+  return nbIntervals == 0 ? kInvalidTrajectory : UnStreamPath(ioStream, nbIntervals);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxDEDTrajectory::UnStream");
 }
 
-ZylWoxDEDTrajectory* ZylWoxDEDTrajectory::CreateFromStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(nullptr, "ZylWoxDEDTrajectory::CreateFromStream", [&]() -> ZylWoxDEDTrajectory* {
-    const unsigned char code = ReadByte(ioStream);
-    switch (code) {
-      case k25AxisCode:
-        return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move25Axis);
-      case k3AxisCode:
-        return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move3Axis);
-      case k4AxisCode:
-        return ZylWoxDEDTrajectory5X::CreateFromStream(ioStream, Move4Axis);
-      case k5AxisCode:
-        return ZylWoxDEDTrajectory5X::CreateFromStream(ioStream, Move5Axis);
-      default:
-        return nullptr;
-    }
-  });
+ZylWoxDEDTrajectory* ZylWoxDEDTrajectory::CreateFromStream(ZylMathStream& ioStream) try {
+  const unsigned char code = ReadByte(ioStream);
+  switch (code) {
+    case k25AxisCode:
+      return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move25Axis);
+    case k3AxisCode:
+      return ZylWoxDEDTrajectory3X::CreateFromStream(ioStream, Move3Axis);
+    case k4AxisCode:
+      return ZylWoxDEDTrajectory5X::CreateFromStream(ioStream, Move4Axis);
+    case k5AxisCode:
+      return ZylWoxDEDTrajectory5X::CreateFromStream(ioStream, Move5Axis);
+    default:
+      return nullptr;
+  }
+} catch (...) {
+  ReportCurrentException("ZylWoxDEDTrajectory::CreateFromStream");
+  return nullptr;
 }
 
 int ZylWoxDEDTrajectory3X::Stream(ZylMathStream& ioStream) const {
@@ -94,11 +96,11 @@ int ZylWoxDEDTrajectory3X::Stream(ZylMathStream& ioStream) const {
   return WriteInitialAxis(ioStream, m_InitialAxis);
 }
 
-int ZylWoxDEDTrajectory3X::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylWoxDEDTrajectory3X::UnStream", [&]() -> int {
-    if (const int error = ZylWoxDEDTrajectory::UnStream(ioStream)) return error;
-    return ReadInitialAxis(ioStream, m_InitialAxis);
-  });
+int ZylWoxDEDTrajectory3X::UnStream(ZylMathStream& ioStream) try {
+  if (const int error = ZylWoxDEDTrajectory::UnStream(ioStream)) return error;
+  return ReadInitialAxis(ioStream, m_InitialAxis);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxDEDTrajectory3X::UnStream");
 }
 
 ZylWoxDEDTrajectory3X* ZylWoxDEDTrajectory3X::CreateFromStream(ZylMathStream& ioStream, MoveType iType) {
@@ -112,11 +114,11 @@ int ZylWoxDEDTrajectory5X::Stream(ZylMathStream& ioStream) const {
   return WriteGrid(ioStream, m_Axes);
 }
 
-int ZylWoxDEDTrajectory5X::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylWoxDEDTrajectory5X::UnStream", [&]() -> int {
-    if (const int error = ZylWoxDEDTrajectory::UnStream(ioStream)) return error;
-    return ReadGrid(ioStream, GetNbPoints(), m_Axes);
-  });
+int ZylWoxDEDTrajectory5X::UnStream(ZylMathStream& ioStream) try {
+  if (const int error = ZylWoxDEDTrajectory::UnStream(ioStream)) return error;
+  return ReadGrid(ioStream, GetNbPoints(), m_Axes);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxDEDTrajectory5X::UnStream");
 }
 
 ZylWoxDEDTrajectory5X* ZylWoxDEDTrajectory5X::CreateFromStream(ZylMathStream& ioStream, MoveType iType) {
@@ -141,23 +143,23 @@ int ZylWoxPowderBedTrajectory::Stream(ZylMathStream& ioStream) const {
   return kSuccess;
 }
 
-ZylWoxPowderBedTrajectory* ZylWoxPowderBedTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
-  return AnswerWithoutThrowing(
-      nullptr, "ZylWoxPowderBedTrajectory::CreateFromStream", [&]() -> ZylWoxPowderBedTrajectory* {
-        const unsigned char type = ReadByte(ioStream);
-        if (!IsPowderBedType(type)) return nullptr;
-        ZylMathPlane plane;
-        ioStream.ReadPlane(plane);
-        if (!IsFinite(plane)) return nullptr;
+ZylWoxPowderBedTrajectory* ZylWoxPowderBedTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) try {
+  const unsigned char type = ReadByte(ioStream);
+  if (!IsPowderBedType(type)) return nullptr;
+  ZylMathPlane plane;
+  ioStream.ReadPlane(plane);
+  if (!IsFinite(plane)) return nullptr;
 
-        auto trajectory = MakeRef<ZylWoxPowderBedTrajectory>(plane, static_cast<PBTrajectoryType>(type));
-        const std::uint32_t nbPoints = ReadUnsigned(ioStream, "NbPoints");
-        if (ReadCoordinateArrays(ioStream, nbPoints, trajectory->m_Points) != kSuccess) return nullptr;
-        const std::uint32_t nbIndices = ReadUnsigned(ioStream);
-        if (nbIndices != 0 && nbIndices != static_cast<std::uint32_t>(trajectory->GetNbIntervals())) return nullptr;
-        trajectory->m_CuttingIndices.resize(nbIndices);
-        ioStream.ReadULong(trajectory->m_CuttingIndices.data(), nbIndices);
-        ioStream.ReadLong(trajectory->m_LayerID);
-        return trajectory.detach();
-      });
+  auto trajectory = MakeRef<ZylWoxPowderBedTrajectory>(plane, static_cast<PBTrajectoryType>(type));
+  const std::uint32_t nbPoints = ReadUnsigned(ioStream, "NbPoints");
+  if (ReadCoordinateArrays(ioStream, nbPoints, trajectory->m_Points) != kSuccess) return nullptr;
+  const std::uint32_t nbIndices = ReadUnsigned(ioStream);
+  if (nbIndices != 0 && nbIndices != static_cast<std::uint32_t>(trajectory->GetNbIntervals())) return nullptr;
+  trajectory->m_CuttingIndices.resize(nbIndices);
+  ioStream.ReadULong(trajectory->m_CuttingIndices.data(), nbIndices);
+  ioStream.ReadLong(trajectory->m_LayerID);
+  return trajectory.detach();
+} catch (...) {
+  ReportCurrentException("ZylWoxPowderBedTrajectory::CreateFromStream");
+  return nullptr;
 }

@@ -39,21 +39,22 @@ int ZylQevTrajectory::Stream(ZylMathStream& ioStream) const {
   return kSuccess;
 }
 
-ZylQevTrajectory* ZylQevTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) {
-  return AnswerWithoutThrowing(nullptr, "ZylQevTrajectory::CreateFromStream", [&]() -> ZylQevTrajectory* {
-    const unsigned char code = ReadByte(ioStream);
-    switch (code) {
-      case Move3Axis:
-      case Move25Axis:
-        return ZylQevTrajectory3X::CreateFromStream(ioStream, iLeadingByte, static_cast<MoveType>(code));
-      case Move5Axis:
-        return ZylQevTrajectory5X::CreateFromStream(ioStream, iLeadingByte);
-      case Move6Axis:
-        return ZylQevTrajectory6X::CreateFromStream(ioStream, iLeadingByte);
-      default:
-        return nullptr;
-    }
-  });
+ZylQevTrajectory* ZylQevTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) try {
+  const unsigned char code = ReadByte(ioStream);
+  switch (code) {
+    case Move3Axis:
+    case Move25Axis:
+      return ZylQevTrajectory3X::CreateFromStream(ioStream, iLeadingByte, static_cast<MoveType>(code));
+    case Move5Axis:
+      return ZylQevTrajectory5X::CreateFromStream(ioStream, iLeadingByte);
+    case Move6Axis:
+      return ZylQevTrajectory6X::CreateFromStream(ioStream, iLeadingByte);
+    default:
+      return nullptr;
+  }
+} catch (...) {
+  ReportCurrentException("ZylQevTrajectory::CreateFromStream");
+  return nullptr;
 }
 
 int ZylQevTrajectory::UnStream(ZylMathStream& ioStream) { return UnStreamV(ioStream, ReadByte(ioStream, "Version")); }
@@ -98,11 +99,11 @@ int ZylQevTrajectory3X::Stream(ZylMathStream& ioStream) const {
   return WriteInitialAxis(ioStream, m_InitialAxis);
 }
 
-int ZylQevTrajectory3X::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory3X::UnStream", [&]() -> int {
-    return ReadOnAfterBadNumbers(ZylQevTrajectory::UnStream(ioStream),
-                                 [&] { return ReadInitialAxis(ioStream, m_InitialAxis); });
-  });
+int ZylQevTrajectory3X::UnStream(ZylMathStream& ioStream) try {
+  return ReadOnAfterBadNumbers(ZylQevTrajectory::UnStream(ioStream),
+                               [&] { return ReadInitialAxis(ioStream, m_InitialAxis); });
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevTrajectory3X::UnStream");
 }
 
 ZylQevTrajectory3X* ZylQevTrajectory3X::CreateFromStream(ZylMathStream& ioStream, unsigned char, MoveType iType) {
@@ -116,11 +117,11 @@ int ZylQevTrajectory5X::Stream(ZylMathStream& ioStream) const {
   return WriteGrid(ioStream, m_Axes);
 }
 
-int ZylQevTrajectory5X::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory5X::UnStream", [&]() -> int {
-    return ReadOnAfterBadNumbers(ZylQevTrajectory::UnStream(ioStream),
-                                 [&] { return ReadGrid(ioStream, GetNbPoints(), m_Axes); });
-  });
+int ZylQevTrajectory5X::UnStream(ZylMathStream& ioStream) try {
+  return ReadOnAfterBadNumbers(ZylQevTrajectory::UnStream(ioStream),
+                               [&] { return ReadGrid(ioStream, GetNbPoints(), m_Axes); });
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevTrajectory5X::UnStream");
 }
 
 ZylQevTrajectory5X* ZylQevTrajectory5X::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
@@ -132,11 +133,11 @@ int ZylQevTrajectory6X::Stream(ZylMathStream& ioStream) const {
   return WriteGrid(ioStream, m_SecondVectors);
 }
 
-int ZylQevTrajectory6X::UnStream(ZylMathStream& ioStream) {
-  return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory6X::UnStream", [&]() -> int {
-    return ReadOnAfterBadNumbers(ZylQevTrajectory5X::UnStream(ioStream),
-                                 [&] { return ReadGrid(ioStream, GetNbPoints(), m_SecondVectors); });
-  });
+int ZylQevTrajectory6X::UnStream(ZylMathStream& ioStream) try {
+  return ReadOnAfterBadNumbers(ZylQevTrajectory5X::UnStream(ioStream),
+                               [&] { return ReadGrid(ioStream, GetNbPoints(), m_SecondVectors); });
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevTrajectory6X::UnStream");
 }
 
 ZylQevTrajectory6X* ZylQevTrajectory6X::CreateFromStream(ZylMathStream& ioStream, unsigned char) {

@@ -22,12 +22,13 @@ int ZylJuvTrajectory::Stream(ZylMathStream& ioStream) const {
   return kSuccess;
 }
 
-ZylJuvTrajectory* ZylJuvTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) {
-  return AnswerWithoutThrowing(nullptr, "ZylJuvTrajectory::CreateFromStream", [&]() -> ZylJuvTrajectory* {
-    const unsigned char leadingByte = ReadByte(ioStream);
-    const unsigned char mode = ReadByte(ioStream);
-    if (mode == kMachining) return ZylQevTrajectory::CreateFromStream(ioStream, leadingByte);
-    if (mode == kAdditive) return ZylWoxTrajectory::CreateFromStream(ioStream, leadingByte);
-    return nullptr;
-  });
+ZylJuvTrajectory* ZylJuvTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) try {
+  const unsigned char leadingByte = ReadByte(ioStream);
+  const unsigned char mode = ReadByte(ioStream);
+  if (mode == kMachining) return ZylQevTrajectory::CreateFromStream(ioStream, leadingByte);
+  if (mode == kAdditive) return ZylWoxTrajectory::CreateFromStream(ioStream, leadingByte);
+  return nullptr;
+} catch (...) {
+  ReportCurrentException("ZylJuvTrajectory::CreateFromStream");
+  return nullptr;
 }

@@ -134,11 +134,7 @@ class RegionDescent {
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPNodeRegionBuilder::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPNodeRegionBuilder::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPNodeRegionBuilder::RunSteps() {
+ZylQevErrorTypes ZylQevBSPNodeRegionBuilder::Run() try {
   if (!m_Tree) return kFailure;
   if (m_ForceUpdate || !m_Tree->AreNodesRegionsUpToDate()) {
     if (!m_Tree->GetRootNode()) return Fail(kFailure, "ZylQevBSPNodeRegionBuilder::Run");
@@ -147,6 +143,8 @@ ZylQevErrorTypes ZylQevBSPNodeRegionBuilder::RunSteps() {
     }
   }
   return m_Simplify ? m_Tree->SimplifySameMatterSideLeaves() : kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPNodeRegionBuilder::Run");
 }
 
 ZylQevErrorTypes ZylQevBSPNodeRegionBuilder::ComputeNodesRegions(ZylQevBSPTreeNode& ioRoot) {

@@ -25,7 +25,4 @@ class ZYL_API ZylQevBSPNodeRegionBuilder {
   zyl::Ref<ZylQevBSPTree> m_Tree;
   bool m_Simplify = false;
   bool m_ForceUpdate = true;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -186,11 +186,7 @@ class Closure {
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPTreeVisuClosureOperator::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::RunSteps() {
+ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::Run() try {
   if (!m_Tree) return kFailure;
   const auto timed = [this](const char* name, auto&& phase) {
     const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, name);
@@ -202,4 +198,6 @@ ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::RunSteps() {
   timed("MergeDupPoint", [&] { closure.MergeEqualPoints(); });
   timed("TJunctions", [&] { closure.FindJunctions(); });
   return timed("InsertTJunctions", [&] { return closure.InsertJunctions(); });
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPTreeVisuClosureOperator::Run");
 }

@@ -84,16 +84,14 @@ std::vector<ZylQevBSPTreeNode*> LevelBelow(const std::vector<ZylQevBSPTreeNode*>
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPVisuOperator::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPVisuOperator::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPVisuOperator::RunSteps() {
+ZylQevErrorTypes ZylQevBSPVisuOperator::Run() try {
   PrintLine("\t--> Passage dans ZylQevBSPVisuOperator::Run");
   if (m_RemoveExistingVisu) CleanVisu();
   if (const auto error = ComputeVisu()) return Fail(error, "ZylQevBSPVisuOperator::ComputeVisu");
   if (m_RemoveExistingVisu) m_Tree->SetBoundaryCurrent();
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPVisuOperator::Run");
 }
 
 void ZylQevBSPVisuOperator::CleanVisu() {

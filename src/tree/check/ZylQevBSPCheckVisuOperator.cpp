@@ -161,11 +161,7 @@ ZylQevBSPCheckVisuOperator::ZylQevBSPCheckVisuOperator(ZylQevBSPTree& ioTree,
   }
 }
 
-ZylQevErrorTypes ZylQevBSPCheckVisuOperator::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPCheckVisuOperator::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPCheckVisuOperator::RunSteps() {
+ZylQevErrorTypes ZylQevBSPCheckVisuOperator::Run() try {
   constexpr const char* kName = "ZylQevBSPCheckVisuOperator::Run";
   const Stopwatch stopwatch;
   ZylQevErrorTypes result = kSuccess;
@@ -183,6 +179,8 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::RunSteps() {
   if (result == kSuccess) PrintLine(kName, " : All tests are OK :)");
   PrintLine(kName, " took ", stopwatch.Seconds(), " s");
   return result;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPCheckVisuOperator::Run");
 }
 
 ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckPVAreNeutralWRTTree() const {

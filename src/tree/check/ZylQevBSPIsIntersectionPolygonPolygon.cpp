@@ -30,11 +30,7 @@ ZylQevExtendedBool IsInsideEdge(const ZylQevBSPPolygon& polygon, std::size_t edg
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPIsIntersectionPolygonPolygon::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPIsIntersectionPolygonPolygon::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPIsIntersectionPolygonPolygon::RunSteps() {
+ZylQevErrorTypes ZylQevBSPIsIntersectionPolygonPolygon::Run() try {
   if (IsNull(m_pPolygon1, "m_pPolygon1") || IsNull(m_pPolygon2, "m_pPolygon2")) return kFailure;
   ZylQevBSPPlane* const plane1 = m_pPolygon1->GetSupportingPlane();
   ZylQevBSPPlane* const plane2 = m_pPolygon2->GetSupportingPlane();
@@ -56,6 +52,8 @@ ZylQevErrorTypes ZylQevBSPIsIntersectionPolygonPolygon::RunSteps() {
   };
   m_Answer = shutsOut(edges1->front()) || shutsOut(edges1->back()) ? kFalse : kTrue;
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPIsIntersectionPolygonPolygon::Run");
 }
 
 ZylQevErrorTypes ZylQevBSPIsIntersectionPolygonPolygon::IsPointBetweenTwoPoints(

@@ -18,11 +18,7 @@ constexpr std::size_t kPlanesPerPoint = 3;
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPPolyhedronOneRingOpe::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::RunSteps() {
+ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::Run() try {
   if (!m_Polyhedron) return FailPlainly(kFailure, kClass, "Run : no m_Polyhedron !!!");
   if (const auto error = FillMapPlaneToPolygon()) return error;
 
@@ -43,6 +39,8 @@ ZylQevErrorTypes ZylQevBSPPolyhedronOneRingOpe::RunSteps() {
     }
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPPolyhedronOneRingOpe::Run");
 }
 
 int ZylQevBSPPolyhedronOneRingOpe::GetVertexNumFromPlanes(const std::array<const ZylQevBSPPlane*, 3>& iPlanes) const {

@@ -11,11 +11,7 @@
 
 using namespace zyl;
 
-ZylQevErrorTypes ZylQevBSPTreeInfoOpe::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPTreeInfoOpe::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPTreeInfoOpe::RunSteps() {
+ZylQevErrorTypes ZylQevBSPTreeInfoOpe::Run() try {
   if (!m_Tree) return kFailure;
   *this = ZylQevBSPTreeInfoOpe(m_Tree);
 
@@ -40,4 +36,6 @@ ZylQevErrorTypes ZylQevBSPTreeInfoOpe::RunSteps() {
   }
   m_NbVisuPlanes = visuPlanes.size();
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPTreeInfoOpe::Run");
 }

@@ -64,12 +64,7 @@ void ZylQevBSPConvertPolyhedronToTreeOperator::SetTree(ZylQevBSPTree* iTree, Zyl
   m_StartNode = iStartNode;
 }
 
-ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPConvertPolyhedronToTreeOperator::Run",
-                               [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::RunSteps() {
+ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::Run() try {
   ZylQevErrorTypes error = kFailure;
   if (IsConvertible(*m_Polyhedron)) {
     PrepareTree();
@@ -80,6 +75,8 @@ ZylQevErrorTypes ZylQevBSPConvertPolyhedronToTreeOperator::RunSteps() {
                m_IsConvex ? "ConvertConvexBrepToBSP" : "ConvertBrepToBSP");
   }
   return error;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPConvertPolyhedronToTreeOperator::Run");
 }
 
 void ZylQevBSPConvertPolyhedronToTreeOperator::PrepareTree() {

@@ -12,11 +12,7 @@ void ZylQevBSPPolygonToTreeOperator::SetRootNode(ZylQevBSPTree* iTree, ZylQevBSP
   m_StartNode = iStartNode;
 }
 
-ZylQevErrorTypes ZylQevBSPPolygonToTreeOperator::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPPolygonToTreeOperator::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPPolygonToTreeOperator::RunSteps() {
+ZylQevErrorTypes ZylQevBSPPolygonToTreeOperator::Run() try {
   if (!m_Tree) {
     m_Tree = MakeRef<ZylQevBSPTree>();
     m_StartNode = m_Tree->BuildRootNode();
@@ -30,4 +26,6 @@ ZylQevErrorTypes ZylQevBSPPolygonToTreeOperator::RunSteps() {
     node = CarveHalfSpace(*node, plane, m_Polygon->GetEdgeOrientation(edge) > 0, MatterSide::kUndetermined);
   }
   return node->SetLeaf(MatterSide::kIn);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPPolygonToTreeOperator::Run");
 }

@@ -29,16 +29,14 @@ Ref<ZylQevBSPPolyhedron> CollectBoundary(ZylQevBSPTreeNode& top) {
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPRecomputeTreeOpe::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPRecomputeTreeOpe::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPRecomputeTreeOpe::RunSteps() {
+ZylQevErrorTypes ZylQevBSPRecomputeTreeOpe::Run() try {
   if (m_Strategy != BalancedTree && m_Strategy != MinimizeSplits) return kCheckFailed;
   if (IsNull(m_Tree, "m_pBSPTree")) return kFailure;
   ZylQevBSPTreeNode* const top = m_Tree->StartOrRoot(m_SubTree);
   if (IsNull(top, "pSubTreeNodeToRecompute")) return kFailure;
   return m_Strategy == BalancedTree ? Run_BalancedTree(*top) : Run_MinimizeSplits(*top);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPRecomputeTreeOpe::Run");
 }
 
 ZylQevErrorTypes ZylQevBSPRecomputeTreeOpe::Run_BalancedTree(ZylQevBSPTreeNode& ioTop) {

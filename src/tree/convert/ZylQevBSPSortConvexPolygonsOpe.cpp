@@ -26,11 +26,7 @@ double SquareDistance(const ZylQevBSPPolygon& polygon, const ZylMathPoint& point
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPSortConvexPolygonsOpe::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPSortConvexPolygonsOpe::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPSortConvexPolygonsOpe::RunSteps() {
+ZylQevErrorTypes ZylQevBSPSortConvexPolygonsOpe::Run() try {
   if (m_IsHullMode ? IsNull(m_Polyhedron, "m_polyedron") : !m_Polyhedron) return kFailure;
   if (m_IsHullMode) {
     MoveHullToEnd();
@@ -40,6 +36,8 @@ ZylQevErrorTypes ZylQevBSPSortConvexPolygonsOpe::RunSteps() {
     MoveNearestToFront();
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPSortConvexPolygonsOpe::Run");
 }
 
 // The labels are in a single-byte Western code page.

@@ -151,11 +151,7 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
   ZylQevErrorTypes m_Error = kSuccess;
 };
 
-ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPClassifyPolyhedronInTreeOpe::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::RunSteps() {
+ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::Run() try {
   if (!m_Polyhedron || !m_StartNode) return kFailure;
   if (!std::ranges::all_of(m_Polyhedron->GetPolygons(),
                            [](const ZylQevBSPPolygon* polygon) { return !polygon || HasAllPlanes(polygon); })) {
@@ -170,6 +166,8 @@ ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::RunSteps() {
     }
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPClassifyPolyhedronInTreeOpe::Run");
 }
 
 ZylQevErrorTypes ZylQevBSPClassifyPolyhedronInTreeOpe::MergePolygons(ZylQevBSPPolyhedron*& ioParts) {

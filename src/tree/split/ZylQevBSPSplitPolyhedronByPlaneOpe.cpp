@@ -63,11 +63,7 @@ void AddTangentEdges(const ZylQevBSPPolygon& polygon, char orientation, const Zy
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPSplitPolyhedronByPlaneOpe::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::RunSteps() {
+ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::Run() try {
   if (!m_Plane || !m_InputPolyhedron) return kFailure;
   if (m_Side != kUndecided || !m_Journal.empty()) Reset();
   if (!std::ranges::all_of(m_InputPolyhedron->GetPolygons(), HasAllPlanes)) {
@@ -76,6 +72,8 @@ ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::RunSteps() {
   const auto error = Split();
   if (!error) FillJournal();
   return error;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPSplitPolyhedronByPlaneOpe::Run");
 }
 
 ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::Split() {

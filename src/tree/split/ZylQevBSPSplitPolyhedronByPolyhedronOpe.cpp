@@ -8,11 +8,7 @@
 
 using namespace zyl;
 
-ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPolyhedronOpe::Run() {
-  return AnswerWithoutThrowing(kFailure, "ZylQevBSPSplitPolyhedronByPolyhedronOpe::Run", [this] { return RunSteps(); });
-}
-
-ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPolyhedronOpe::RunSteps() {
+ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPolyhedronOpe::Run() try {
   if (IsNull(m_A, "m_A")) return kFailure;
   if (!m_BAsTree) {
     if (IsNull(m_B, "m_B")) return kFailure;
@@ -28,6 +24,8 @@ ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPolyhedronOpe::RunSteps() {
   m_CoplanarSame = classifier.GetOnBorderWithSameOrientationParts();
   m_CoplanarOpposite = classifier.GetOnBorderWithOppositeOrientationParts();
   return code;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPSplitPolyhedronByPolyhedronOpe::Run");
 }
 
 ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPolyhedronOpe::ConvertBToTree() {

@@ -26,7 +26,4 @@ class ZYL_API ZylQevBSPTreeVisuClosureOperator {
  private:
   ZylQevBSPTree* m_Tree;
   ZylQevPerfo* m_Spy = nullptr;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

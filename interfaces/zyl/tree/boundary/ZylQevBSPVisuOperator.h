@@ -27,7 +27,4 @@ class ZYL_API ZylQevBSPVisuOperator {
   ZylQevBSPTree* m_Tree;
   bool m_RemoveExistingVisu = false;
   ZylQevPerfo* m_Spy;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -30,7 +30,4 @@ class ZYL_API ZylQevBSPCheckVisuOperator {
 
   ZylQevBSPTree& m_Tree;
   std::vector<zyl::Ref<ZylQevBSPPolyhedron>> m_Polyhedra;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

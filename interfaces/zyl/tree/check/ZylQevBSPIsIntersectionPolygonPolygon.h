@@ -30,7 +30,4 @@ class ZYL_API ZylQevBSPIsIntersectionPolygonPolygon {
   ZylQevBSPPolygon* m_pPolygon1;
   ZylQevBSPPolygon* m_pPolygon2;
   ZylQevExtendedBool m_Answer = zyl::kFalse;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -41,7 +41,4 @@ class ZYL_API ZylQevBSPPolyhedronOneRingOpe {
   std::vector<Ring> m_Rings;
   std::unordered_map<const ZylQevBSPPlane*, zyl::OrientedPolygon> m_PolygonOfPlane;
   std::unordered_map<const ZylQevBSPPlane*, std::vector<int>> m_VerticesOfPlane;  ///< In increasing order.
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -35,7 +35,4 @@ class ZYL_API ZylQevBSPTreeInfoOpe {
   std::uint64_t m_NbLeavesIn = 0;
   std::uint64_t m_NbVisuPlanes = 0;
   std::uint64_t m_MaxVisuPlaneOccurrence = 0;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -69,7 +69,4 @@ class ZYL_API ZylQevBSPConvertPolyhedronToTreeOperator {
   bool m_BuildVisu = false;
   bool m_InvertVisu = false;
   bool m_SortByCentroid = true;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -24,7 +24,4 @@ class ZYL_API ZylQevBSPPolygonToTreeOperator {
   zyl::Ref<ZylQevBSPPolygon> m_Polygon;
   zyl::Ref<ZylQevBSPTree> m_Tree;
   zyl::Ref<ZylQevBSPTreeNode> m_StartNode;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -36,7 +36,4 @@ class ZYL_API ZylQevBSPRecomputeTreeOpe {
   ZylQevBSPTreeNode* m_SubTree;
   Strategy m_Strategy;
   ZylQevBSPObjectFactory* m_Factory = nullptr;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -33,7 +33,4 @@ class ZYL_API ZylQevBSPSortConvexPolygonsOpe {
   std::uint64_t m_NbHullPolygons = 0;
   bool m_IsHullMode = false;
   bool m_IsFullSort = false;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -66,7 +66,4 @@ class ZYL_API ZylQevBSPClassifyPolyhedronInTreeOpe {
   zyl::Ref<ZylQevBSPPolyhedron> m_BorderSame;
   zyl::Ref<ZylQevBSPPolyhedron> m_BorderOpposite;
   boost::container::small_vector<Cut, 16> m_Cuts;  ///< A cut comes before those of its pieces.
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -123,7 +123,4 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   boost::container::small_vector<zyl::PolygonCut, 16> m_Cuts;               ///< One for each crossing polygon.
   zyl::SplitJournal m_Journal;
   mutable std::map<ZylQevBSPPolygonEdge, ZylQevBSPPoint*> m_IntersectionPoints;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };

@@ -49,7 +49,4 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPolyhedronOpe {
   zyl::Ref<ZylQevBSPPolyhedron> m_Out;
   zyl::Ref<ZylQevBSPPolyhedron> m_CoplanarSame;
   zyl::Ref<ZylQevBSPPolyhedron> m_CoplanarOpposite;
-
-  /// The steps of `Run`, which may throw.
-  ZylQevErrorTypes RunSteps();
 };
