@@ -214,9 +214,36 @@ void FacetedSweepGenerator::PrintDiscretization() const {
   }
 }
 
+FacetedSweepGenerator::MoveType FacetedSweepGenerator::TypeOf(const Segment& iSegment) const {
+  return FittingMoveType(m_MoveType, iSegment.Move(), m_Axis);
+}
+
+ZylQevErrorTypes FacetedSweepGenerator::SweepWith(FacetedSweepGenerator& ioOther, const Segment& iSegment,
+                                                  const Extras& iExtras, PieceOfSweepResult_t& oPiece) {
+  if (ioOther.m_Factory != m_Factory) ioOther.SetObjectFactory(m_Factory);
+  if (m_Discretization.mode == Discretization::kFixed) {
+    ioOther.SetFixedDiscretizationMode(m_Discretization.nbMeridians);
+  } else {
+    ioOther.SetToolChordalDiscretizationTol(m_Discretization.chordalTolerance);
+  }
+  ioOther.m_Axis = m_Axis;
+  ioOther.m_Memory = m_Memory;
+  ioOther.m_PreviousSweep = m_PreviousSweep;
+  ioOther.m_StockBox = m_StockBox;
+  ioOther.m_GlobalBox = m_GlobalBox;
+  if (const auto error = ioOther.PrepareTool(iSegment)) return error;
+
+  const ZylQevErrorTypes error = ioOther.RunInternalOnSegment(iSegment, iExtras, oPiece);
+  m_LastSweep = ioOther.m_LastSweep;
+  m_Start = ioOther.m_Start;
+  m_End = ioOther.m_End;
+  m_SweepBox = ioOther.m_SweepBox;
+  return error;
+}
+
 SweepBuilder FacetedSweepGenerator::StartSweep(const Segment& iSegment) {
   const bool keepsOrder = Dot(iSegment.Move(), m_Axis) >= 0;
-  m_LastSweep = {iSegment.from, iSegment.to, iSegment.Move(), m_MoveType, keepsOrder, nullptr};
+  m_LastSweep = {iSegment.from, iSegment.to, iSegment.Move(), TypeOf(iSegment), keepsOrder, nullptr};
   m_Start = keepsOrder ? iSegment.from : iSegment.to;
   m_End = keepsOrder ? iSegment.to : iSegment.from;
   m_SweepBox = ComputeSweepOBB(m_Start, m_End);
@@ -233,7 +260,7 @@ ZylMathOBB FacetedSweepGenerator::ComputeSweepOBB(const ZylMathPoint& iStart, co
 }
 
 HalfSpace FacetedSweepGenerator::ChooseFloor(const ZylMathPoint& iTip, const Segment& iSegment) {
-  if (m_PreviousSweep && m_MoveType == ZylJuvTrajectory::Move25Axis) {
+  if (m_PreviousSweep && TypeOf(iSegment) == ZylJuvTrajectory::Move25Axis) {
     if (auto floor = ContinueFloor(*m_PreviousSweep, *m_Faces, iSegment)) {
       ++s_NbReusedBottomPlanes;
       return std::move(*floor);

@@ -14,9 +14,6 @@ constexpr double kFarthestPoint = 1e9;
 /// Two steps of the planes' grid, and what rounding to six decimals does to points of a line.
 constexpr double kStraightness = 2e-6;
 
-/// As much as a single 2.5-axis move may rise.
-constexpr double kLargestLevelRise = 1e-4;
-
 double DistanceToSegment(const ZylMathPoint& point, const Segment& segment) {
   const ZylMathVector move = segment.Move();
   const double share = move.SquareNorm() > 0 ? Dot(point - segment.from, move) / move.SquareNorm() : 0;
@@ -101,6 +98,19 @@ std::optional<Segment> SweepPath::Rest(int point) const {
 Segment SweepPath::Between(std::size_t from, std::size_t to) const {
   const std::vector<ZylMathPoint>& points = m_Path->GetPoints();
   return {points[from], points[to], m_Axes ? std::optional(m_Axes[from]) : std::nullopt};
+}
+
+ZylJuvTrajectory::MoveType FittingMoveType(ZylJuvTrajectory::MoveType declared, const ZylMathVector& move,
+                                           const ZylMathVector& axis) {
+  const double rise = Dot(move, axis);
+  switch (declared) {
+    case ZylJuvTrajectory::Move25Axis:
+      return std::abs(rise) <= kLargestLevelRise ? declared : ZylJuvTrajectory::Move3Axis;
+    case ZylJuvTrajectory::kMoveVertical:
+      return (move - axis * rise).Norm() <= kLargestLevelRise ? declared : ZylJuvTrajectory::Move3Axis;
+    default:
+      return declared;
+  }
 }
 
 std::vector<Segment> JoinStraightRuns(std::span<const Segment> segments, const ZylMathVector* levelAxis) {

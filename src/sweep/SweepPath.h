@@ -62,6 +62,14 @@ class SweepPath {
   std::optional<ZylMathVector> m_FixedAxis;
 };
 
+/// As much as a 2.5-axis move may rise along the tool axis, or a vertical move stray from it.
+inline constexpr double kLargestLevelRise = 1e-4;
+
+/// What a move of a trajectory of the declared type really is: a 2.5-axis or vertical move that does not keep to its
+/// kind is a 3-axis move, and any other keeps its type. The axis is of unit length.
+ZylJuvTrajectory::MoveType FittingMoveType(ZylJuvTrajectory::MoveType declared, const ZylMathVector& move,
+                                           const ZylMathVector& axis);
+
 /// Replaces each run of segments that follow each other along one line, with one axis, by a single segment. With a
 /// `levelAxis` the segments stand for level moves, so no run is joined that drifts along that axis.
 std::vector<Segment> JoinStraightRuns(std::span<const Segment> segments, const ZylMathVector* levelAxis);

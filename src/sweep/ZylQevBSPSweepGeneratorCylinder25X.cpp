@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include <zyl/sweep/ZylQevBSPSweepGeneratorFromProfile.h>
+
 #include "platform/system/Messages.h"
 #include "sweep/FacetedTool.h"
 #include "sweep/PolygonFilter.h"
@@ -64,6 +66,16 @@ ZylQevBSPSweepGeneratorCylinder25X::~ZylQevBSPSweepGeneratorCylinder25X() = defa
 ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const Segment& iSegment,
                                                                           const Extras& iExtras,
                                                                           PieceOfSweepResult_t& oPiece) {
+  if (TypeOf(iSegment) != m_MoveType) {
+    // The kept polygons need sweeps that follow each other, which this one would not.
+    m_Filter.reset();
+    if (!m_ForOtherMoves) {
+      const ZylMathVector axis = m_Faces->Axis();
+      m_ForOtherMoves =
+          std::make_unique<ZylQevBSPSweepGeneratorFromProfile>(m_Tool.get(), &axis, ZylJuvTrajectory::Move3Axis, nullptr);
+    }
+    return SweepWith(*m_ForOtherMoves, iSegment, iExtras, oPiece);
+  }
   if (iSegment.Move().Norm() < kShortestMove) {
     PrintLine(kClassName, "::RunInternalOnSegment : super small sweep -> replace by tool polyhedron");
     return BuildToolPolyhedron(iSegment.from, oPiece);

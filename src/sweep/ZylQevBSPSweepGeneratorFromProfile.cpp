@@ -55,9 +55,9 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorFromProfile::RunInternalOnSegment(const 
   return kSuccess;
 }
 
-/// A 2.5-axis move counts as level, so that its floor and its top are the discs' own planes.
+/// A level move has its floor and its top on the discs' own planes. A move declared 2.5-axis that rises is no such move.
 std::vector<const ToolFaceEdge*> ZylQevBSPSweepGeneratorFromProfile::GetSilhouetteEdges() const {
-  const bool skipsDiscs = m_MoveType == ZylJuvTrajectory::Move25Axis;
+  const bool skipsDiscs = m_LastSweep.moveType == ZylJuvTrajectory::Move25Axis;
   std::vector<const ToolFaceEdge*> edges;
   for (const ToolFace& face : m_Faces->Faces()) {
     if (face.orientation != ToolFace::kBackward) continue;
@@ -83,7 +83,8 @@ void ZylQevBSPSweepGeneratorFromProfile::AddFaces(SweepBuilder& ioSweep, const S
   const ToolFacePosition::Position floorPosition = PositionOf(m_Faces->Bottom());
   HalfSpace floor = ChooseFloor(ioSweep.TipAt(floorPosition), iSegment);
   ++s_NbTotalBottomPlanes;
-  const bool leavesFloor = m_MoveType != ZylJuvTrajectory::Move3Axis && m_MoveType != ZylJuvTrajectory::kMoveVertical;
+  const MoveType type = m_LastSweep.moveType;
+  const bool leavesFloor = type != ZylJuvTrajectory::Move3Axis && type != ZylJuvTrajectory::kMoveVertical;
   if (leavesFloor) m_LastSweep.bottomPlane = floor.plane;
 
   ioSweep.AddFloor(std::move(floor), floorPosition);

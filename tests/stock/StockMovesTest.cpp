@@ -1,6 +1,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -50,6 +51,55 @@ TEST(StockMoves, SweepsHaveTheirClosedFormVolume) {
     Simulation simulation;
     simulation.Add(tool, path);
     EXPECT_NEAR(simulation.Run(), removed, kVolumeTolerance) << name;
+  }
+}
+
+/// A flat tool of radius 5 that slants down from z = 18 to z = 10 over 20 along x leaves, at height z, its section
+/// swept along x from the point where its tip passed z: the block loses 10 sections and 2 r 20 (4 + 2) of slot.
+const double kSlantVolume = 10 * PolygonArea(5) + 2 * (5 + kToolOffset) * 20 * 6;
+
+TEST(StockMoves, AMoveIsSweptAsWhatItIsWhateverItsTrajectorysDeclaredType) {
+  using enum ZylJuvTrajectory::MoveType;
+  const Points slant{{0, 0, 18}, {20, 0, 10}};
+  const Points level{{0, 0, 15}, {20, 0, 15}};
+  const Points plunge{{0, 0, 25}, {0, 0, 12}};
+  const struct {
+    const char* name;
+    const Points& points;
+    ZylJuvTrajectory::MoveType declared;
+    double removed;
+  } cases[] = {
+      {"slant as 3-axis", slant, Move3Axis, kSlantVolume},
+      {"slant as 2.5-axis", slant, Move25Axis, kSlantVolume},
+      {"slant as vertical", slant, kMoveVertical, kSlantVolume},
+      {"level as vertical", level, kMoveVertical, 5 * SlotArea(5, 20)},
+      {"plunge as 2.5-axis", plunge, Move25Axis, 8 * PolygonArea(5)},
+  };
+  for (const auto& [name, points, declared, removed] : cases) {
+    Simulation simulation;
+    const auto path = Path(points);
+    path->SetTrajectoryType(declared);
+    simulation.Add(FlatTool(5), path);
+    EXPECT_NEAR(simulation.Run(), removed, kVolumeTolerance) << name;
+  }
+}
+
+TEST(StockMoves, ARisingMoveDeclaredLevelCutsAsA3AxisMoveWithEveryGenerator) {
+  const Points ramp{{-20, 0, 19}, {0, 0, 12}, {30, 5, 16}};
+  const auto removed = [&](const Tool& tool, ZylJuvTrajectory::MoveType declared) {
+    Simulation simulation;
+    const auto path = Path(ramp);
+    path->SetTrajectoryType(declared);
+    simulation.Add(tool, path);
+    return simulation.Run();
+  };
+  for (const bool hasCones : {false, true}) {
+    const std::optional<ScopedVariable> cones =
+        hasCones ? std::optional<ScopedVariable>(std::in_place, "QEV_ENABLE_TRUNCATED_CONES") : std::nullopt;
+    for (const Tool& tool : {RoundedTool(5, 5), ToolOfLines({{3, 0}, {5, 2}, {5, 30}, {0, 30}})}) {
+      EXPECT_NEAR(removed(tool, ZylJuvTrajectory::Move25Axis), removed(tool, ZylJuvTrajectory::Move3Axis), 1e-6)
+          << "cones " << hasCones;
+    }
   }
 }
 

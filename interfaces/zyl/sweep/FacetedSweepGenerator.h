@@ -65,6 +65,12 @@ class ZYL_API FacetedSweepGenerator : public ZylQevBSPSweepGenerator {
   /// Forgets the faces and all that refers to them.
   virtual void ClearToolData();
 
+  /// The type of move that the segment is, by the current axis: the declared one, unless the segment strays from it.
+  MoveType TypeOf(const Segment& iSegment) const;
+  /// Sweeps a segment that this generator cannot take with another generator of the same tool, which takes this one's
+  /// settings, and notes that sweep as this generator's own.
+  ZylQevErrorTypes SweepWith(FacetedSweepGenerator& ioOther, const Segment& iSegment, const Extras& iExtras,
+                             PieceOfSweepResult_t& oPiece);
   /// Makes the segment the current one: notes it, classifies the faces against it and computes its box.
   SweepBuilder StartSweep(const Segment& iSegment);
   /// The half-space of the bottom face with the tip at the point: the previous sweep's floor or a remembered one when

@@ -8,9 +8,10 @@
 namespace zyl {
 class PolygonFilter;
 }
+class ZylQevBSPSweepGeneratorFromProfile;
 
 /// Sweeps a cylinder or a single truncated cone along 2.5-axis moves, and a cylinder along its own axis. A move shorter
-/// than 0.01 gives the tool at its start.
+/// than 0.01 gives the tool at its start. A move that is not of the declared kind is swept as a 3-axis move.
 class ZYL_API ZylQevBSPSweepGeneratorCylinder25X final : public zyl::FacetedSweepGenerator {
  public:
   /// Takes a reference on the tool. The manager is borrowed and may be null.
@@ -26,4 +27,5 @@ class ZYL_API ZylQevBSPSweepGeneratorCylinder25X final : public zyl::FacetedSwee
   void ClearToolData() override;
 
   std::unique_ptr<zyl::PolygonFilter> m_Filter;
+  std::unique_ptr<ZylQevBSPSweepGeneratorFromProfile> m_ForOtherMoves;  ///< Null until the first such move.
 };
