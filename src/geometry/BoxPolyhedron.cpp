@@ -47,21 +47,23 @@ struct FacePlane {
   bool isReversed = false;
 };
 
-FacePlane MakeFacePlane(const ZylMathOBB& box, const FaceLayout& face, ZylQevBSPObjectFactory* factory) {
+FacePlane MakeFacePlane(const ZylMathOBB& box, const FaceLayout& face, ZylQevBSPObjectFactory* factory,
+                        unsigned flags) {
   const double sense = face.isUpper ? 1 : -1;
   const ZylMathPoint corner = box.UVWtoXYZ(ZylMathPoint{} + box.GetHalfExtents() * sense);
   const PlaneEquation equation = ZylQevBSPPlaneNS::CreatePlaneEquation(corner, box.GetAxes()[face.axis] * sense);
   FacePlane result;
-  result.plane = PlaneOfEquation(equation, factory, result.isReversed);
+  result.plane = PlaneOfEquation(equation, factory, result.isReversed, flags);
   return result;
 }
 
 }  // namespace
 
-void ZylQevBSPPolyhedron::InitFromOBB(const ZylMathOBB& box, ZylQevBSPObjectFactory* factory) {
+void ZylQevBSPPolyhedron::InitFromOBB(const ZylMathOBB& box, ZylQevBSPObjectFactory* factory, bool keepsPlanes) {
+  const unsigned flags = keepsPlanes ? kReuseOpposite : kQuantize | kReuseOpposite;
   std::array<FacePlane, kNbFaces> planes;
   for (std::size_t i = 0; i < kNbFaces; ++i) {
-    planes[i] = MakeFacePlane(box, kFaces[i], factory);
+    planes[i] = MakeFacePlane(box, kFaces[i], factory, flags);
     if (!planes[i].plane) return;  // A box with a zero axis has no faces.
   }
 

@@ -19,8 +19,8 @@ inline bool HasNormal(const PlaneEquation& equation) {
 
 /// The plane of an equation, or null when it has no normal. A factory quantises it and may answer the opposite plane.
 inline Ref<ZylQevBSPPlane> PlaneOfEquation(const PlaneEquation& equation, ZylQevBSPObjectFactory* factory,
-                                           bool& isReversed) {
-  if (factory) return Adopt(factory->GetPlane(equation, isReversed, kQuantize | kReuseOpposite));
+                                           bool& isReversed, unsigned flags = kQuantize | kReuseOpposite) {
+  if (factory) return Adopt(factory->GetPlane(equation, isReversed, flags));
   isReversed = false;
   return HasNormal(equation) ? MakeRef<ZylQevBSPCartesianPlane>(equation) : nullptr;
 }

@@ -72,8 +72,8 @@ ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(ListView<ZylQevBSPPolyhedron*> iParts) 
   Hold(m_Polygons);
 }
 
-ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(const ZylMathOBB& iBox, ZylQevBSPObjectFactory* iFactory) {
-  InitFromOBB(iBox, iFactory);
+ZylQevBSPPolyhedron::ZylQevBSPPolyhedron(const ZylMathOBB& iBox, ZylQevBSPObjectFactory* iFactory, bool iKeepsPlanes) {
+  InitFromOBB(iBox, iFactory, iKeepsPlanes);
 }
 
 ZylQevBSPPolyhedron& ZylQevBSPPolyhedron::operator=(const ZylQevBSPPolyhedron& iOther) {

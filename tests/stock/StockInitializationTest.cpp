@@ -33,6 +33,27 @@ TEST(StockInitialization, ABoxMayBeTurnedMirroredOrEmpty) {
   }
 }
 
+TEST(StockInitialization, ABoxStockIsExactlyTheHostsBox) {
+  const struct {
+    ZylMathPoint low;
+    ZylMathPoint high;
+    double volume;
+  } cases[] = {
+      {{-10, -2, -12}, {140, 52, 0}, 150 * 54 * 12},
+      {{0, 0, 0}, {1, 1, 1}, 1},
+      // Far tools make the grid coarse, and these faces lie between its steps.
+      {{0.3, 0.7, 0.1}, {10.3, 20.7, 5.1}, 10 * 20 * 5},
+  };
+  for (const auto& [low, high, volume] : cases) {
+    Simulation simulation;
+    simulation.init.box = ZylMathOBB(ZylMathBox(low, high));
+    simulation.Add(FlatTool(40, 100), Path({{900, 900, 50}, {900, 910, 50}}));
+    simulation.Initialize();
+    EXPECT_NEAR(simulation.Volume(), volume, 1e-9 * volume) << volume;
+    EXPECT_NEAR(MeshVolume(*simulation.Export()), volume, 1e-9 * volume) << volume;
+  }
+}
+
 TEST(StockInitialization, AfterAFailureTheStockRefusesToWork) {
   IndexedMesh pinched = TetrahedronShape();
   pinched.points[1] = pinched.points[0];

@@ -43,8 +43,8 @@ class ZYL_API ZylQevBSPPolyhedron : public zyl::RefCounted<ZylQevBSPPolyhedron> 
   /// Shares the polygons of all the parts, in order.
   explicit ZylQevBSPPolyhedron(zyl::ListView<ZylQevBSPPolyhedron*> iParts);
   /// The faces of a box: lower and upper along its third axis, upper and lower along its second, lower and upper along
-  /// its first. A factory, when given, quantises and interns the planes.
-  ZylQevBSPPolyhedron(const ZylMathOBB& iBox, ZylQevBSPObjectFactory* iFactory);
+  /// its first. A factory, when given, interns the planes, and snaps them to its grid unless `iKeepsPlanes`.
+  ZylQevBSPPolyhedron(const ZylMathOBB& iBox, ZylQevBSPObjectFactory* iFactory, bool iKeepsPlanes = false);
   ZylQevBSPPolyhedron& operator=(const ZylQevBSPPolyhedron& iOther);
 
   void Reserve(std::size_t iNbPolygons) {
@@ -123,7 +123,7 @@ class ZYL_API ZylQevBSPPolyhedron : public zyl::RefCounted<ZylQevBSPPolyhedron> 
   virtual ~ZylQevBSPPolyhedron();
 
  private:
-  void InitFromOBB(const ZylMathOBB& box, ZylQevBSPObjectFactory* factory);
+  void InitFromOBB(const ZylMathOBB& box, ZylQevBSPObjectFactory* factory, bool keepsPlanes);
 
   zyl::PolygonList m_Polygons;
   zyl::OrientationList m_Orientations;
