@@ -19,6 +19,10 @@ constexpr int kMinNbMeridians = 3;
 constexpr double kMinSquareAxisLength = 1e-12;
 /// How far from 1 the volume spanned by a box's axes may be.
 constexpr double kFrameTolerance = 1e-3;
+/// Floors are joined within 0.001 and tools widened by 0.0002: on a smaller tool these would change what it cuts.
+constexpr double kSmallestToolRadius = 0.05;
+/// The planes' grid grows with the scenario; beyond this half-diagonal its steps would pass 5e-5.
+constexpr double kLargestHalfDiagonal = 1e5;
 
 bool IsUsableAxis(const ZylMathVector& axis) {
   return std::isfinite(axis.SquareNorm()) && axis.SquareNorm() >= kMinSquareAxisLength;
@@ -43,6 +47,13 @@ ZylQevErrorTypes CheckStockBox(const ZylMathOBB& box) {
   }
   return Fail(kInvalidArgument,
               InFunction(kInitializeStock, "The stock box needs unit axes, finite coordinates and a volume"));
+}
+
+ZylQevErrorTypes CheckScenarioExtent(const ZylMathBox& box) {
+  const double halfDiagonal = box.GetDiagonal().Norm() / 2;
+  if (halfDiagonal <= kLargestHalfDiagonal) return kSuccess;
+  return Fail(kToleranceTooTight, "The scenario reaches ", halfDiagonal, " mm from its centre, beyond the ",
+              kLargestHalfDiagonal, " mm that a stock serves");
 }
 
 ZylQevErrorTypes CheckDiscretization(const ZylQevMoveToolSettings& settings) {
@@ -70,6 +81,17 @@ ZylQevErrorTypes CheckPass(const Pass& pass) {
     return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool profile is not finite"));
   }
   return kSuccess;
+}
+
+ZylQevErrorTypes CheckToolScale(const Pass& pass) {
+  if (!pass.IsComplete()) return kSuccess;
+  // A profile without elements is refused where it is faceted.
+  const auto* profile = ProfileOf(*pass.tool);
+  if (!profile || !profile->GetFirstElem()) return kSuccess;
+  const double radius = profile->GetBoundingBox().GetHighLimit().x;
+  if (radius >= kSmallestToolRadius) return kSuccess;
+  return Fail(kInvalidTool, "A tool of radius ", radius, " is smaller than the ", kSmallestToolRadius,
+              " mm that a stock serves");
 }
 
 }  // namespace zyl

@@ -42,6 +42,7 @@ ZylQevErrorTypes FindWorkingBox(const ZylJuvStockInitializer& init, ZylMathBox& 
   if (!(box.GetDiagonal().Norm() < ZylMathInfinite)) {
     return Fail(kInvalidArgument, InFunction(kInitializeStock, "The scenario holds a coordinate that is not finite"));
   }
+  if (const auto error = CheckScenarioExtent(box)) return error;
   box.Inflate(kBoxMargin);
   return kSuccess;
 }
@@ -110,7 +111,10 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::InitializeStock(const ZylJuvStockInitialize
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::MakeBlank(const ZylJuvStockInitializer& iInit, Blank& oBlank) const {
   if (!iInit.isBoxGiven) return ConvertSolid(iInit.stockSolidID, oBlank);
-  if (iInit.isBoxFilled) oBlank.polyhedron = MakeRef<ZylQevBSPPolyhedron>(RightHanded(iInit.box), m_Factory.get());
+  // The host's box is exact: a face snapped to the grid would move by up to a step.
+  if (iInit.isBoxFilled) {
+    oBlank.polyhedron = MakeRef<ZylQevBSPPolyhedron>(RightHanded(iInit.box), m_Factory.get(), /*iKeepsPlanes=*/true);
+  }
   return kSuccess;
 }
 
@@ -127,7 +131,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ConvertSolid(int iSolidID, Blank& oBlank) c
     if (mesh.GetBoundingBox(box) < kPolyDone) {
       return Fail(kInvalidArgument, InFunction(kInitializeStock, "HResult!=SUCCEEDED"));
     }
-    oBlank.polyhedron = MakeRef<ZylQevBSPPolyhedron>(ZylMathOBB(box), m_Factory.get());
+    oBlank.polyhedron = MakeRef<ZylQevBSPPolyhedron>(ZylMathOBB(box), m_Factory.get(), /*iKeepsPlanes=*/true);
     return kSuccess;
   }
   const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "Mesh2Polyhedron");

@@ -44,6 +44,7 @@ ZylQevErrorTypes CheckInput(const ZylQevMoveToolSettings& settings, std::span<co
   if (const auto error = CheckDiscretization(settings)) return error;
   for (const Part& part : parts) {
     if (const auto error = CheckPass(part.cutter)) return error;
+    if (const auto error = CheckToolScale(part.cutter)) return error;
     if (const auto error = CheckPass(part.head)) return error;
   }
   return kSuccess;

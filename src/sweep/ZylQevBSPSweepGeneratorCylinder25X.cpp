@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::string_view kClassName = "ZylQevBSPSweepGeneratorCylinder25X";
 
-constexpr double kShortestMove = 0.01;
-
 /// A face whose normal has a smaller component along the move gives way to the side plane next to it.
 constexpr double kParallelTolerance = 1e-5;
 
@@ -71,12 +69,13 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const 
     m_Filter.reset();
     if (!m_ForOtherMoves) {
       const ZylMathVector axis = m_Faces->Axis();
-      m_ForOtherMoves =
-          std::make_unique<ZylQevBSPSweepGeneratorFromProfile>(m_Tool.get(), &axis, ZylJuvTrajectory::Move3Axis, nullptr);
+      m_ForOtherMoves = std::make_unique<ZylQevBSPSweepGeneratorFromProfile>(m_Tool.get(), &axis,
+                                                                             ZylJuvTrajectory::Move3Axis, nullptr);
     }
     return SweepWith(*m_ForOtherMoves, iSegment, iExtras, oPiece);
   }
-  if (iSegment.Move().Norm() < kShortestMove) {
+  // A move has a direction however short it is, and one call must cut what calls of one move each do.
+  if (iSegment.Move().SquareNorm() == 0) {
     PrintLine(kClassName, "::RunInternalOnSegment : super small sweep -> replace by tool polyhedron");
     return BuildToolPolyhedron(iSegment.from, oPiece);
   }

@@ -1,5 +1,6 @@
 #include <zyl/sweep/ZylQevBSPSweepGeneratorManager.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -16,7 +17,10 @@ using namespace zyl;
 
 namespace {
 
+/// Planes snap to a grid this fine, wherever the factory's 2^31 steps can span the stock's box with it.
 constexpr double kGriddingTolerance = 1e-6;
+/// As many steps as a wider box is divided into, a little fewer than the factory can count.
+constexpr double kMostGridSteps = 2e9;
 
 /// The type of a tool tells only how its profile begins, so the rings are counted too.
 bool SuitsCylinderGenerator(ZylQevAnalyticalTool& tool, ZylJuvTrajectory::MoveType type) {
@@ -78,8 +82,9 @@ std::unique_ptr<ZylQevBSPSweepGenerator> ZylQevBSPSweepGeneratorManager::ChooseG
 }
 
 void ZylQevBSPSweepGeneratorManager::SetGlobalOBB(const ZylMathOBB& iBox) {
-  // A box too wide for the tolerance is reported by the factory, which then keeps its coarser grid.
-  if (m_Factory) std::ignore = m_Factory->SetGriddingTolerance(iBox, kGriddingTolerance);
+  // The factory refuses a box of more steps than it can count, and would keep a grid that serves another.
+  const double tolerance = std::max(kGriddingTolerance, iBox.GetHalfExtents().Norm() / kMostGridSteps);
+  if (m_Factory) std::ignore = m_Factory->SetGriddingTolerance(iBox, tolerance);
   m_GlobalBox = iBox;
   // Faces rounded to the former grid would be rounded twice, which tilts their planes about the origin.
   for (const auto& generator : m_Generators) generator->SetObjectFactory(m_Factory);

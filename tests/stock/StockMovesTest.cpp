@@ -256,6 +256,55 @@ TEST(StockMoves, MemoryThatRunsOutIsAnsweredAndNotThrown) {
               testing::ContainsRegex("MoveTool : out of memory.*\n.*ExportAsMesh : out of memory"));
 }
 
+TEST(StockMoves, OneCallAndCallsOfAFewIndicesEachCutTheSameSolid) {
+  // Level steps far below the tool's faceting, in a zigzag and then in a line that one call joins, a plunge and a ramp.
+  Points zigzag{{-30, -20, 15}};
+  for (int i = 1; i <= 24; ++i) zigzag.push_back({-30 + 0.004 * i, -20 + (i < 12 && i % 2 ? 0.003 : 0), 15});
+  const auto run = [&](int step) {
+    Simulation simulation;
+    const int flat = simulation.Add(FlatTool(3), Path({{-30, -20, 25}, zigzag[0]}));
+    simulation.AddWithTool(flat, Path(zigzag));
+    simulation.Add(RoundedTool(2, 2), Path({{10, 10, 25}, {10, 10, 18}, {10.006, 10.002, 17.999}, {25, 12, 14}}));
+    simulation.Initialize();
+    if (step == 0) EXPECT_EQ(simulation.MoveTo(), kSuccess);
+    for (int target = step; step > 0 && target < 40; target += step) EXPECT_EQ(simulation.MoveTo(target), kSuccess);
+    EXPECT_EQ(simulation.MoveTo(), kSuccess);
+    EXPECT_EQ(simulation.console.ErrorLines(), "");
+    return simulation.Removed();
+  };
+  const double whole = run(0);
+  EXPECT_GT(whole, 100);
+  for (const int step : {1, 3, 7}) EXPECT_NEAR(run(step), whole, 1e-9 * whole) << step;
+}
+
+TEST(StockMoves, AScenarioWiderThanTheFinestGridGetsACoarserOne) {
+  Simulation simulation;
+  simulation.Add(FlatTool(5), Path(kSlot));
+  simulation.Add(FlatTool(40), Path({{3000, 0, 60}, {3000, 10, 60}}));
+  EXPECT_NEAR(simulation.Run(), kSlotVolume, kVolumeTolerance);
+}
+
+TEST(StockMoves, ToolsAndScenariosBeyondTheScaleServedAreRefused) {
+  const struct {
+    const char* name;
+    Tool tool;
+    Ref<ZylJuvTrajectory> path;
+    ZylQevErrorTypes initialization;
+    ZylQevErrorTypes move;
+  } cases[] = {
+      {"a tiny bead", FlatTool(0.0027, 0.001), Path<Bead>({{0, 0, 20}, {0.05, 0, 20}}), kSuccess, kInvalidTool},
+      {"a tool of no radius", FlatTool(0), Path(kSlot), kSuccess, kInvalidTool},
+      {"a move 200 m away", FlatTool(5), Path({kSlot[0], {2e5, 0, 15}}), kToleranceTooTight, kFailure},
+  };
+  for (const auto& [name, tool, path, initialization, move] : cases) {
+    Simulation simulation;
+    simulation.Add(tool, path);
+    EXPECT_EQ(simulation.stock->InitializeStock(simulation.init), initialization) << name;
+    EXPECT_EQ(simulation.MoveTo(), move) << name;
+    EXPECT_TRUE(simulation.console.HasErrors()) << name;
+  }
+}
+
 TEST(StockMoves, AScenarioReadBackMillsTheSamePart) {
   const TemporaryFolder folder;
   double volume = 0;

@@ -136,15 +136,17 @@ TEST_F(FacetedSweep, ASlotHasItsPlanAreaAndBoundingPlanes) {
   }
 }
 
-TEST_F(FacetedSweep, TheCylinderGeneratorTakesTheToolForATinyMove) {
-  const CapturedConsole console;
-  SweepResult result;
-  ASSERT_EQ(GetGenerator(kEndMill, MakePath({{1, 2, 3}, {1.005, 2, 3}}, k25Axis)).Run(0, 1, result, nullptr, nullptr),
-            kSuccess);
-  EXPECT_TRUE(console.Contains("super small sweep"));
-  EXPECT_FALSE(result.pieces.at(0).tree);
-  EXPECT_TRUE(IsClosedAndConvex(result.pieces[0].polyhedron));
-  EXPECT_NEAR(Volume(result.pieces[0].polyhedron), Hull(kEndMill, 16, {0, 0, 1}, {}, {}).Volume(), 1e-3);
+TEST_F(FacetedSweep, TheCylinderGeneratorSweepsATinyMoveAndTakesTheToolForNone) {
+  for (const double length : {0.005, 0.0}) {
+    const CapturedConsole console;
+    const ZylMathPoint from{1, 2, 3};
+    const ZylMathPoint to{1 + length, 2, 3};
+    SweepResult result;
+    ASSERT_EQ(GetGenerator(kEndMill, MakePath({from, to}, k25Axis)).Run(0, 1, result, nullptr, nullptr), kSuccess);
+    EXPECT_EQ(console.Contains("super small sweep"), length == 0) << length;
+    EXPECT_TRUE(IsClosedAndConvex(result.pieces.at(0).polyhedron)) << length;
+    EXPECT_NEAR(Volume(result.pieces[0].polyhedron), Hull(kEndMill, 16, {0, 0, 1}, from, to).Volume(), 1e-4) << length;
+  }
 }
 
 TEST_F(FacetedSweep, AFiveAxisMoveKeepsTheAxisOfItsStart) {

@@ -31,7 +31,8 @@ class ZYL_API ZylQevBSPSweepGeneratorManager {
   /// left to the caller.
   ZylQevBSPSweepGenerator* CreateInstanceOfSweeper(ZylQevAnalyticalTool* iTool, ZylJuvTrajectory* iTrajectory);
 
-  /// The stock's box, for the generators still to come. It also sets the factory's grid.
+  /// The stock's box, for the generators still to come. It also sets the factory's grid: steps of 1e-6, or of a two
+  /// billionth of the box's half-diagonal where that is more.
   void SetGlobalOBB(const ZylMathOBB& iBox);
 
   /// Lets 2.5-axis moves sweep a tool as a stack of at most this many truncated cones; 0, as at first, forbids it.
