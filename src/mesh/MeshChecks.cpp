@@ -5,6 +5,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "mesh/MeshShells.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
 
@@ -75,7 +76,11 @@ bool CheckIsMeshHasANullVolume(const ZylIPolyMesh* iOperand) {
   if (iOperand->GetBoundingBox(box) < 0) {
     return FailPlainly(true, "CheckIsMeshHasANullVolume : error in GetBoundingBox!!!");
   }
-  return box.IsEmpty() || box.GetDiagonal().Norm() < kNullDiagonal;
+  if (box.IsEmpty() || box.GetDiagonal().Norm() < kNullDiagonal) return true;
+  // A wide solid may still be flat, such as two triangles back to back. An open surface encloses nothing to measure.
+  if (!CheckIsMeshClosed(iOperand, nullptr)) return false;
+  const auto mesh = ReadMesh(*iOperand);
+  return !mesh || FindShellFault(*mesh) == ShellFault::kFlat;
 }
 
 bool CheckIfMeshHasCorrectOrientation(const ZylIPolyMesh* iMesh) {
@@ -90,7 +95,10 @@ bool CheckIfMeshHasCorrectOrientation(const ZylIPolyMesh* iMesh) {
     // The triple product of the corners, in the form that keeps its digits far from the origin.
     volume += Dot(points->front().AsVector(), NormalOf(*points));
   }
-  return volume >= 0;
+  if (!(volume >= 0)) return false;
+  // The sum hides a cavity turned outwards, an inverted shell beside another, and shells that overlap or nest.
+  const auto mesh = ReadMesh(*iMesh);
+  return mesh && FindShellFault(*mesh) != ShellFault::kMisplaced;
 }
 
 bool IsMeshAnAlignedBox(const ZylIPolyMesh& iMesh) {

@@ -85,10 +85,12 @@ ZylQevScenarioImpl::~ZylQevScenarioImpl() { const std::lock_guard lock(m_Lock); 
 
 int ZylQevScenarioImpl::AddNewSolid(const ZylQevTypes::ZylQevSolid& iSolid, bool iCheckStockSolid) {
   ++m_ChangeCount;
-  if (const ZylIPolyMesh* mesh = iSolid._SolidMesh.get()) {
-    if (iCheckStockSolid && iSolid._SolidType == ZylQevTypes::QevStockType) {
-      if (const int refusal = CheckStockMesh(*mesh, "ZylQevScenarioImpl::AddNewSolid")) return refusal;
-    }
+  const ZylIPolyMesh* mesh = iSolid._SolidMesh.get();
+  if (iCheckStockSolid && iSolid._SolidType == ZylQevTypes::QevStockType) {
+    if (!mesh) return FailPlainly(kNoID, "ZylQevScenarioImpl::AddNewSolid : no mesh !!!");
+    if (const int refusal = CheckStockMesh(*mesh, "ZylQevScenarioImpl::AddNewSolid")) return refusal;
+  }
+  if (mesh) {
     ZylMathBox box;
     if (mesh->GetBoundingBox(box) < 0) {
       return FailPlainly(kNoID, "ZylQevScenarioImpl::AddNewSolid error in iSolid._SolidMesh->GetBoundingBox ! ");

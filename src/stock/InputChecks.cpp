@@ -15,6 +15,8 @@ namespace zyl {
 namespace {
 
 constexpr int kMinNbMeridians = 3;
+/// What the faceting of round profiles needs, which a flat tool is refused for all the same: settings hold for all.
+constexpr int kMinNbParallels = 2;
 /// No frame can be built around a shorter axis.
 constexpr double kMinSquareAxisLength = 1e-12;
 /// How far from 1 the volume spanned by a box's axes may be.
@@ -50,7 +52,9 @@ ZylQevErrorTypes CheckStockBox(const ZylMathOBB& box) {
 }
 
 ZylQevErrorTypes CheckScenarioExtent(const ZylMathBox& box) {
-  const double halfDiagonal = box.GetDiagonal().Norm() / 2;
+  // Halved first, so that the widest finite box still has a length.
+  const ZylMathVector half = box.GetHighLimit().AsVector() * 0.5 - box.GetLowLimit().AsVector() * 0.5;
+  const double halfDiagonal = std::hypot(half.x, half.y, half.z);
   if (halfDiagonal <= kLargestHalfDiagonal) return kSuccess;
   return Fail(kToleranceTooTight, "The scenario reaches ", halfDiagonal, " mm from its centre, beyond the ",
               kLargestHalfDiagonal, " mm that a stock serves");
@@ -58,8 +62,11 @@ ZylQevErrorTypes CheckScenarioExtent(const ZylMathBox& box) {
 
 ZylQevErrorTypes CheckDiscretization(const ZylQevMoveToolSettings& settings) {
   if (settings.GetToolDiscretizationMode() == ZylQevMoveToolSettings::kFixedNumbers) {
-    if (settings.GetToolDscretizationFixedNbMeridians() >= kMinNbMeridians) return kSuccess;
-    return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool needs at least "), kMinNbMeridians, " meridians");
+    if (settings.GetToolDscretizationFixedNbMeridians() < kMinNbMeridians) {
+      return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool needs at least "), kMinNbMeridians, " meridians");
+    }
+    if (settings.GetToolDscretizationFixedNbParallels() >= kMinNbParallels) return kSuccess;
+    return Fail(kInvalidArgument, InFunction(kMoveToolImpl, "A tool needs at least "), kMinNbParallels, " parallels");
   }
   const double tolerance = settings.GetToolDiscretizationTol();
   if (tolerance > 0 && std::isfinite(tolerance)) return kSuccess;

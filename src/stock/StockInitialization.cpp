@@ -15,6 +15,7 @@
 #include "geometry/Boundary.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
+#include "scenario/ZylQevScenarioImpl.h"
 #include "stock/InputChecks.h"
 #include "stock/OperationNames.h"
 #include "stock/ZylJuvBSPStockImpl.h"
@@ -39,7 +40,7 @@ ZylQevErrorTypes FindWorkingBox(const ZylJuvStockInitializer& init, ZylMathBox& 
     box.AddInside(init.box.GetBox());
   }
   if (box.IsEmpty()) box.AddInside(ZylMathPoint{});
-  if (!(box.GetDiagonal().Norm() < ZylMathInfinite)) {
+  if (!box.GetLowLimit().IsFinite() || !box.GetHighLimit().IsFinite()) {
     return Fail(kInvalidArgument, InFunction(kInitializeStock, "The scenario holds a coordinate that is not finite"));
   }
   if (const auto error = CheckScenarioExtent(box)) return error;
@@ -124,6 +125,10 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ConvertSolid(int iSolidID, Blank& oBlank) c
   if (!solid->_SolidMesh) return Fail(kFailure, InFunction(kInitializeStock, "Error Null Pointer : (StockAsMesh)"));
   ZylIPolyMesh& mesh = *solid->_SolidMesh;
   oBlank.color = solid->_Color;
+  // A solid added unchecked is checked here: an open or inside-out one would give a stock that no file can hold.
+  if (CheckStockMesh(mesh, "ZylJuvBSPStockImpl::InitializeStock")) {
+    return Fail(kInvalidArgument, InFunction(kInitializeStock, "The stock solid bounds no solid"));
+  }
 
   if (ZylQevMeshUtilities::IsMeshAnAlignedBox(mesh)) {
     PrintInfo("InputMesh is an aligned box");

@@ -112,7 +112,11 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::MoveTool(ZylQevMoveToolSettings& ioSettings
 ZylQevErrorTypes ZylJuvBSPStockImpl::MoveToolImpl_BSP(ZylQevMoveToolSettings& ioSettings) {
   if (IsNull(m_Scenario, "m_Scenario")) return kFailure;
   const int lastIndex = std::min(ioSettings.targetIndex, m_Scenario->GetNbCuttingPoints() - 1);
-  if (lastIndex < 0) return Fail(kMissingToolOrTrajectory, kMoveTool, " : Invalid Input");
+  if (ioSettings.targetIndex < 0) {
+    return Fail(kMissingToolOrTrajectory, kMoveToolImpl, " : the target index ", ioSettings.targetIndex,
+                " is negative");
+  }
+  if (lastIndex < 0) return Fail(kMissingToolOrTrajectory, kMoveToolImpl, " : the scenario has no move");
   const auto target = static_cast<unsigned>(lastIndex);
 
   Run run{ioSettings, ioSettings.machineCheck || ioSettings.collisionCallback};

@@ -54,13 +54,47 @@ TEST(StockInitialization, ABoxStockIsExactlyTheHostsBox) {
   }
 }
 
+TEST(StockInitialization, AStockMeshMustBoundOneSolidShellByShell) {
+  const auto cube = [](double side, double at) { return Moved(CubeShape(side), {at, at, at}); };
+  const IndexedMesh flat{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}, {0, 2, 1}}};
+  const struct {
+    const char* name;
+    IndexedMesh shape;
+    int refusal;  // 0 for a solid.
+    double volume;
+  } cases[] = {
+      {"two cubes apart", Joined(cube(1, 0), cube(1, 3)), 0, 2},
+      {"a cavity", Joined(cube(2, 0), InsideOut(cube(1, 0.5))), 0, 7},
+      {"an island in a cavity", Joined(Joined(cube(4, 0), InsideOut(cube(3, 0.5))), cube(1, 1.5)), 0, 38},
+      {"an inverted cube beside a cube", Joined(cube(1, 0), InsideOut(cube(1, 3))), ZylQevScenario::kBadOrientation},
+      {"overlapping cubes", Joined(cube(2, 0), cube(1, 1.5)), ZylQevScenario::kBadOrientation},
+      {"a cube in a cube", Joined(cube(2, 0), cube(1, 0.5)), ZylQevScenario::kBadOrientation},
+      {"a cavity in nothing", Joined(cube(1, 0), InsideOut(cube(1, 0.5))), ZylQevScenario::kBadOrientation},
+      {"two triangles back to back", flat, ZylQevScenario::kNullVolume},
+  };
+  for (const auto& [name, shape, refusal, volume] : cases) {
+    Simulation simulation;
+    const ZylQevTypes::ZylQevSolid solid{._SolidMesh = NewMesh(shape), ._SolidType = ZylQevTypes::QevStockType};
+    const int id = simulation.scenario->AddNewSolid(solid, /*iCheckStockSolid=*/true);
+    EXPECT_EQ(id < 0 ? id : 0, refusal) << name;
+
+    // The same solid added unchecked is refused by the stock, or becomes it.
+    simulation.StartFrom(shape);
+    const ZylQevErrorTypes code = simulation.stock->InitializeStock(simulation.init);
+    EXPECT_EQ(code, refusal ? kInvalidArgument : kSuccess) << name;
+    EXPECT_EQ(simulation.console.HasErrors(), refusal != 0) << name;
+    if (!refusal) EXPECT_NEAR(MeshVolume(*simulation.Export()), volume, 1e-9) << name;
+  }
+}
+
 TEST(StockInitialization, AfterAFailureTheStockRefusesToWork) {
   IndexedMesh pinched = TetrahedronShape();
   pinched.points[1] = pinched.points[0];
   const std::pair<std::function<void(Simulation&)>, ZylQevErrorTypes> cases[] = {
       {[](Simulation& s) { s.init.scenario = nullptr; }, kFailure},
       {[](Simulation& s) { s.init.isBoxGiven = false; }, kFailure},
-      {[&](Simulation& s) { s.StartFrom(pinched); }, kFailure},
+      {[&](Simulation& s) { s.StartFrom(pinched); }, kInvalidArgument},
+      {[](Simulation& s) { s.StartFrom(InsideOut(CubeShape())); }, kInvalidArgument},
       {[](Simulation& s) { s.init.box = ZylMathOBB(); }, kInvalidArgument},
       {[](Simulation& s) { s.Add(FlatTool(1), Path({{0, 0, 0}, {INFINITY, 0, 0}})); }, kInvalidArgument},
   };

@@ -162,6 +162,7 @@ TEST(StockMoves, TheIndexIsThatOfThePointReached) {
   EXPECT_EQ(again.nbToolChanges, 1);
   EXPECT_NEAR(simulation.Volume(), volume, 1e-6);
   EXPECT_EQ(simulation.MoveTo(-1), kMissingToolOrTrajectory);
+  EXPECT_TRUE(simulation.console.Contains("ZylJuvBSPStockImpl::MoveToolImpl_BSP : the target index -1 is negative"));
 }
 
 TEST(StockMoves, WhatCannotBeSweptIsRefusedEveryTimeAfterTheMovesBeforeIt) {
@@ -205,6 +206,7 @@ TEST(StockMoves, UnusableNumbersAreRefusedBeforeAnyMove) {
       [](Simulation& s) { s.Add(FlatTool(1), Path(kSlot, {0, 0, 0})); },
       [](Simulation& s) { s.Add(ToolOfLines({{1, 0}, {NAN, 5}, {0, 5}}), Path(kSlot)); },
       [](Simulation& s) { s.settings.SetFixedToolDiscretization(2, 20); },
+      [](Simulation& s) { s.settings.SetFixedToolDiscretization(16, 1); },
       [](Simulation& s) { s.settings.SetChordalToolDiscretization(0); },
       [](Simulation& s) { s.settings.SetChordalToolDiscretization(NAN); },
   };
@@ -295,6 +297,7 @@ TEST(StockMoves, ToolsAndScenariosBeyondTheScaleServedAreRefused) {
       {"a tiny bead", FlatTool(0.0027, 0.001), Path<Bead>({{0, 0, 20}, {0.05, 0, 20}}), kSuccess, kInvalidTool},
       {"a tool of no radius", FlatTool(0), Path(kSlot), kSuccess, kInvalidTool},
       {"a move 200 m away", FlatTool(5), Path({kSlot[0], {2e5, 0, 15}}), kToleranceTooTight, kFailure},
+      {"a tool of radius 1e300", FlatTool(1e300), Path(kSlot), kToleranceTooTight, kFailure},
   };
   for (const auto& [name, tool, path, initialization, move] : cases) {
     Simulation simulation;
@@ -302,6 +305,7 @@ TEST(StockMoves, ToolsAndScenariosBeyondTheScaleServedAreRefused) {
     EXPECT_EQ(simulation.stock->InitializeStock(simulation.init), initialization) << name;
     EXPECT_EQ(simulation.MoveTo(), move) << name;
     EXPECT_TRUE(simulation.console.HasErrors()) << name;
+    EXPECT_FALSE(simulation.console.Contains("not finite")) << name;
   }
 }
 
