@@ -9,6 +9,7 @@
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
 
 #include "geometry/Interning.h"
+#include "mesh/TrianglesOfNoArea.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
@@ -39,6 +40,12 @@ ZylQevCoplanarTriangleMerger::ZylQevCoplanarTriangleMerger(const ZylIPolyMesh* i
 }
 
 ZylQevErrorTypes ZylQevCoplanarTriangleMerger::Run(ZylQevBSPPolyhedron*& oPolyhedron) {
+  // Tessellated parts often hold triangles of no area, which have no plane to convert.
+  const std::optional<std::size_t> nbLeftOut = LeaveOutTrianglesOfNoArea(m_Mesh);
+  if (!nbLeftOut) {
+    return Fail(kInvalidArgument, "The mesh holds triangles of no area that cannot be left out of a closed solid");
+  }
+  if (*nbLeftOut) PrintInfo("ZylQevCoplanarTriangleMerger::Run : ", *nbLeftOut, " triangles of no area left out");
   Stopwatch watch;
   ComputeAllTrianglePlanes();
   PrintInfo("ZylQevCoplanarTriangleMerger::ComputeAllTrianglePlanes took ", watch.Lap(), " seconds");

@@ -72,16 +72,20 @@ TEST(MeshConverter, NoTriangleLiesInItsEdgePlane) {
   }
 }
 
-TEST(MeshConverter, DegenerateTrianglesFail) {
-  Ref<ZylQevBSPPolyhedron> polyhedron;
-  IndexedMesh shape = TetrahedronShape();
-  shape.points[3] = {0.5, 0, 0};
-  EXPECT_EQ(Convert(NewMesh(shape).get(), polyhedron), kFailure);
-
+TEST(MeshConverter, TrianglesOfNoAreaAreLeftOutOfAClosedSolid) {
   const CapturedConsole console;
-  shape.points[3] = shape.points[1];
-  EXPECT_THROW(static_cast<void>(Convert(NewMesh(shape).get(), polyhedron)), std::runtime_error);
-  EXPECT_TRUE(console.Contains("RunOnlyTriangles : error in computing edge plane !!!\n"));
+  const IndexedMesh shape = CubeWithTrianglesOfNoArea();
+  ASSERT_EQ(CountOpenEdges(*NewMesh(shape)), 0);
+  Ref<ZylQevBSPPolyhedron> polyhedron;
+  ASSERT_EQ(Convert(NewMesh(shape).get(), polyhedron), kSuccess);
+  EXPECT_TRUE(console.Contains("3 triangles of no area left out"));
+  EXPECT_EQ(polyhedron->GetNbPolygons(), 14u);
+  EXPECT_TRUE(ArePolygonsSound(polyhedron));
+  EXPECT_NEAR(Volume(polyhedron), 8, 1e-12);
+
+  // Two slivers back to back leave nothing closed.
+  const IndexedMesh slivers{{{0, 0, 0}, {2, 0, 0}, {1, 0, 0}}, {{0, 1, 2}, {1, 0, 2}}};
+  EXPECT_EQ(Convert(NewMesh(slivers).get(), polyhedron), kInvalidArgument);
 }
 
 TEST(MeshConverter, NoMeshIsEmptyAndAnUnreadableOneIsRefused) {

@@ -65,6 +65,7 @@ TEST(StockInitialization, AStockMeshMustBoundOneSolidShellByShell) {
   } cases[] = {
       {"two cubes apart", Joined(cube(1, 0), cube(1, 3)), 0, 2},
       {"a cavity", Joined(cube(2, 0), InsideOut(cube(1, 0.5))), 0, 7},
+      {"a cube with triangles of no area", CubeWithTrianglesOfNoArea(), 0, 8},
       {"an island in a cavity", Joined(Joined(cube(4, 0), InsideOut(cube(3, 0.5))), cube(1, 1.5)), 0, 38},
       {"an inverted cube beside a cube", Joined(cube(1, 0), InsideOut(cube(1, 3))), ZylQevScenario::kBadOrientation},
       {"overlapping cubes", Joined(cube(2, 0), cube(1, 1.5)), ZylQevScenario::kBadOrientation},

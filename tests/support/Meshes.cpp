@@ -126,4 +126,19 @@ int CountOpenEdges(const ZylIPolyMesh& mesh) {
   return static_cast<int>(std::ranges::count_if(balances, [](const auto& bar) { return bar.second != 0; }));
 }
 
+IndexedMesh CubeWithTrianglesOfNoArea() {
+  IndexedMesh shape = CubeShape(2);
+  const auto [a, b, c] = shape.triangles[0];
+  const int middle = static_cast<int>(shape.points.size());
+  shape.points.push_back(Midpoint(shape.points[a], shape.points[b]));
+  const int twin = middle + 1;
+  shape.points.push_back(shape.points[a]);
+  shape.triangles[0] = {twin, middle, c};
+  shape.triangles.push_back({middle, b, c});
+  shape.triangles.push_back({a, b, middle});
+  shape.triangles.push_back({a, twin, c});
+  shape.triangles.push_back({twin, a, middle});
+  return shape;
+}
+
 }  // namespace zyl::test

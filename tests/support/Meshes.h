@@ -35,6 +35,10 @@ IndexedMesh InsideOut(IndexedMesh shape);
 /// Both shapes in one, with no vertex in common.
 IndexedMesh Joined(IndexedMesh first, const IndexedMesh& second);
 
+/// A closed 2-cube whose first triangle has a vertex in the middle of its first edge, with a sliver to close the mesh,
+/// and a twin of its first corner, with two triangles of a zero-length edge.
+IndexedMesh CubeWithTrianglesOfNoArea();
+
 /// Signed, and summed from the triangles.
 double MeshVolume(const ZylIPolyMesh& mesh);
 
