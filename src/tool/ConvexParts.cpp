@@ -7,6 +7,8 @@
 #include <span>
 #include <utility>
 
+#include <zyl/platform/math/Constants.h>
+
 #include "tool/Sausage.h"
 
 namespace zyl {
@@ -133,9 +135,30 @@ class PartBuilder {
 
   bool StartsPart(const ProfileStep& step) const {
     if (!FollowsSide()) return false;
+    if (m_Kind != KindOf(*m_Previous)) return true;
     const ZylMathVector2D from = m_Previous->EndTangent();
     const ZylMathVector2D to = step.StartTangent();
-    return Cross(from, to) < -kRightTurn * from.Norm() * to.Norm() || m_Kind != KindOf(*m_Previous);
+    return Cross(from, to) < -kRightTurn * from.Norm() * to.Norm() && DentOf(*m_Previous, step) > ToleratedDent(step);
+  }
+
+  /// About how far the corner between two steps moves when they are taken to turn straight on: the sine of the turn
+  /// over the shorter of them.
+  static double DentOf(const ProfileStep& previous, const ProfileStep& next) {
+    const ZylMathVector2D from = previous.EndTangent();
+    const ZylMathVector2D to = next.StartTangent();
+    const double sine = std::abs(Cross(from, to)) / (from.Norm() * to.Norm());
+    return sine * std::min(previous.Chord().Norm(), next.Chord().Norm());
+  }
+
+  /// What the faceting of the two steps already strays from them by: the chordal tolerance, or in fixed mode the
+  /// sagitta of a chord of the rounder step.
+  double ToleratedDent(const ProfileStep& step) const {
+    if (!m_Data.isFixedMode) return m_Data.chordalTolerance;
+    double radius = 0;
+    for (const ProfileStep* side : {m_Previous, &step}) {
+      if (side->IsArc()) radius = std::max(radius, side->Radius());
+    }
+    return m_Data.nbFixedParallels > 0 ? radius * (1 - std::cos(ZylPI / m_Data.nbFixedParallels)) : 0;
   }
 
   ConversionFailure AddSide(const ProfileStep& step) {

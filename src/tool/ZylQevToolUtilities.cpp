@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include <zyl/tool/ZylQevPolyhedralToolImpl.h>
@@ -72,6 +73,36 @@ std::vector<ZylMathPoint2D> OutlineOf(const ZylQevAnalyticalToolImpl& profile) {
   return outline;
 }
 
+/// Adds a point to a profile that turns left, and drops the corners that it would leave turned right: a part may bend
+/// inwards by what its faceting strays anyway.
+void AppendConvexly(std::vector<ZylMathPoint2D>& polyline, const ZylMathPoint2D& point) {
+  while (polyline.size() >= 2 &&
+         Cross(polyline.back() - polyline[polyline.size() - 2], point - polyline[polyline.size() - 2]) < 0) {
+    polyline.pop_back();
+  }
+  polyline.push_back(point);
+}
+
+/// Only one convex part is swept: says which other cutting parts are not, and how much of the height they span.
+void WarnOfPartsLeftOut(const QevAnalyticalTool& record, const QevConvexAnalyticalToolPart& swept) {
+  float low = swept.points[0].y;
+  float high = low;
+  for (const QevConvexAnalyticalToolPart& part : std::span(record.parts).first(record.nbParts)) {
+    for (const auto& point : PointsOf(part)) {
+      low = std::min(low, point.y);
+      high = std::max(high, point.y);
+    }
+  }
+  for (int index = 0; index < record.nbParts; ++index) {
+    const QevConvexAnalyticalToolPart& part = record.parts[index];
+    if (&part == &swept || !part.hasCutting || part.lastPointIndex == 0) continue;
+    const float from = part.points[0].y;
+    const float to = part.points[part.lastPointIndex].y;
+    PrintWarning({"ZylQevToolUtilities::DiscretizeProfile2ForHollowTool"}, "the cutting part ", index,
+                 " of the profile, from height ", from, " to ", to, " (", 100 * (to - from) / (high - low),
+                 " % of the tool's height), is not convex with the part swept and cuts nothing");
+  }
+}
 }  // namespace
 
 std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfile2(ZylQevErrorTypes& oError,
@@ -100,9 +131,10 @@ std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfile2ForHollowTool
     oError = kInvalidTool;
     return {};
   }
+  WarnOfPartsLeftOut(iRecord, *part);
   std::vector<ZylMathPoint2D> polyline{{0, part->points[0].y}};
-  for (const auto& [x, y] : PointsOf(*part)) polyline.push_back({x, y});
-  polyline.push_back({0, polyline.back().y});
+  for (const auto& [x, y] : PointsOf(*part)) AppendConvexly(polyline, {x, y});
+  AppendConvexly(polyline, {0, polyline.back().y});
   polyline.erase(std::unique(polyline.begin(), polyline.end()), polyline.end());
   return polyline;
 }

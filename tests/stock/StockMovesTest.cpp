@@ -309,6 +309,36 @@ TEST(StockMoves, ToolsAndScenariosBeyondTheScaleServedAreRefused) {
   }
 }
 
+TEST(StockMoves, AProfileConvexWithinItsFacetingIsSweptWhole) {
+  // A ball of radius 2 whose taper leaves the arc at 80 degrees, turned inwards by as much as rounding its points to
+  // three decimals may turn it, or not at all.
+  const auto taperedBall = [](double turn) {
+    const double angle = 80 * ZylPI / 180;
+    const ZylMathPoint2D end{2 * std::sin(angle), 2 - 2 * std::cos(angle)};
+    const double rise = 20 - end.y;
+    Tool tool = ToolOfLines({});
+    tool->AddArcElem({0, 2}, angle);
+    tool->AddLineElem({end.x + rise / std::tan(angle - turn), 20});
+    tool->AddLineElem({0, 20});
+    return tool;
+  };
+  const auto removed = [&](double turn) {
+    Simulation simulation;
+    simulation.Add(taperedBall(turn), Path({{0, 0, 12}, {10, 0, 12}}));
+    return simulation.Run();
+  };
+  // The turned taper itself lies up to 6e-4 further out at the top of the block.
+  const double whole = removed(0);
+  EXPECT_NEAR(removed(3e-5), whole, 1e-4 * whole);
+
+  // A neck that the sweep leaves out is told of.
+  Simulation simulation;
+  simulation.Add(ToolOfLines({{3, 0}, {3, 5}, {2, 8}, {4, 12}, {4, 20}, {0, 20}}), Path({{0, 0, 12}, {10, 0, 12}}));
+  simulation.Initialize();
+  EXPECT_EQ(simulation.MoveTo(), kSuccess);
+  EXPECT_TRUE(simulation.console.Contains("cuts nothing")) << simulation.console.Text();
+}
+
 TEST(StockMoves, AScenarioReadBackMillsTheSamePart) {
   const TemporaryFolder folder;
   double volume = 0;
