@@ -113,10 +113,11 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::MoveToolImpl_BSP(ZylQevMoveToolSettings& io
   if (IsNull(m_Scenario, "m_Scenario")) return kFailure;
   const int lastIndex = std::min(ioSettings.targetIndex, m_Scenario->GetNbCuttingPoints() - 1);
   if (ioSettings.targetIndex < 0) {
-    return Fail(kMissingToolOrTrajectory, kMoveToolImpl, " : the target index ", ioSettings.targetIndex,
+    return Fail(kMissingToolOrTrajectory, kMoveToolImpl, " : Invalid Input : the target index ", ioSettings.targetIndex,
                 " is negative");
   }
-  if (lastIndex < 0) return Fail(kMissingToolOrTrajectory, kMoveToolImpl, " : the scenario has no move");
+  if (lastIndex < 0)
+    return Fail(kMissingToolOrTrajectory, kMoveToolImpl, " : Invalid Input : the scenario has no move");
   const auto target = static_cast<unsigned>(lastIndex);
 
   Run run{ioSettings, ioSettings.machineCheck || ioSettings.collisionCallback};

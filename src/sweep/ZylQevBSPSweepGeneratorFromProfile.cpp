@@ -55,7 +55,8 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorFromProfile::RunInternalOnSegment(const 
   return kSuccess;
 }
 
-/// A level move has its floor and its top on the discs' own planes. A move declared 2.5-axis that rises is no such move.
+/// A level move has its floor and its top on the discs' own planes. A move declared 2.5-axis that rises is no such
+/// move.
 std::vector<const ToolFaceEdge*> ZylQevBSPSweepGeneratorFromProfile::GetSilhouetteEdges() const {
   const bool skipsDiscs = m_LastSweep.moveType == ZylJuvTrajectory::Move25Axis;
   std::vector<const ToolFaceEdge*> edges;

@@ -67,11 +67,11 @@ TEST(StockInitialization, AStockMeshMustBoundOneSolidShellByShell) {
       {"a cavity", Joined(cube(2, 0), InsideOut(cube(1, 0.5))), 0, 7},
       {"a cube with triangles of no area", CubeWithTrianglesOfNoArea(), 0, 8},
       {"an island in a cavity", Joined(Joined(cube(4, 0), InsideOut(cube(3, 0.5))), cube(1, 1.5)), 0, 38},
-      {"an inverted cube beside a cube", Joined(cube(1, 0), InsideOut(cube(1, 3))), ZylQevScenario::kBadOrientation},
-      {"overlapping cubes", Joined(cube(2, 0), cube(1, 1.5)), ZylQevScenario::kBadOrientation},
-      {"a cube in a cube", Joined(cube(2, 0), cube(1, 0.5)), ZylQevScenario::kBadOrientation},
-      {"a cavity in nothing", Joined(cube(1, 0), InsideOut(cube(1, 0.5))), ZylQevScenario::kBadOrientation},
-      {"two triangles back to back", flat, ZylQevScenario::kNullVolume},
+      {"an inverted cube beside a cube", Joined(cube(1, 0), InsideOut(cube(1, 3))), ZylQevScenario::kBadOrientation, 0},
+      {"overlapping cubes", Joined(cube(2, 0), cube(1, 1.5)), ZylQevScenario::kBadOrientation, 0},
+      {"a cube in a cube", Joined(cube(2, 0), cube(1, 0.5)), ZylQevScenario::kBadOrientation, 0},
+      {"a cavity in nothing", Joined(cube(1, 0), InsideOut(cube(1, 0.5))), ZylQevScenario::kBadOrientation, 0},
+      {"two triangles back to back", flat, ZylQevScenario::kNullVolume, 0},
   };
   for (const auto& [name, shape, refusal, volume] : cases) {
     Simulation simulation;
@@ -84,8 +84,13 @@ TEST(StockInitialization, AStockMeshMustBoundOneSolidShellByShell) {
     const ZylQevErrorTypes code = simulation.stock->InitializeStock(simulation.init);
     EXPECT_EQ(code, refusal ? kInvalidArgument : kSuccess) << name;
     EXPECT_EQ(simulation.console.HasErrors(), refusal != 0) << name;
-    if (!refusal) EXPECT_NEAR(MeshVolume(*simulation.Export()), volume, 1e-9) << name;
+    if (!refusal) {
+      EXPECT_NEAR(MeshVolume(*simulation.Export()), volume, 1e-9) << name;
+    }
   }
+  Simulation simulation;
+  EXPECT_EQ(simulation.scenario->AddNewSolid({._SolidType = ZylQevTypes::QevStockType}, /*iCheckStockSolid=*/true),
+            ZylQevScenario::kNoID);
 }
 
 TEST(StockInitialization, AfterAFailureTheStockRefusesToWork) {
@@ -96,6 +101,7 @@ TEST(StockInitialization, AfterAFailureTheStockRefusesToWork) {
       {[](Simulation& s) { s.init.isBoxGiven = false; }, kFailure},
       {[&](Simulation& s) { s.StartFrom(pinched); }, kInvalidArgument},
       {[](Simulation& s) { s.StartFrom(InsideOut(CubeShape())); }, kInvalidArgument},
+      {[](Simulation& s) { s.StartFrom(PlateShape(2, 2)); }, kInvalidArgument},
       {[](Simulation& s) { s.init.box = ZylMathOBB(); }, kInvalidArgument},
       {[](Simulation& s) { s.Add(FlatTool(1), Path({{0, 0, 0}, {INFINITY, 0, 0}})); }, kInvalidArgument},
   };

@@ -162,7 +162,9 @@ TEST(StockMoves, TheIndexIsThatOfThePointReached) {
   EXPECT_EQ(again.nbToolChanges, 1);
   EXPECT_NEAR(simulation.Volume(), volume, 1e-6);
   EXPECT_EQ(simulation.MoveTo(-1), kMissingToolOrTrajectory);
-  EXPECT_TRUE(simulation.console.Contains("ZylJuvBSPStockImpl::MoveToolImpl_BSP : the target index -1 is negative"));
+  EXPECT_TRUE(simulation.console.Contains(
+      "ZylJuvBSPStockImpl::MoveToolImpl_BSP : Invalid Input : the target index -1 is negative"))
+      << simulation.console.ErrorLines();
 }
 
 TEST(StockMoves, WhatCannotBeSweptIsRefusedEveryTimeAfterTheMovesBeforeIt) {
@@ -268,7 +270,9 @@ TEST(StockMoves, OneCallAndCallsOfAFewIndicesEachCutTheSameSolid) {
     simulation.AddWithTool(flat, Path(zigzag));
     simulation.Add(RoundedTool(2, 2), Path({{10, 10, 25}, {10, 10, 18}, {10.006, 10.002, 17.999}, {25, 12, 14}}));
     simulation.Initialize();
-    if (step == 0) EXPECT_EQ(simulation.MoveTo(), kSuccess);
+    if (step == 0) {
+      EXPECT_EQ(simulation.MoveTo(), kSuccess);
+    }
     for (int target = step; step > 0 && target < 40; target += step) EXPECT_EQ(simulation.MoveTo(target), kSuccess);
     EXPECT_EQ(simulation.MoveTo(), kSuccess);
     EXPECT_EQ(simulation.console.ErrorLines(), "");
