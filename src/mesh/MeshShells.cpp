@@ -28,20 +28,27 @@ std::size_t Root(std::vector<std::size_t>& parents, std::size_t i) {
   return i;
 }
 
-double Diagonal(const IndexedMesh& mesh, const Shell& shell) {
+ZylMathBox BoxOf(const IndexedMesh& mesh, const Shell& shell) {
   ZylMathBox box;
   for (const std::size_t triangle : shell) {
     for (const ZylMathPoint& point : mesh.PointsOf(mesh.triangles[triangle])) box.AddInside(point);
   }
-  return box.GetDiagonal().Norm();
+  return box;
 }
 
+/// The shells with their boxes: a shell winds around no point outside its box.
+struct Shells {
+  std::vector<Shell> shells;
+  std::vector<ZylMathBox> boxes;
+};
+
 /// What the other shells add up to around a vertex of the shell, when that is a whole number.
-std::optional<long> WindingOfOthers(const IndexedMesh& mesh, const std::vector<Shell>& shells, std::size_t index,
-                                    int vertex) {
+std::optional<long> WindingOfOthers(const IndexedMesh& mesh, const Shells& shells, std::size_t index, int vertex) {
+  const ZylMathPoint& point = mesh.points[vertex];
   double winding = 0;
-  for (std::size_t other = 0; other < shells.size(); ++other) {
-    if (other != index) winding += WindingNumber(mesh, shells[other], mesh.points[vertex]);
+  for (std::size_t other = 0; other < shells.shells.size(); ++other) {
+    if (other == index || !shells.boxes[other].IsIntersecting(ZylMathBox(point, point))) continue;
+    winding += WindingNumber(mesh, shells.shells[other], point);
   }
   const double whole = std::round(winding);
   if (std::abs(winding - whole) < kWindingTolerance) return std::lround(whole);
@@ -50,8 +57,8 @@ std::optional<long> WindingOfOthers(const IndexedMesh& mesh, const std::vector<S
 
 /// What the other shells add up to around the shell: at vertices spread over it, which must agree unless the shell
 /// crosses another. Nothing when they disagree or every vertex lies on another shell.
-std::optional<long> WindingAround(const IndexedMesh& mesh, const std::vector<Shell>& shells, std::size_t index) {
-  const Shell& shell = shells[index];
+std::optional<long> WindingAround(const IndexedMesh& mesh, const Shells& shells, std::size_t index) {
+  const Shell& shell = shells.shells[index];
   const std::size_t stride = std::max<std::size_t>(1, shell.size() / kNbProbes);
   std::optional<long> found;
   for (std::size_t i = 0; i < shell.size(); i += stride) {
@@ -113,11 +120,13 @@ double WindingNumber(const IndexedMesh& mesh, const Shell& shell, const ZylMathP
 }
 
 ShellFault FindShellFault(const IndexedMesh& mesh) {
-  const std::vector<Shell> shells = FindShells(mesh);
-  for (std::size_t i = 0; i < shells.size(); ++i) {
-    const double volume = SixTimesVolume(mesh, shells[i]);
-    if (!(std::abs(volume) > 6 * kFlatness * std::pow(Diagonal(mesh, shells[i]), 3))) return ShellFault::kFlat;
-    if (shells.size() == 1) return volume > 0 ? ShellFault::kNone : ShellFault::kMisplaced;
+  Shells shells{FindShells(mesh), {}};
+  for (const Shell& shell : shells.shells) shells.boxes.push_back(BoxOf(mesh, shell));
+  for (std::size_t i = 0; i < shells.shells.size(); ++i) {
+    const double volume = SixTimesVolume(mesh, shells.shells[i]);
+    const double diagonal = shells.boxes[i].GetDiagonal().Norm();
+    if (!(std::abs(volume) > 6 * kFlatness * std::pow(diagonal, 3))) return ShellFault::kFlat;
+    if (shells.shells.size() == 1) return volume > 0 ? ShellFault::kNone : ShellFault::kMisplaced;
     // Outside an outward shell lies no material, and inside a cavity lies material of one shell.
     const std::optional<long> around = WindingAround(mesh, shells, i);
     if (around != (volume > 0 ? 0 : 1)) return ShellFault::kMisplaced;

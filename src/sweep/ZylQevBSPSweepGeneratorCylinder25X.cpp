@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::string_view kClassName = "ZylQevBSPSweepGeneratorCylinder25X";
 
+/// The shortest move that the builder of level and vertical sweeps takes.
+constexpr double kShortestMove = 0.01;
+
 /// A face whose normal has a smaller component along the move gives way to the side plane next to it.
 constexpr double kParallelTolerance = 1e-5;
 
@@ -64,7 +67,17 @@ ZylQevBSPSweepGeneratorCylinder25X::~ZylQevBSPSweepGeneratorCylinder25X() = defa
 ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const Segment& iSegment,
                                                                           const Extras& iExtras,
                                                                           PieceOfSweepResult_t& oPiece) {
-  if (TypeOf(iSegment) != m_MoveType) {
+  // A move has a direction however short it is, and one call must cut what calls of one move each do. The exact
+  // planes of the builder below need a move of some length, so other generators take the rest.
+  if (iSegment.Move().SquareNorm() == 0) {
+    PrintLine(kClassName, "::RunInternalOnSegment : super small sweep -> replace by tool polyhedron");
+    return BuildToolPolyhedron(iSegment.from, oPiece);
+  }
+  const bool isLevel = m_MoveType == ZylJuvTrajectory::Move25Axis;
+  if (!isLevel && m_MoveType != ZylJuvTrajectory::kMoveVertical) {
+    return FailPlainly(kNotSupported, kClassName, "::RunInternalOnSegment : unable to handle this kind of traj");
+  }
+  if (TypeOf(iSegment) != m_MoveType || iSegment.Move().Norm() < kShortestMove) {
     // The kept polygons need sweeps that follow each other, which this one would not.
     m_Filter.reset();
     if (!m_ForOtherMoves) {
@@ -73,15 +86,6 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const 
                                                                              ZylJuvTrajectory::Move3Axis, nullptr);
     }
     return SweepWith(*m_ForOtherMoves, iSegment, iExtras, oPiece);
-  }
-  // A move has a direction however short it is, and one call must cut what calls of one move each do.
-  if (iSegment.Move().SquareNorm() == 0) {
-    PrintLine(kClassName, "::RunInternalOnSegment : super small sweep -> replace by tool polyhedron");
-    return BuildToolPolyhedron(iSegment.from, oPiece);
-  }
-  const bool isLevel = m_MoveType == ZylJuvTrajectory::Move25Axis;
-  if (!isLevel && m_MoveType != ZylJuvTrajectory::kMoveVertical) {
-    return FailPlainly(kNotSupported, kClassName, "::RunInternalOnSegment : unable to handle this kind of traj");
   }
   if (!m_Faces->Outline().HasThreeRings()) return kFailure;
 

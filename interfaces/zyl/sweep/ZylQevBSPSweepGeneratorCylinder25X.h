@@ -11,7 +11,7 @@ class PolygonFilter;
 class ZylQevBSPSweepGeneratorFromProfile;
 
 /// Sweeps a cylinder or a single truncated cone along 2.5-axis moves, and a cylinder along its own axis. A move of no
-/// length gives the tool at its start, and one that is not of the declared kind is swept as a 3-axis move.
+/// length gives the tool at its start; one shorter than 0.01, or not of the declared kind, is swept as a 3-axis move.
 class ZYL_API ZylQevBSPSweepGeneratorCylinder25X final : public zyl::FacetedSweepGenerator {
  public:
   /// Takes a reference on the tool. The manager is borrowed and may be null.
