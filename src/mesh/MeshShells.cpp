@@ -10,6 +10,10 @@
 #include <zyl/platform/math/Constants.h>
 #include <zyl/platform/math/ZylMathBox.h>
 
+#include "platform/mesh/Intersection.h"
+#include "platform/mesh/Orientation.h"
+#include "platform/mesh/TriangleTree.h"
+
 namespace zyl {
 namespace {
 
@@ -28,7 +32,7 @@ std::size_t Root(std::vector<std::size_t>& parents, std::size_t i) {
   return i;
 }
 
-ZylMathBox BoxOf(const IndexedMesh& mesh, const Shell& shell) {
+ZylMathBox ShellBox(const IndexedMesh& mesh, const Shell& shell) {
   ZylMathBox box;
   for (const std::size_t triangle : shell) {
     for (const ZylMathPoint& point : mesh.PointsOf(mesh.triangles[triangle])) box.AddInside(point);
@@ -68,6 +72,44 @@ std::optional<long> WindingAround(const IndexedMesh& mesh, const Shells& shells,
     found = winding;
   }
   return found;
+}
+
+/// Whether the triangle has corners on both sides of the other's plane.
+bool Straddles(const TrianglePoints& triangle, const TrianglePoints& other) {
+  bool hasAbove = false;
+  bool hasBelow = false;
+  for (const ZylMathPoint& corner : triangle) {
+    const int side = Orient(other[0], other[1], other[2], corner);
+    hasAbove = hasAbove || side > 0;
+    hasBelow = hasBelow || side < 0;
+  }
+  return hasAbove && hasBelow;
+}
+
+/// Whether two shells pass through each other. Shells that only touch, face to face or with a corner or an edge on
+/// the other, are left to the winding of their other vertices.
+bool Cross(const IndexedMesh& mesh, const Shell& first, const Shell& second) {
+  IndexedMesh others{mesh.points, {}};
+  for (const std::size_t triangle : second) others.triangles.push_back(mesh.triangles[triangle]);
+  const TriangleTree tree(others);
+  for (const std::size_t triangle : first) {
+    const TrianglePoints points = mesh.PointsOf(mesh.triangles[triangle]);
+    if (FindViewAxis(points[0], points[1], points[2]) < 0) continue;
+    for (const TrianglePoints* other : tree.Near(BoxOf(points))) {
+      if (Straddles(points, *other) && Straddles(*other, points) && TrianglesMeet(points, *other)) return true;
+    }
+  }
+  return false;
+}
+
+bool AnyShellsCross(const IndexedMesh& mesh, const Shells& shells) {
+  for (std::size_t i = 0; i < shells.shells.size(); ++i) {
+    for (std::size_t j = i + 1; j < shells.shells.size(); ++j) {
+      if (!shells.boxes[i].IsIntersecting(shells.boxes[j])) continue;
+      if (Cross(mesh, shells.shells[i], shells.shells[j])) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -121,7 +163,8 @@ double WindingNumber(const IndexedMesh& mesh, const Shell& shell, const ZylMathP
 
 ShellFault FindShellFault(const IndexedMesh& mesh) {
   Shells shells{FindShells(mesh), {}};
-  for (const Shell& shell : shells.shells) shells.boxes.push_back(BoxOf(mesh, shell));
+  for (const Shell& shell : shells.shells) shells.boxes.push_back(ShellBox(mesh, shell));
+  if (AnyShellsCross(mesh, shells)) return ShellFault::kMisplaced;
   for (std::size_t i = 0; i < shells.shells.size(); ++i) {
     const double volume = SixTimesVolume(mesh, shells.shells[i]);
     const double diagonal = shells.boxes[i].GetDiagonal().Norm();

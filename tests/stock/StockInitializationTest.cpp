@@ -70,6 +70,10 @@ TEST(StockInitialization, AStockMeshMustBoundOneSolidShellByShell) {
       {"an inverted cube beside a cube", Joined(cube(1, 0), InsideOut(cube(1, 3))), ZylQevScenario::kBadOrientation, 0},
       {"overlapping cubes", Joined(cube(2, 0), cube(1, 1.5)), ZylQevScenario::kBadOrientation, 0},
       {"a cube in a cube", Joined(cube(2, 0), cube(1, 0.5)), ZylQevScenario::kBadOrientation, 0},
+      {"bars that cross with no corner in each other",
+       Joined(BoxShape({-2, -0.5, 0}, {2, 0.5, 1}), BoxShape({-0.5, -2, 0.25}, {0.5, 2, 0.75})),
+       ZylQevScenario::kBadOrientation, 0},
+      {"cubes face to face", Joined(cube(1, 0), Moved(CubeShape(), {1, 0, 0})), 0, 2},
       {"a cavity in nothing", Joined(cube(1, 0), InsideOut(cube(1, 0.5))), ZylQevScenario::kBadOrientation, 0},
       {"two triangles back to back", flat, ZylQevScenario::kNullVolume, 0},
   };
