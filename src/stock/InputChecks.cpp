@@ -56,8 +56,8 @@ ZylQevErrorTypes CheckScenarioExtent(const ZylMathBox& box) {
   const ZylMathVector half = box.GetHighLimit().AsVector() * 0.5 - box.GetLowLimit().AsVector() * 0.5;
   const double halfDiagonal = std::hypot(half.x, half.y, half.z);
   if (halfDiagonal <= kLargestHalfDiagonal) return kSuccess;
-  return Fail(kToleranceTooTight, "The scenario reaches ", halfDiagonal, " mm from its centre, beyond the ",
-              kLargestHalfDiagonal, " mm that a stock serves");
+  return Fail(kToleranceTooTight, InFunction(kInitializeStock, "The scenario reaches "), halfDiagonal,
+              " mm from its centre, beyond the ", kLargestHalfDiagonal, " mm that a stock serves");
 }
 
 ZylQevErrorTypes CheckDiscretization(const ZylQevMoveToolSettings& settings) {
@@ -97,8 +97,8 @@ ZylQevErrorTypes CheckToolScale(const Pass& pass) {
   if (!profile || !profile->GetFirstElem()) return kSuccess;
   const double radius = profile->GetBoundingBox().GetHighLimit().x;
   if (radius >= kSmallestToolRadius) return kSuccess;
-  return Fail(kInvalidTool, "A tool of radius ", radius, " is smaller than the ", kSmallestToolRadius,
-              " mm that a stock serves");
+  return Fail(kInvalidTool, InFunction(kMoveToolImpl, "A tool of radius "), radius, " is smaller than the ",
+              kSmallestToolRadius, " mm that a stock serves");
 }
 
 }  // namespace zyl
