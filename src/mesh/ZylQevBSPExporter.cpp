@@ -11,6 +11,7 @@
 
 #include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
+#include "mesh/PlanarRegions.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
 #include "platform/system/ScratchArray.h"
@@ -68,31 +69,44 @@ class NumberedFaces {
 
   /// Spares the mesh its growth by steps. One that cannot make room may still take what is added.
   void MakeRoomIn(ZylIPolyMesh& mesh) const {
-    const std::size_t nbTriangles = m_Loops.NbEntries() - std::min(m_Loops.NbEntries(), 2 * m_Boundary.polygons.size());
     std::ignore = mesh.Reserve(static_cast<int>(static_cast<std::size_t>(mesh.GetNbVertices()) + m_Positions.size()),
-                               static_cast<int>(static_cast<std::size_t>(mesh.GetNbTriangles()) + nbTriangles));
+                               static_cast<int>(static_cast<std::size_t>(mesh.GetNbTriangles()) + m_Triangles.size()));
   }
 
-  /// Calls `take(triangle, polygon)` until it answers false. Triangles without area stay: they close the surface
-  /// along a side with vertices in a row.
+  /// Draws the faces, those of one plane as one region where it can, and keeps the vertices that the triangles use.
+  void Triangulate() {
+    m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, m_Loops, m_Positions});
+    constexpr int kUnused = -1;
+    std::vector<int> renumbered(m_Positions.size(), kUnused);
+    for (const BoundaryTriangle& triangle : m_Triangles) {
+      for (const int corner : triangle.corners) renumbered[corner] = 0;
+    }
+    const auto nbUsed = static_cast<std::size_t>(std::ranges::count(renumbered, 0));
+    ScratchArray<ZylMathPoint> used(nbUsed);
+    for (std::size_t i = 0, next = 0; i < renumbered.size(); ++i) {
+      if (renumbered[i] == kUnused) continue;
+      used[next] = m_Positions[i];
+      renumbered[i] = static_cast<int>(next++);
+    }
+    for (BoundaryTriangle& triangle : m_Triangles) {
+      for (int& corner : triangle.corners) corner = renumbered[corner];
+    }
+    m_Positions = std::move(used);
+  }
+
+  /// Calls `take(triangle, polygon)` until it answers false.
   template <class Take>
   bool ForEachTriangle(Take&& take) const {
-    for (std::size_t i = 0; i < m_Boundary.polygons.size(); ++i) {
-      const auto corner = [loop = m_Loops[i]](std::size_t k) { return static_cast<int>(loop[k]); };
-      for (std::size_t k = 1; k + 1 < m_Loops[i].size(); ++k) {
-        ZylPolyTriangle triangle{corner(0), corner(k), corner(k + 1)};
-        if (RepeatsAVertex(triangle)) continue;
-        if (m_Boundary.isReversed[i]) std::swap(triangle[0], triangle[2]);
-        if (!take(triangle, *m_Boundary.polygons[i])) return false;
-      }
-    }
-    return true;
+    return std::ranges::all_of(m_Triangles, [&](const BoundaryTriangle& triangle) {
+      return take(triangle.corners, *m_Boundary.polygons[triangle.polygon]);
+    });
   }
 
  private:
   const Boundary& m_Boundary;
   NumberedLists<ZylQevBSPPoint> m_Loops;
   ScratchArray<ZylMathPoint> m_Positions;
+  std::vector<BoundaryTriangle> m_Triangles;
 };
 
 /// Appends the face's vertices and their normals; false when one is missing.
@@ -162,6 +176,7 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
 
   NumberedFaces numbered(boundary);
   if (const auto error = numbered.Locate()) return error;
+  numbered.Triangulate();
   const float buildPointSeconds = phase.Lap();
 
   numbered.MakeRoomIn(*ioMesh);
@@ -202,6 +217,7 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates
   const Boundary boundary = FindBoundary(*m_List);
   NumberedFaces numbered(boundary);
   if (const auto error = numbered.Locate()) return error;
+  numbered.Triangulate();
 
   ioCoordinates.clear();
   ioIndices.clear();

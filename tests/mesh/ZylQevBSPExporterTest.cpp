@@ -33,7 +33,7 @@ TEST(Exporter, SumsTheOrientationsOfAPolygon) {
   EXPECT_DOUBLE_EQ(MeshVolume(*Export(exporter)), 6);
 }
 
-TEST(Exporter, VerticesInARowLeaveNoOpenEdge) {
+TEST(Exporter, VerticesInARowOfACreaseGo) {
   const auto box = MakeBox({0, 0, 0}, {4, 4, 4});
   const auto others = MakePolyhedron({{1, 0, 0}, {3, 0, 0}, {0, 9, 9}}, {{0, 1, 2}});
   for (ZylQevBSPPoint* point : others->GetDistinctVertices()) {
@@ -48,8 +48,9 @@ TEST(Exporter, VerticesInARowLeaveNoOpenEdge) {
       }
     }
   }
+  // Only the two faces of the crease use them, so both pass them by.
   const auto mesh = Export(ZylQevBSPExporter(box.get()));
-  EXPECT_EQ(mesh->GetNbVertices(), 10);
+  EXPECT_EQ(mesh->GetNbVertices(), 8);
   EXPECT_EQ(CountOpenEdges(*mesh), 0);
   EXPECT_DOUBLE_EQ(MeshVolume(*mesh), 64);
 }

@@ -45,10 +45,12 @@ TEST(StockExport, DecimationKeepsAClosedMeshOfTheSameShape) {
   Simulation simulation;
   simulation.Add(RoundedTool(3, 3), Path(kZigzag));
   simulation.Run();
+  const Ref<ZylIPolyMesh> exact = ZylPolyMeshImpl::New();
+  ASSERT_EQ(simulation.stock->ExportAsMesh({.mesh = exact.get()}), kSuccess);
   const Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
   ASSERT_EQ(simulation.stock->ExportAsMesh({.mesh = mesh.get(), .chordalDeviation = 1e-4, .decimation = true}),
             kSuccess);
-  EXPECT_LT(mesh->GetNbTriangles(), simulation.Export()->GetNbTriangles() / 2);
+  EXPECT_LT(mesh->GetNbTriangles(), exact->GetNbTriangles() * 3 / 4);
   EXPECT_EQ(CountOpenEdges(*mesh), 0);
   // No point moves further than the deviation, on a surface of about 30,000.
   EXPECT_NEAR(MeshVolume(*mesh), simulation.Volume(), 3);

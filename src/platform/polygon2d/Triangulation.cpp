@@ -213,28 +213,12 @@ bool IsClockwise(const ZylPolyPolygon2D::Loop& loop, const Points& vertices) {
 }
 
 std::optional<Triangles> TriangulateFace(const ZylPolyPolygon2D::Face& face, const Points& vertices) {
-  const auto place = [&](int vertex) { return std::pair(vertices[vertex].x, vertices[vertex].y); };
-  std::vector<int> order;
-  for (const ZylPolyPolygon2D::Loop& loop : face.loops) order.insert(order.end(), loop.begin(), loop.end());
-  std::ranges::stable_sort(order, {}, place);
-  order.erase(std::ranges::unique(order, {}, place).begin(), order.end());
-  const auto rank = [&](int vertex) {
-    return static_cast<int>(std::ranges::lower_bound(order, place(vertex), {}, place) - order.begin());
-  };
-
-  Points points;
-  for (const int vertex : order) points.push_back(vertices[vertex]);
-  Sweep sweep(points);
+  std::vector<ZylPolyPolygon2D::Bar> sides;
   for (bool isInner = false; ZylPolyPolygon2D::Loop loop : face.loops) {
     if (IsClockwise(loop, vertices) != std::exchange(isInner, true)) std::ranges::reverse(loop);
-    for (std::size_t i = 0; i < loop.size(); ++i) sweep.AddSide(rank(loop[i]), rank(loop[(i + 1) % loop.size()]));
+    for (std::size_t i = 0; i < loop.size(); ++i) sides.push_back({loop[i], loop[(i + 1) % loop.size()]});
   }
-
-  std::optional<Triangles> triangles = sweep.Run();
-  if (!triangles) return std::nullopt;
-  FlipToDelaunay(points, *triangles);
-  for (ZylPolyTriangle& triangle : *triangles) triangle = {order[triangle[0]], order[triangle[1]], order[triangle[2]]};
-  return triangles;
+  return TriangulateSides(vertices, sides);
 }
 
 }  // namespace
@@ -250,6 +234,31 @@ TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
   if (result.GetFaces().empty()) return TriangulationError::kNoArea;
   polygon = std::move(result);
   return TriangulationError::kNone;
+}
+
+std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertices,
+                                          std::span<const ZylPolyPolygon2D::Bar> sides) {
+  const auto place = [&](int vertex) { return std::pair(vertices[vertex].x, vertices[vertex].y); };
+  std::vector<int> order;
+  order.reserve(2 * sides.size());
+  for (const auto& [from, to] : sides) order.insert(order.end(), {from, to});
+  std::ranges::stable_sort(order, {}, place);
+  order.erase(std::ranges::unique(order, {}, place).begin(), order.end());
+  const auto rank = [&](int vertex) {
+    return static_cast<int>(std::ranges::lower_bound(order, place(vertex), {}, place) - order.begin());
+  };
+
+  Points points;
+  points.reserve(order.size());
+  for (const int vertex : order) points.push_back(vertices[vertex]);
+  Sweep sweep(points);
+  for (const auto& [from, to] : sides) sweep.AddSide(rank(from), rank(to));
+
+  std::optional<Triangles> triangles = sweep.Run();
+  if (!triangles) return std::nullopt;
+  FlipToDelaunay(points, *triangles);
+  for (ZylPolyTriangle& triangle : *triangles) triangle = {order[triangle[0]], order[triangle[1]], order[triangle[2]]};
+  return triangles;
 }
 
 }  // namespace zyl

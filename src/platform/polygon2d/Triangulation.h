@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <zyl/platform/mesh/ZylIPolyMesh.h>
 #include <zyl/platform/polygon2d/ZylPolyPolygon2D.h>
 
 namespace zyl {
@@ -14,5 +19,12 @@ enum class TriangulationError {
 /// may touch themselves and each other, in points or along sides; of vertices at one position the first is used. The
 /// triangles cover the face exactly, and none is flat. A failure leaves the polygon as it was.
 [[nodiscard]] TriangulationError Triangulate(ZylPolyPolygon2D& polygon);
+
+/// The constrained Delaunay triangles, counter-clockwise, of the region on the left of the sides, over their ends.
+/// Sides that run between the same points, or lie upon each other, in opposite directions cancel; a side is cut at
+/// every end that lies on it. Of ends at one position the first is used. Nothing when two sides cross or some part of
+/// the plane is covered more than once.
+[[nodiscard]] std::optional<std::vector<ZylPolyTriangle>> TriangulateSides(
+    std::span<const ZylMathPoint2D> points, std::span<const ZylPolyPolygon2D::Bar> sides);
 
 }  // namespace zyl

@@ -1,0 +1,396 @@
+// A region's outline keeps every vertex that another region uses, except one in the middle of a crease: a vertex that
+// only two regions share, each entering and leaving it along the other's sides. It lies on the line where their planes
+// meet, as do the two vertices beside it, so both regions can pass it by and the crease stays one straight edge.
+
+#include "mesh/PlanarRegions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include <boost/container_hash/hash.hpp>
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <zyl/geometry/ZylQevBSPExtraAttribute.h>
+#include <zyl/geometry/ZylQevBSPPlane.h>
+
+#include "geometry/InternTable.h"
+#include "geometry/Parallel.h"
+#include "platform/exact/Cascade.h"
+#include "platform/mesh/IndexedMesh.h"
+#include "platform/mesh/Orientation.h"
+#include "platform/polygon2d/Triangulation.h"
+
+namespace zyl {
+namespace {
+
+constexpr std::size_t kParallelFromRegions = 64;
+constexpr int kNone = -1;
+
+/// Whether the view along each axis keeps the turn of a loop seen from the positive end of the axis.
+constexpr std::array<bool, 3> kViewKeepsTurn{true, false, true};
+
+using Triangles = std::vector<BoundaryTriangle>;
+using Number = NumberedLists<ZylQevBSPPoint>::Number;
+using Side = ZylPolyPolygon2D::Bar;
+using Sides = std::vector<Side>;
+
+struct RegionKey {
+  const ZylQevBSPPlane* plane;
+  bool isReversed;
+  ZylQevBSPExtraAttribute attribute;
+
+  bool operator==(const RegionKey&) const = default;
+};
+
+struct RegionKeyHash {
+  std::size_t operator()(const RegionKey& key) const {
+    const ZylQevTypes::Color& color = key.attribute.color;
+    std::size_t hash = HashOf(key.plane);
+    boost::hash_combine(hash, key.isReversed);
+    boost::hash_combine(hash, key.attribute.index);
+    boost::hash_combine(hash, std::array{color.red, color.green, color.blue, color.alpha});
+    return hash;
+  }
+};
+
+/// The faces of each region, region after region, in the order of their first faces.
+class Regions {
+ public:
+  Regions(std::span<ZylQevBSPPolygon* const> polygons, const std::vector<bool>& isReversed) {
+    std::vector<std::uint32_t> regionOf(polygons.size());
+    boost::unordered_flat_map<RegionKey, std::uint32_t, RegionKeyHash> numbers;
+    std::uint32_t nbRegions = 0;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      const ZylQevBSPPlane* const plane = polygons[i]->GetSupportingPlane();
+      if (!plane) {
+        regionOf[i] = nbRegions++;
+        continue;
+      }
+      const auto [entry, isNew] = numbers.try_emplace({plane, isReversed[i], polygons[i]->GetAttribute()}, nbRegions);
+      regionOf[i] = entry->second;
+      nbRegions += static_cast<std::uint32_t>(isNew);
+    }
+
+    m_Starts.assign(nbRegions + 1, 0);
+    for (const std::uint32_t region : regionOf) ++m_Starts[region + 1];
+    for (std::size_t region = 0; region < nbRegions; ++region) m_Starts[region + 1] += m_Starts[region];
+    m_Faces.resize(polygons.size());
+    std::vector<std::uint32_t> filled(m_Starts.begin(), m_Starts.end() - 1);
+    for (std::uint32_t i = 0; i < polygons.size(); ++i) m_Faces[filled[regionOf[i]]++] = i;
+  }
+
+  std::size_t size() const { return m_Starts.size() - 1; }
+  std::span<const std::uint32_t> operator[](std::size_t region) const {
+    return std::span(m_Faces).subspan(m_Starts[region], m_Starts[region + 1] - m_Starts[region]);
+  }
+
+ private:
+  std::vector<std::uint32_t> m_Starts;
+  std::vector<std::uint32_t> m_Faces;
+};
+
+/// How often each pair of vertices is joined in one direction more than in the other.
+class NetSides {
+ public:
+  void Add(int from, int to, int times) {
+    if (from < to) m_Net[EdgeKey(from, to)] += times;
+    if (to < from) m_Net[EdgeKey(to, from)] -= times;
+  }
+
+  /// From `from` to `to`.
+  int Of(int from, int to) const {
+    const auto entry = m_Net.find(from < to ? EdgeKey(from, to) : EdgeKey(to, from));
+    if (entry == m_Net.end()) return 0;
+    return from < to ? entry->second : -entry->second;
+  }
+
+  bool IsZero() const {
+    return std::ranges::all_of(m_Net, [](const auto& entry) { return entry.second == 0; });
+  }
+
+ private:
+  boost::unordered_flat_map<std::uint64_t, int> m_Net;
+};
+
+/// The sides of a face in the direction that it is drawn, without those that join a vertex to itself.
+template <class Visit>
+void ForEachSide(const BoundaryFaces& faces, std::uint32_t face, Visit&& visit) {
+  const std::span<const Number> loop = faces.loops[face];
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    auto from = static_cast<int>(loop[k]);
+    auto to = static_cast<int>(loop[(k + 1) % loop.size()]);
+    if (faces.isReversed[face]) std::swap(from, to);
+    if (from != to) visit(from, to);
+  }
+}
+
+/// The sides that the faces of a region leave to other regions, in the order in which the faces give them.
+Sides FindOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> members) {
+  Sides outline;
+  if (members.size() == 1) {
+    ForEachSide(faces, members.front(), [&](int from, int to) { outline.push_back({from, to}); });
+    return outline;
+  }
+  NetSides net;
+  for (const std::uint32_t face : members) ForEachSide(faces, face, [&](int from, int to) { net.Add(from, to, 1); });
+  NetSides taken;
+  for (const std::uint32_t face : members) {
+    ForEachSide(faces, face, [&](int from, int to) {
+      if (taken.Of(from, to) >= net.Of(from, to)) return;
+      taken.Add(from, to, 1);
+      outline.push_back({from, to});
+    });
+  }
+  return outline;
+}
+
+bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
+  const ZylMathVector a = first.GetNormalVector();
+  const ZylMathVector b = second.GetNormalVector();
+  const auto isZero = [](double p, double q, double r, double s) {
+    return SignOf([&]<class Number> { return Number(p) * Number(q) - Number(r) * Number(s); }) == 0;
+  };
+  return isZero(a.y, b.z, a.z, b.y) && isZero(a.z, b.x, a.x, b.z) && isZero(a.x, b.y, a.y, b.x);
+}
+
+/// The vertices in the middle of a crease, and where each region that passes them by goes on.
+class Creases {
+ public:
+  Creases(std::size_t nbVertices, std::span<const Sides> outlines) : m_Uses(nbVertices) {
+    for (std::size_t region = 0; region < outlines.size(); ++region) {
+      for (const auto& [from, to] : outlines[region]) {
+        Note(from, static_cast<int>(region), kNone, to);
+        Note(to, static_cast<int>(region), from, kNone);
+      }
+    }
+  }
+
+  /// Keeps the vertices that regions of parallel planes share, or that some region cannot pass by.
+  template <class PlaneOf>
+  void KeepUnlessCrossing(const PlaneOf& planeOf) {
+    for (Use& use : m_Uses) {
+      if (!IsPassedBy(use)) continue;
+      const ZylQevBSPPlane* const first = planeOf(use.regions[0].region);
+      const ZylQevBSPPlane* const second = planeOf(use.regions[1].region);
+      if (!first || !second || AreParallel(*first, *second)) use.isKept = true;
+    }
+  }
+
+  bool IsPassedBy(int vertex) const { return IsPassedBy(m_Uses[vertex]); }
+
+  /// Where the region's outline goes on from a vertex that it passes by.
+  int After(int vertex, int region) const {
+    const Use& use = m_Uses[vertex];
+    return use.regions[0].region == region ? use.regions[0].to : use.regions[1].to;
+  }
+
+  /// The other region that passes the vertex by.
+  int Partner(int vertex, int region) const {
+    const Use& use = m_Uses[vertex];
+    return use.regions[0].region == region ? use.regions[1].region : use.regions[0].region;
+  }
+
+  void Keep(int vertex) { m_Uses[vertex].isKept = true; }
+
+ private:
+  struct Passage {
+    int region = kNone;
+    int from = kNone;
+    int to = kNone;
+  };
+
+  struct Use {
+    std::array<Passage, 2> regions;
+    bool isKept = false;
+  };
+
+  static bool IsPassedBy(const Use& use) {
+    if (use.isKept) return false;
+    const auto& [a, b] = use.regions;
+    return b.region != kNone && a.from != kNone && a.to != kNone && b.from != kNone && b.to != kNone &&
+           a.from == b.to && a.to == b.from && a.from != a.to;
+  }
+
+  void Note(int vertex, int region, int from, int to) {
+    Use& use = m_Uses[vertex];
+    if (use.isKept) return;
+    Passage* passage = nullptr;
+    for (Passage& candidate : use.regions) {
+      if (candidate.region == region || candidate.region == kNone) {
+        passage = &candidate;
+        break;
+      }
+    }
+    if (!passage) return Keep(vertex);
+    passage->region = region;
+    int& slot = from != kNone ? passage->from : passage->to;
+    if (slot != kNone) return Keep(vertex);
+    slot = from != kNone ? from : to;
+  }
+
+  std::vector<Use> m_Uses;
+};
+
+/// The outline without the vertices that the region passes by.
+Sides Shorten(const Sides& outline, const Creases& creases, int region) {
+  Sides shortened;
+  shortened.reserve(outline.size());
+  for (auto [from, to] : outline) {
+    if (creases.IsPassedBy(from)) continue;
+    while (creases.IsPassedBy(to) && to != from) to = creases.After(to, region);
+    shortened.push_back({from, to});
+  }
+  return shortened;
+}
+
+/// The fan of one face, without the triangles that repeat a vertex. Flat ones stay: they close the surface along a side
+/// with vertices in a row.
+void AppendFan(const BoundaryFaces& faces, std::uint32_t face, Triangles& triangles) {
+  const std::span<const Number> loop = faces.loops[face];
+  const auto corner = [&](std::size_t k) { return static_cast<int>(loop[k]); };
+  for (std::size_t k = 1; k + 1 < loop.size(); ++k) {
+    ZylPolyTriangle triangle{corner(0), corner(k), corner(k + 1)};
+    if (RepeatsAVertex(triangle)) continue;
+    if (faces.isReversed[face]) std::swap(triangle[0], triangle[2]);
+    triangles.push_back({triangle, face});
+  }
+}
+
+/// The triangles of a region that lie within its outline and leave exactly its sides to the neighbours; nothing when
+/// the outline, rounded and seen along the axis where its plane shows most, crosses itself.
+std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t owner, const Sides& outline) {
+  const ZylMathVector normal = faces.polygons[owner]->GetSupportingPlane()->GetNormalVector();
+  const std::array<double, 3> size{std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)};
+  const auto axis = static_cast<int>(std::ranges::max_element(size) - size.begin());
+  const bool isTurned = ((normal[axis] > 0) != kViewKeepsTurn[axis]) != faces.isReversed[owner];
+
+  boost::unordered_flat_map<int, int> locals;
+  std::vector<int> numbers;
+  std::vector<ZylMathPoint2D> points;
+  const auto local = [&](int vertex) {
+    const auto [entry, isNew] = locals.try_emplace(vertex, static_cast<int>(numbers.size()));
+    if (isNew) {
+      numbers.push_back(vertex);
+      points.push_back(ViewAlong(axis, faces.positions[vertex]));
+    }
+    return entry->second;
+  };
+  Sides sides;
+  sides.reserve(outline.size());
+  NetSides left;
+  for (const auto& [from, to] : outline) {
+    const Side side = isTurned ? Side{local(to), local(from)} : Side{local(from), local(to)};
+    sides.push_back(side);
+    left.Add(side[0], side[1], 1);
+  }
+
+  const std::optional<std::vector<ZylPolyTriangle>> drawn = TriangulateSides(points, sides);
+  if (!drawn) return std::nullopt;
+  for (const ZylPolyTriangle& triangle : *drawn) {
+    for (int k = 0; k < 3; ++k) left.Add(triangle[k], triangle[NextCorner(k)], -1);
+  }
+  if (!left.IsZero()) return std::nullopt;
+
+  Triangles triangles;
+  triangles.reserve(drawn->size());
+  for (const auto& [a, b, c] : *drawn) {
+    ZylPolyTriangle corners{numbers[a], numbers[b], numbers[c]};
+    if (isTurned) std::swap(corners[0], corners[2]);
+    triangles.push_back({corners, owner});
+  }
+  return triangles;
+}
+
+/// Draws the regions, and draws face by face those whose outlines cannot be drawn.
+class RegionDrawing {
+ public:
+  explicit RegionDrawing(const BoundaryFaces& faces)
+      : m_Faces(faces), m_Regions(faces.polygons, faces.isReversed), m_Outlines(m_Regions.size()) {
+    ForEachIndex(m_Regions.size(), kParallelFromRegions,
+                 [&](std::size_t region) { m_Outlines[region] = FindOutline(faces, m_Regions[region]); });
+    m_Creases.emplace(faces.positions.size(), m_Outlines);
+    m_Creases->KeepUnlessCrossing(
+        [&](int region) { return faces.polygons[m_Regions[region].front()]->GetSupportingPlane(); });
+  }
+
+  Triangles Run() {
+    std::vector<Triangles> drawn(m_Regions.size());
+    std::vector<std::uint8_t> isFanned(m_Regions.size(), 0);
+    std::vector<std::size_t> pending(m_Regions.size());
+    for (std::size_t region = 0; region < pending.size(); ++region) pending[region] = region;
+
+    while (!pending.empty()) {
+      ForEachIndex(pending.size(), kParallelFromRegions, [&](std::size_t i) {
+        const std::size_t region = pending[i];
+        std::optional<Triangles> triangles = Draw(region);
+        isFanned[region] = !triangles;
+        drawn[region] = triangles ? std::move(*triangles) : Fan(region);
+      });
+      pending = KeepVerticesOfFanned(pending, isFanned);
+    }
+    return Concatenate(drawn);
+  }
+
+ private:
+  std::optional<Triangles> Draw(std::size_t region) const {
+    const std::span<const std::uint32_t> members = m_Regions[region];
+    const Sides outline = Shorten(m_Outlines[region], *m_Creases, static_cast<int>(region));
+    if (members.size() == 1 && outline.size() == m_Outlines[region].size()) return Fan(region);
+    if (!m_Faces.polygons[members.front()]->GetSupportingPlane()) return std::nullopt;
+    return DrawOutline(m_Faces, members.front(), outline);
+  }
+
+  Triangles Fan(std::size_t region) const {
+    Triangles triangles;
+    for (const std::uint32_t face : m_Regions[region]) AppendFan(m_Faces, face, triangles);
+    return triangles;
+  }
+
+  /// A region drawn face by face uses all its vertices, so its partners must keep them too. Answers the regions to draw
+  /// again.
+  std::vector<std::size_t> KeepVerticesOfFanned(const std::vector<std::size_t>& drawnNow,
+                                                const std::vector<std::uint8_t>& isFanned) {
+    std::vector<std::size_t> again;
+    for (const std::size_t region : drawnNow) {
+      if (!isFanned[region]) continue;
+      for (const std::uint32_t face : m_Regions[region]) {
+        for (const Number vertex : m_Faces.loops[face]) {
+          if (!m_Creases->IsPassedBy(static_cast<int>(vertex))) continue;
+          again.push_back(
+              static_cast<std::size_t>(m_Creases->Partner(static_cast<int>(vertex), static_cast<int>(region))));
+          m_Creases->Keep(static_cast<int>(vertex));
+        }
+      }
+    }
+    std::ranges::sort(again);
+    again.erase(std::ranges::unique(again).begin(), again.end());
+    return again;
+  }
+
+  static Triangles Concatenate(std::vector<Triangles>& drawn) {
+    std::size_t nbTriangles = 0;
+    for (const Triangles& triangles : drawn) nbTriangles += triangles.size();
+    Triangles all;
+    all.reserve(nbTriangles);
+    for (Triangles& triangles : drawn) {
+      all.insert(all.end(), triangles.begin(), triangles.end());
+      Triangles().swap(triangles);
+    }
+    return all;
+  }
+
+  const BoundaryFaces& m_Faces;
+  Regions m_Regions;
+  std::vector<Sides> m_Outlines;
+  std::optional<Creases> m_Creases;
+};
+
+}  // namespace
+
+std::vector<BoundaryTriangle> TriangulateBoundary(const BoundaryFaces& faces) { return RegionDrawing(faces).Run(); }
+
+}  // namespace zyl

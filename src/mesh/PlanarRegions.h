@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <zyl/geometry/ZylQevBSPPoint.h>
+#include <zyl/geometry/ZylQevBSPPolygon.h>
+#include <zyl/platform/mesh/ZylIPolyMesh.h>
+
+#include "geometry/NumberedLists.h"
+
+namespace zyl {
+
+/// A triangle of an exported boundary, over vertex numbers, and the polygon whose attribute it carries.
+struct BoundaryTriangle {
+  ZylPolyTriangle corners;
+  std::uint32_t polygon;
+};
+
+/// The faces of a boundary, oriented outwards.
+struct BoundaryFaces {
+  std::span<ZylQevBSPPolygon* const> polygons;
+  const std::vector<bool>& isReversed;         ///< The face is drawn against the order of its vertices.
+  const NumberedLists<ZylQevBSPPoint>& loops;  ///< The vertex numbers of each face.
+  std::span<const ZylMathPoint> positions;     ///< Of each vertex number.
+};
+
+/// The triangles that draw the faces. Faces on one plane that face the same way and carry the same attribute are drawn
+/// as one region, over the vertices of its outline: where the tree cut a face into fragments, the fragments' inner
+/// vertices go. Every side that the faces leave to their neighbours stays as it was, so that a closed boundary gives a
+/// closed mesh; a region that cannot keep them, or whose outline crosses itself once rounded, is drawn face by face.
+/// Triangles come region by region, in the order of the regions' first faces.
+std::vector<BoundaryTriangle> TriangulateBoundary(const BoundaryFaces& faces);
+
+}  // namespace zyl

@@ -1,0 +1,97 @@
+#include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <zyl/geometry/ZylQevBSPObjectFactory.h>
+#include <zyl/mesh/ZylQevBSPExporter.h>
+#include <zyl/platform/mesh/ZylPolyMeshImpl.h>
+
+#include "support/Meshes.h"
+#include "support/Solids.h"
+
+namespace zyl::test {
+namespace {
+
+using Cells = std::vector<std::array<int, 3>>;
+
+Ref<ZylIPolyMesh> Export(std::vector<ZylQevBSPPolyhedron*> polyhedra) {
+  Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
+  EXPECT_EQ(ZylQevBSPExporter(&polyhedra).WriteMesh(mesh.get(), nullptr), kSuccess);
+  return mesh;
+}
+
+struct CellCase {
+  const char* name;
+  Cells cells;
+  int nbVertices;
+  int genus;
+};
+
+// Each unit square of a cell's side is a fragment of its plane. The regions keep only the vertices where three of them
+// meet, or where one touches itself, and a closed surface of genus g over V vertices has 2 V - 4 + 4 g triangles.
+TEST(PlanarRegions, FragmentsOfAPlaneBecomeOneRegion) {
+  const std::vector<CellCase> cases{
+      {"slab", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}}, 8, 0},
+      {"ell", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 2, 0}}, 12, 0},
+      {"ring", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}}, 16, 1},
+      {"step", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 0, 1}}, 16, 0},
+      {"zigzag", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}}, 16, 0},
+      {"edge to edge", {{0, 0, 0}, {1, 1, 0}}, 14, 0},
+      {"point to point", {{0, 0, 0}, {1, 1, 1}}, 15, 0},
+  };
+  for (const auto& [name, cells, nbVertices, genus] : cases) {
+    SCOPED_TRACE(name);
+    const std::unique_ptr<ZylQevBSPObjectFactory> factory(ZylQevCreateObjectFactory(false));
+    const auto solid = MakeVoxels(cells, factory.get());
+    const auto mesh = Export({solid.get()});
+    EXPECT_EQ(CountOpenEdges(*mesh), 0);
+    EXPECT_DOUBLE_EQ(MeshVolume(*mesh), static_cast<double>(cells.size()));
+    EXPECT_EQ(mesh->GetNbVertices(), nbVertices);
+    // Two cubes that touch at a point are two spheres that share a vertex.
+    const int nbSurfaces = name == std::string_view("point to point") ? 2 : 1;
+    EXPECT_EQ(mesh->GetNbTriangles(), 2 * (nbVertices + nbSurfaces - 1) - 4 * nbSurfaces + 4 * genus);
+  }
+}
+
+TEST(PlanarRegions, FacesOfOnePlaneStayApartWhenTheyFaceAwayOrCarryOtherAttributes) {
+  const std::unique_ptr<ZylQevBSPObjectFactory> factory(ZylQevCreateObjectFactory(false));
+  const auto slab = MakeVoxels({{0, 0, 0}, {1, 0, 0}}, factory.get());
+  const auto isOfFirstCell = [](const ZylQevBSPPolygon& polygon) {
+    for (std::size_t k = 0; k < polygon.GetNbEdges(); ++k) {
+      if (polygon.GetCachedPoint(k)->GetApproximatedPoint().x > 1) return false;
+    }
+    return true;
+  };
+  for (ZylQevBSPPolygon* polygon : slab->GetPolygons()) {
+    if (isOfFirstCell(*polygon)) polygon->SetAttribute({.index = 7});
+  }
+  const auto apart = Export({slab.get()});
+  EXPECT_EQ(CountOpenEdges(*apart), 0);
+  EXPECT_DOUBLE_EQ(MeshVolume(*apart), 2);
+  EXPECT_GT(apart->GetNbTriangles(), 12);
+
+  // The complement of the slab faces the other way, and the two cancel.
+  const auto complement = MakeRef<ZylQevBSPPolyhedron>(*slab);
+  complement->ReversePolygonsOrientation();
+  EXPECT_EQ(Export({slab.get(), complement.get()})->GetNbTriangles(), 0);
+  EXPECT_DOUBLE_EQ(MeshVolume(*Export({complement.get()})), -2);
+}
+
+// A face laid over the top of two cells covers part of it twice, so that region is drawn face by face, and the sides
+// must then keep the vertices of their creases with it: only the loose face's own four sides stay open.
+TEST(PlanarRegions, ARegionDrawnFaceByFaceKeepsItsNeighboursVertices) {
+  const std::unique_ptr<ZylQevBSPObjectFactory> factory(ZylQevCreateObjectFactory(false));
+  const auto slab = MakeVoxels({{0, 0, 0}, {1, 0, 0}}, factory.get());
+  const auto loose =
+      MakePolyhedron({{0.5, 0, 1}, {1.5, 0, 1}, {1.5, 1, 1}, {0.5, 1, 1}}, {{0, 1, 2, 3}}, factory.get());
+  const auto mesh = Export({slab.get(), loose.get()});
+  EXPECT_EQ(CountOpenEdges(*mesh), 4);
+  // The middle of the top's long sides stays, and nothing else of the slab's sides that the bottom passes by.
+  EXPECT_EQ(mesh->GetNbVertices(), 8 + 2 + 4);
+}
+
+}  // namespace
+}  // namespace zyl::test
