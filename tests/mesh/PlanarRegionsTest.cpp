@@ -17,7 +17,7 @@ namespace {
 
 using Cells = std::vector<std::array<int, 3>>;
 
-Ref<ZylIPolyMesh> Export(std::vector<ZylQevBSPPolyhedron*> polyhedra) {
+Ref<ZylIPolyMesh> Export(const std::vector<ZylQevBSPPolyhedron*>& polyhedra) {
   Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
   EXPECT_EQ(ZylQevBSPExporter(&polyhedra).WriteMesh(mesh.get(), nullptr), kSuccess);
   return mesh;
