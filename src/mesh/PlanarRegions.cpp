@@ -340,7 +340,9 @@ class RegionDrawing {
     const std::span<const std::uint32_t> members = m_Regions[region];
     const Sides outline = Shorten(m_Outlines[region], *m_Creases, static_cast<int>(region));
     if (members.size() == 1 && outline.size() == m_Outlines[region].size()) return Fan(region);
-    if (!m_Faces.polygons[members.front()]->GetSupportingPlane()) return std::nullopt;
+    // A region that would pass by all its vertices but one has no area to draw, and its partners need them.
+    const bool closesOnItself = std::ranges::any_of(outline, [](const Side& side) { return side[0] == side[1]; });
+    if (closesOnItself || !m_Faces.polygons[members.front()]->GetSupportingPlane()) return std::nullopt;
     return DrawOutline(m_Faces, members.front(), outline);
   }
 
