@@ -11,6 +11,7 @@
 #include <zyl/tree/ZylQevBSPUtilities.h>
 
 #include "boolean/Merge.h"
+#include "boolean/MergeAtOnce.h"
 #include "boolean/Simplify.h"
 #include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
@@ -32,12 +33,18 @@ BooleanRule RuleOf(Type type) {
 }
 
 /// Merges the pieces one after the other. An intersection is with their union, so it first marks what each one holds.
-void MergeElement(Boolean boolean, const DispatcherElem& element, ZylQevBSPTreeNode& start, ZylQevPerfo* spy,
-                  MergeOutcome& outcome) {
-  const bool marks = element.pieces.size() > 1 && !boolean.onlyReports && boolean.rule.Changes(Cover::kOutside);
+/// A union or a subtraction of several pieces merges them cell by cell, the cells in parallel.
+void MergeElement(Boolean boolean, const DispatcherElem& element, ZylQevBSPTreeNode& start, bool simplifies,
+                  ZylQevPerfo* spy, MergeOutcome& outcome) {
+  const bool isMany = element.pieces.size() > 1 && !boolean.onlyReports;
+  const bool marks = isMany && boolean.rule.Changes(Cover::kOutside);
   if (marks) boolean.rule = kMarkingRule;
-  for (const ZylQevBSPPieceOfOperand& piece : element.pieces) {
-    if (piece.polyhedron) MergePiece(boolean, piece, {&start, element.spatialNode}, spy, outcome);
+  if (isMany && !marks) {
+    MergeAtOnce(boolean, element.pieces, {&start, element.spatialNode}, simplifies, spy, outcome);
+  } else {
+    for (const ZylQevBSPPieceOfOperand& piece : element.pieces) {
+      if (piece.polyhedron) MergePiece(boolean, piece, {&start, element.spatialNode}, spy, outcome);
+    }
   }
   if (marks) {
     RelabelLeaves(start, MatterSide::kIn, MatterSide::kOut);
@@ -144,7 +151,7 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::RunBooleanOperation(Type iType, bool 
   MergeOutcome outcome;
   for (const DispatcherElem& element : m_Elements) {
     ZylQevBSPTreeNode* start = element.node ? element.node : m_StartNode ? m_StartNode : m_BSP->GetRootNode();
-    MergeElement(boolean, element, *start, m_Spy, outcome);
+    MergeElement(boolean, element, *start, iSimplify, m_Spy, outcome);
   }
   if (nbPieces == 0) MergeNothing(boolean, m_Spy);
   return FinishRun(outcome, iSimplify, nbPieces);

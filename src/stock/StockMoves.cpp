@@ -33,6 +33,8 @@ constexpr std::string_view kMoveTool = "ZylQevPointCloudSculptingOCLMultiDexels1
 
 constexpr unsigned kMovesBetweenCompactions = 1000;
 
+constexpr const char* kDispatchedTimers = "ZylJuvBSPUpdateStockFromSingleSweepOpe";
+
 std::string_view NameOf(ZylJuvTrajectory::MoveType type) {
   constexpr std::array kNames{"3 Axes", "5 Axes", "6 Axes", "2.5 Axes", "4 Axes", "Vertical"};
   const auto index = static_cast<std::size_t>(type);
@@ -67,22 +69,27 @@ unsigned GlobalIndex(const Part& part, int point) {
   return std::min(part.firstIndex + static_cast<unsigned>(point), part.lastIndex);
 }
 
-/// The boolean that ends a run in dispatcher mode. Every move has been applied by then, so it has no pieces.
-void RunClosingBoolean(ZylQevBSPTree& tree, bool isAdditive, ZylQevPerfo* spy, std::size_t rebuildSteps) {
-  constexpr int kNbPieces = 0;
-  PrintInfo("Nb Sweep to Dispatch : ", kNbPieces);
-  PrintInfo("Nb Bottom Bounding Planes to Dispatch : ", kNbPieces);
-  PrintLine(kMoveToolImpl, " : solving ", kNbPieces, " boolean operations all at once");
-  const Stopwatch stopwatch;
+/// The pieces that dispatcher mode sets aside are merged by this many at a time, and the factory is compacted after
+/// each such merge, so that memory stays bounded on long programs. The tree does not depend on it: each cell takes its
+/// pieces in the order of the moves all the same.
+constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 16;
+
+/// One boolean of all the pieces, in one element at the root. The tree's box has already made room for deposits.
+void MergeAtOnce(ZylQevBSPTree& tree, tbb::concurrent_vector<ZylQevBSPPieceOfOperand>&& pieces, bool isAdditive,
+                 ZylQevPerfo* spy, std::size_t rebuildSteps) {
+  ZylQevBSPBooleanOperator::Elements elements;
+  ZylXafBSPSweepSpatialDispatcherNS::DispatcherElem& element = *elements.emplace_back();
+  element.pieces = std::move(pieces);
+  element.node = tree.GetRootNode();
   ZylQevBSPBooleanOperator boolean;
   boolean.SetPerfoSpy(spy);
   boolean.SetRebuildNbSteps(rebuildSteps);
   boolean.DisableOBBInclusionTest();
   boolean.SetFirstOperand(&tree, nullptr, nullptr);
+  std::ignore = boolean.SetSecondOperand(std::move(elements), true);
   if (isAdditive ? boolean.RunUnion(/*iSimplify=*/true, nullptr) : boolean.RunSubstract(/*iSimplify=*/true, nullptr)) {
     PrintError(InFunction(kMoveToolImpl, "ZylQevBSPBooleanOperator:RunUnion"));
   }
-  PrintLine(kMoveToolImpl, " : elapsed time for booléen operation = ", stopwatch.Seconds(), " s");
 }
 
 ZylQevErrorTypes RecomputeBoundary(ZylQevBSPTree& tree, ZylQevBSPObjectFactory* factory, ZylQevPerfo* spy) {
@@ -128,8 +135,10 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::MoveToolImpl_BSP(ZylQevMoveToolSettings& io
   if (const auto error = CheckInput(ioSettings, parts)) return error;
 
   PrepareSweepers(run);
-  if (const auto error = RunParts(parts, target, run)) return error;
-  if (const auto error = m_IsDispatcherMode ? FinishDispatchedRun(run) : kSuccess) return error;
+  const ZylQevErrorTypes failure = RunParts(parts, target, run);
+  // The moves that a failure leaves behind are applied all the same, as they would have been one by one.
+  if (const auto error = m_IsDispatcherMode ? FinishDispatchedRun() : kSuccess) return failure ? failure : error;
+  if (failure) return failure;
   PrintLine("Nb elementary trajectories : ", run.nbMoves);
   return kSuccess;
 }
@@ -210,8 +219,12 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyMove(const Part& iPart, int iNumber, c
     return Fail(error, InFunction(kMoveToolImpl, "ZylJuvBSPNTrajSweeper::Run"));
   }
 
-  ZylJuvBSPUpdateStockFromUnionOfSweepOpe update(*m_BSPTree, {m_Factory.get(), m_Spy, m_Callback, m_RebuildSteps});
-  if (const auto error = update.Run(*ioRun.mode, m_NTrajSweeper->GetElementarySweeps())) return error;
+  if (GathersMoves(ioRun)) {
+    if (const auto error = Gather(ioRun, m_NTrajSweeper->GetElementarySweeps())) return error;
+  } else {
+    ZylJuvBSPUpdateStockFromUnionOfSweepOpe update(*m_BSPTree, {m_Factory.get(), m_Spy, m_Callback, m_RebuildSteps});
+    if (const auto error = update.Run(*ioRun.mode, m_NTrajSweeper->GetElementarySweeps())) return error;
+  }
   m_MoveIndex = end;
   if (!ioRun.checksHead) return kSuccess;
   return m_HeadCheck->Run(*m_BSPTree, iMove, start, end, {m_Callback, ioRun.settings.collisionCallback});
@@ -229,9 +242,41 @@ void ZylJuvBSPStockImpl::Compact() {
   std::ignore = m_Factory->Tass();
 }
 
-ZylQevErrorTypes ZylJuvBSPStockImpl::FinishDispatchedRun(const Run& iRun) {
-  const ZylQevPerfoScopedTimer timer(m_Spy, "ZylJuvBSPUpdateStockFromSingleSweepOpe", "BooleanFull");
-  RunClosingBoolean(*m_BSPTree, iRun.mode == ZylJuvTrajectory::kAdditive, m_Spy, m_RebuildSteps);
+ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps) {
+  for (const ZylQevSweepElementaryStructure& sweep : iSweeps) {
+    ZylQevBSPPolyhedron* polyhedron = sweep.GetPolyhedron();
+    if (IsNull(polyhedron, "ipBRep")) return kFailure;
+    m_Gathered.isAdditive = iRun.mode == ZylJuvTrajectory::kAdditive;
+    if (m_Gathered.isAdditive) MakeRoomForDeposit(*m_BSPTree, *polyhedron);
+    m_Gathered.pieces.emplace_back(polyhedron, sweep.IsSweepConvex() ? kConvex : kNotConvex, sweep.GetSweepOBB(),
+                                   sweep.GetBSPTree());
+    ++m_Gathered.nbPieces;
+    m_Gathered.nbBoundingPlanes += sweep.GetBoundingPlanes().size();
+  }
+  if (m_Gathered.pieces.size() < kGatheredPiecesPerBoolean) return kSuccess;
+  {
+    const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
+    MergeGathered();
+  }
+  // The factory keeps every plane and point that the merges have made until it is compacted.
+  Compact();
+  return kSuccess;
+}
+
+void ZylJuvBSPStockImpl::MergeGathered() {
+  MergeAtOnce(*m_BSPTree, std::move(m_Gathered.pieces), m_Gathered.isAdditive, m_Spy, m_RebuildSteps);
+  m_Gathered.pieces.clear();
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::FinishDispatchedRun() {
+  const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
+  PrintInfo("Nb Sweep to Dispatch : ", m_Gathered.nbPieces);
+  PrintInfo("Nb Bottom Bounding Planes to Dispatch : ", m_Gathered.nbBoundingPlanes);
+  PrintLine(kMoveToolImpl, " : solving ", m_Gathered.nbPieces, " boolean operations all at once");
+  const Stopwatch stopwatch;
+  MergeGathered();
+  PrintLine(kMoveToolImpl, " : elapsed time for booléen operation = ", stopwatch.Seconds(), " s");
+  m_Gathered = {};
   if (!IsEnvSet("QEV_BSP_NOVISU_AFTER_DISPATCHER")) {
     if (const auto error = RecomputeBoundary(*m_BSPTree, m_Factory.get(), m_Spy)) return error;
     Compact();

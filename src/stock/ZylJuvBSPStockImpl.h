@@ -5,6 +5,9 @@
 #include <optional>
 #include <span>
 
+#include <tbb/concurrent_vector.h>
+
+#include <zyl/boolean/ZylQevBSPPieceOfOperand.h>
 #include <zyl/geometry/ZylQevBSPObjectFactory.h>
 #include <zyl/scenario/ZylQevScenario.h>
 #include <zyl/stock/ZylJuvStock.h>
@@ -48,6 +51,14 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
     int nbMoves = 0;
   };
 
+  /// The swept pieces that dispatcher mode has set aside in a call, to merge them all at once.
+  struct Gathered {
+    tbb::concurrent_vector<ZylQevBSPPieceOfOperand> pieces;  ///< Those not merged yet, in the order of the moves.
+    std::size_t nbPieces = 0;                                ///< All of the call, and their bounding planes.
+    std::size_t nbBoundingPlanes = 0;
+    bool isAdditive = false;  ///< That of the last piece: a call has one mode.
+  };
+
   ~ZylJuvBSPStockImpl() override;
 
   ZylQevErrorTypes MakeBlank(const ZylJuvStockInitializer& iInit, Blank& oBlank) const;
@@ -61,7 +72,12 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   ZylQevErrorTypes RunPart(const zyl::Part& iPart, int iNumber, Run& ioRun);
   ZylQevErrorTypes BeginPart(const zyl::Part& iPart, int iNumber, Run& ioRun);
   ZylQevErrorTypes ApplyMove(const zyl::Part& iPart, int iNumber, const zyl::ElementaryMove& iMove, Run& ioRun);
-  ZylQevErrorTypes FinishDispatchedRun(const Run& iRun);
+  /// Whether the moves of the run are merged at the end rather than one by one. The head must meet the stock as each
+  /// move leaves it.
+  bool GathersMoves(const Run& iRun) const { return m_IsDispatcherMode && !iRun.checksHead; }
+  ZylQevErrorTypes Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps);
+  void MergeGathered();
+  ZylQevErrorTypes FinishDispatchedRun();
   void CountMove();
   void Compact();
 
@@ -86,4 +102,5 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   ZylQevPerfo* m_Spy = nullptr;
   unsigned m_MoveIndex = 0;
   unsigned m_MovesSinceCompaction = 0;
+  Gathered m_Gathered;
 };

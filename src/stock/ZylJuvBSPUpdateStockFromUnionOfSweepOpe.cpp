@@ -19,9 +19,11 @@ constexpr double kClearance = 1e-3;
 /// How much further than it must the tree's box grows, as a share of the deposit's diagonal, so that it seldom has to.
 constexpr double kSpareRoom = 0.5;
 
+}  // namespace
+
 /// A deposit can leave the scenario's box: a 5-axis move ends with the axis of its start, and a tool may be extended.
 /// Regions end at the tree's box, so a boundary recomputed from them would lose what lies outside it.
-void MakeRoomFor(ZylQevBSPTree& stock, const ZylQevBSPPolyhedron& deposit) {
+void zyl::MakeRoomForDeposit(ZylQevBSPTree& stock, const ZylQevBSPPolyhedron& deposit) {
   const ZylMathBox room = stock.GetAABoundingBox();
   ZylMathBox needed = deposit.GetEnclosure();
   needed.Inflate(kClearance);
@@ -32,8 +34,6 @@ void MakeRoomFor(ZylQevBSPTree& stock, const ZylQevBSPPolyhedron& deposit) {
   both.AddInside(needed);
   stock.SetOBB(ZylMathOBB(both));
 }
-
-}  // namespace
 
 ZylJuvBSPUpdateStockFromUnionOfSweepOpe::~ZylJuvBSPUpdateStockFromUnionOfSweepOpe() {
   const ZylQevPerfoScopedTimer timer(m_Settings.spy, kCategory, "~");
@@ -70,7 +70,7 @@ ZylQevErrorTypes ZylJuvBSPUpdateStockFromUnionOfSweepOpe::UpdateStockWithOneSwee
   }
 
   if (iMode == ZylJuvTrajectory::kAdditive) {
-    MakeRoomFor(*m_Stock, *iSweep.GetPolyhedron());
+    MakeRoomForDeposit(*m_Stock, *iSweep.GetPolyhedron());
     const ZylQevPerfoScopedTimer timer(m_Settings.spy, kCategory, "RunUnion");
     return boolean.RunUnion(/*iSimplify=*/true, nullptr);
   }

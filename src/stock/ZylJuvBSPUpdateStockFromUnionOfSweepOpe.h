@@ -10,6 +10,11 @@
 class ZylQevBSPVisuCallback;
 class ZylQevPerfo;
 
+namespace zyl {
+/// Widens the box of the stock's tree, when it must, so that the deposit lies well inside it.
+void MakeRoomForDeposit(ZylQevBSPTree& ioStock, const ZylQevBSPPolyhedron& iDeposit);
+}  // namespace zyl
+
 /// Applies the sweeps of one elementary move to the stock's tree.
 class ZylJuvBSPUpdateStockFromUnionOfSweepOpe {
  public:

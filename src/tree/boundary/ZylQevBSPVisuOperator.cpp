@@ -82,6 +82,20 @@ std::vector<ZylQevBSPTreeNode*> LevelBelow(const std::vector<ZylQevBSPTreeNode*>
   return below;
 }
 
+/// Once a node has been split, neither its region nor those of its leaves serve the nodes below; together over the
+/// whole tree they would weigh several times the tree. The root keeps the box, and a spatial node its region.
+void ForgetSplitRegions(ZylQevBSPTreeNode& node, const ZylQevBSPTree& tree) {
+  const auto forget = [](ZylQevBSPTreeNode* cell) {
+    if (!cell || cell->IsSpartialPartitionNode()) return;
+    cell->SetBoundaryPolyhedron(nullptr);
+    cell->SetRegionIsUpToDate(false);
+  };
+  if (&node != tree.GetRootNode()) forget(&node);
+  for (ZylQevBSPTreeNode* child : {node.GetLeftChild(), node.GetRightChild()}) {
+    if (!IsInternal(child)) forget(child);
+  }
+}
+
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPVisuOperator::Run() try {
@@ -110,10 +124,13 @@ ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisu() {
 ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification() {
   if (!IsInternal(m_Tree->GetRootNode())) return kSuccess;
   ZylQevErrorTypes firstError = kSuccess;
-  for (std::vector level{m_Tree->GetRootNode()}; !level.empty(); level = LevelBelow(level)) {
+  for (std::vector level{m_Tree->GetRootNode()}; !level.empty();) {
     const auto error =
         ForEach(level, kParallelFromNodes, [&](ZylQevBSPTreeNode* node) { return ComputeVisuOf(*node, m_Factory); });
     if (!firstError) firstError = error;
+    std::vector below = LevelBelow(level);
+    ForEach(level, kParallelFromNodes, [&](ZylQevBSPTreeNode* node) { ForgetSplitRegions(*node, *m_Tree); });
+    level = std::move(below);
   }
   return firstError;
 }

@@ -1,0 +1,146 @@
+#include "boolean/MergeAtOnce.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
+
+#include "boolean/Operand.h"
+#include "boolean/Simplify.h"
+#include "geometry/Parallel.h"
+#include "tree/Walk.h"
+
+namespace zyl {
+namespace {
+
+using Cells = std::vector<ZylQevBSPTreeNode*>;
+
+/// Below a cell the pieces of one boolean meet only one another.
+bool IsCell(const ZylQevBSPTreeNode& node) { return !node.IsSpartialPartitionNode() || node.IsASpatialPartitionLeaf(); }
+
+/// Every cell of the subtree, in the order of a walk.
+void ListCells(ZylQevBSPTreeNode& top, Cells& ioCells) {
+  WalkStack<ZylQevBSPTreeNode*> stack{&top};
+  while (!stack.empty()) {
+    ZylQevBSPTreeNode* node = stack.back();
+    stack.pop_back();
+    if (IsCell(*node)) {
+      ioCells.push_back(node);
+      continue;
+    }
+    for (const Side side : kSides) stack.push_back(Child(*node, side));
+  }
+}
+
+/// The cells that a piece reaches or covers. The division is exact, so that no cell is missed, and the parts are then
+/// dropped: the merge in a cell divides the piece again along the way to it, as a single boolean would.
+ZylQevErrorTypes ListCellsReached(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece,
+                                  ZylQevBSPTreeNode& start, Cells& oCells) {
+  Operand operand(boolean.factory);
+  OperandPart whole;
+  if (const auto error = operand.Enter(piece, boolean.tree, start, whole)) return error;
+
+  WalkStack<std::pair<ZylQevBSPTreeNode*, OperandPart>> stack;
+  if (whole.cover != Cover::kOutside) stack.emplace_back(&start, std::move(whole));
+  while (!stack.empty()) {
+    auto [node, part] = std::move(stack.back());
+    stack.pop_back();
+    if (part.cover == Cover::kInside) {
+      ListCells(*node, oCells);
+      continue;
+    }
+    if (IsCell(*node)) {
+      oCells.push_back(node);
+      continue;
+    }
+    Division division;
+    if (const auto error = operand.Divide(part, *node->GetPlane(), division)) return error;
+    for (const Side side : {kFront, kRear}) {
+      if (division.parts[side].cover != Cover::kOutside) {
+        stack.emplace_back(Child(*node, side), std::move(division.parts[side]));
+      }
+    }
+  }
+  return kSuccess;
+}
+
+/// The pieces that reach each cell, in the order of the pieces; the cells in their order of first appearance.
+struct CellWork {
+  Cells cells;
+  std::vector<std::vector<std::size_t>> pieces;
+};
+
+CellWork GroupByCell(const std::vector<Cells>& reached) {
+  CellWork work;
+  boost::unordered_flat_map<const ZylQevBSPTreeNode*, std::size_t> numbers;
+  for (std::size_t piece = 0; piece < reached.size(); ++piece) {
+    for (ZylQevBSPTreeNode* cell : reached[piece]) {
+      const auto [entry, isNew] = numbers.try_emplace(cell, work.cells.size());
+      if (isNew) {
+        work.cells.push_back(cell);
+        work.pieces.emplace_back();
+      }
+      work.pieces[entry->second].push_back(piece);
+    }
+  }
+  return work;
+}
+
+void Append(MergeOutcome&& from, MergeOutcome& to) {
+  MoveAll(from.impactedSpatialNodes, to.impactedSpatialNodes);
+  MoveAll(from.weakenedNodes, to.weakenedNodes);
+  to.report.Append(std::move(from.report));
+  to.isTreeModified |= from.isTreeModified;
+  to.isVisuModified |= from.isVisuModified;
+  if (!to.walkFailure) to.walkFailure = from.walkFailure;
+  if (!to.blossomFailure) to.blossomFailure = from.blossomFailure;
+}
+
+/// Cells differ much in their work; one task each lets the idle threads take the rest.
+constexpr std::size_t kParallelFromCells = 2;
+
+}  // namespace
+
+void MergeAtOnce(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& pieces,
+                 const Place& start, bool simplifies, ZylQevPerfo* spy, MergeOutcome& ioOutcome) {
+  std::vector<Cells> reached(pieces.size());
+  {
+    const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "ReachTheCells");
+    const auto error = ForEachIndex(pieces.size(), kParallelFromCells, [&](std::size_t i) {
+      return pieces[i].polyhedron ? ListCellsReached(boolean, pieces[i], *start.node, reached[i]) : kSuccess;
+    });
+    if (!ioOutcome.walkFailure) ioOutcome.walkFailure = error;
+  }
+
+  const CellWork work = GroupByCell(reached);
+  // Within its cell, each piece is merged as a boolean of its own would merge it, with the boundary kept current, so
+  // that the pieces which follow find the tree as small.
+  Boolean inCell = boolean;
+  inCell.updatesVisu = true;
+  inCell.mayRegrow = simplifies;
+  inCell.visuCallback = nullptr;
+  std::vector<MergeOutcome> outcomes(work.cells.size());
+  {
+    const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "MergeInCells");
+    ForEachIndex(work.cells.size(), kParallelFromCells, [&](std::size_t c) {
+      ZylQevBSPTreeNode* cell = work.cells[c];
+      const Place place{cell, cell->IsSpartialPartitionNode() ? cell : start.spatialNode};
+      MergeOutcome& outcome = outcomes[c];
+      for (const std::size_t piece : work.pieces[c]) {
+        MergePiece(inCell, pieces[piece], place, nullptr, outcome);
+        if (simplifies) Simplify(outcome.weakenedNodes);
+        outcome.weakenedNodes.clear();
+      }
+    });
+  }
+  for (MergeOutcome& outcome : outcomes) Append(std::move(outcome), ioOutcome);
+  // The pieces crossed the planes above the cells without a look at the boundary there.
+  for (ZylQevBSPTreeNode* cell : work.cells) {
+    for (ZylQevBSPTreeNode* node = cell; node != start.node; node = node->GetMother()) node->SetVisuIsTracked(false);
+  }
+}
+
+}  // namespace zyl
