@@ -4,8 +4,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
+#include <zyl/tree/boundary/ZylQevBSPVisuOperator.h>
 #include <zyl/tree/convert/ZylQevBSPPlaneSelector.h>
 
 #include "boolean/Workpiece.h"
@@ -270,6 +272,57 @@ TEST(BooleanOperator, AFloorOfManyPolygonsIsEditedUnseenByItsHolders) {
   }
   EXPECT_NEAR(Area(top), 12, kTolerance);
   EXPECT_EQ(workpiece.replay.shown, workpiece.ShownPolygons());
+}
+
+/// Many pieces at once, most of them convex, some of them in more than one cell, all overlapping one another.
+TEST(BooleanOperator, ManyPiecesAtOnceMakeTheTreeOfOneAfterTheOtherOnAnyNumberOfThreads) {
+  for (const Operation operation : {kUnite, kSubtract}) {
+    Random random(operation == kUnite ? 11 : 12);
+    std::vector<std::pair<Ref<ZylQevBSPPolyhedron>, bool>> pieces;
+    for (int i = 0; i < 40; ++i) {
+      const SolidKind kind = i % 16 == 0 ? SolidKind::kStar
+                           : i % 8 == 0  ? SolidKind::kVoxels
+                           : i % 2       ? SolidKind::kGridConvex
+                                         : SolidKind::kConvex;
+      pieces.emplace_back(i % 3 == 0 ? RandomGridBox(random) : RandomSolid(kind, random), IsConvex(kind) || i % 3 == 0);
+    }
+    const auto solid = MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 2.5});
+
+    const auto merge = [&](bool atOnce, int nbThreads) {
+      const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, nbThreads);
+      auto workpiece = std::make_unique<Workpiece>(kUnitCells);
+      workpiece->isReplayed = false;
+      workpiece->Apply(kUnite, solid);
+      if (!atOnce) {
+        for (const auto& [piece, isConvex] : pieces) workpiece->Apply(operation, piece, isConvex);
+        return workpiece;
+      }
+      ZylQevBSPBooleanOperator::Elements elements(1);
+      for (const auto& [piece, isConvex] : pieces) {
+        elements[0].pieces.emplace_back(piece.get(), isConvex ? kConvex : kNotConvex, piece->GetOBB(), nullptr);
+      }
+      ZylQevBSPBooleanOperator boolean = workpiece->Prepare(solid);
+      EXPECT_EQ(boolean.SetSecondOperand(std::move(elements), false), kSuccess);
+      EXPECT_EQ((boolean.*operation)(1, nullptr), kSuccess);
+      ZylQevBSPVisuOperator boundary(*workpiece->tree, nullptr);
+      boundary.SetRemoveExistingVisu();
+      EXPECT_EQ(boundary.Run(), kSuccess);
+      return workpiece;
+    };
+    const auto oneByOne = merge(false, 8);
+    const auto atOnce = merge(true, 8);
+    const auto onOneThread = merge(true, 1);
+
+    ExpectSolid(*atOnce->tree, [&](const ZylMathPoint& point) {
+      const bool inPiece = std::ranges::any_of(pieces, [&](const auto& piece) { return Contains(piece.first, point); });
+      return Combine(operation, Contains(solid, point), inPiece);
+    });
+    EXPECT_EQ(atOnce->tree->GetNbNodes(), oneByOne->tree->GetNbNodes());
+    EXPECT_EQ(atOnce->tree->GetNbNodes(), onOneThread->tree->GetNbNodes());
+    const Ref<ZylQevBSPPolyhedron> boundary = atOnce->Boundary();
+    EXPECT_NEAR(Volume(boundary), Volume(oneByOne->Boundary()), kTolerance);
+    EXPECT_EQ(Volume(boundary), Volume(onOneThread->Boundary()));
+  }
 }
 
 TEST(BooleanOperator, FailuresAreReturnedAndLeaveAValidTree) {

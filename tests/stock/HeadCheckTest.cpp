@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -14,13 +15,16 @@ using testing::ElementsAre;
 
 struct Witness : ZylJuvCollisionCallback, ZylQevBSPVisuCallback {
   void OnCollision(const ZylJuvCollisionRecord& iRecord) override {
+    const Ref<ZylQevBSPPolyhedron> polygons = Adopt(iRecord.polyhedron);
     moves.push_back(iRecord.moveIndex);
-    volumes.push_back(test::Volume(Adopt(iRecord.polyhedron)));
+    volumes.push_back(test::Volume(polygons));
+    area += test::Area(polygons);
   }
   void OnCollisionPolygon(ZylQevBSPPolygon* iPolygon) override { ends.insert(~Adopt(iPolygon)->GetAttribute().index); }
 
   std::vector<unsigned> moves;
   std::vector<double> volumes;
+  double area = 0;
   std::set<int> ends;
 };
 
@@ -30,7 +34,9 @@ struct HeadCheck : testing::Test {
     simulation.settings.collisionCallback = &witness;
   }
 
-  void AddHead(const Tool& head, const Points& path) {
+  void AddHead(const Tool& head, const Points& path) { AddHeadTo(simulation, head, path); }
+
+  static void AddHeadTo(Simulation& simulation, const Tool& head, const Points& path) {
     ZylQevScenario& scenario = *simulation.scenario;
     const int id = scenario.AddMachineTrajectory(Path(path).get(), 0);
     ASSERT_EQ(scenario.AssociateMachineTrajectoryWithMachine(id, scenario.AddTool(head.get())), kSuccess);
@@ -62,6 +68,33 @@ TEST_F(HeadCheck, ReportsTheMaterialThatTheHeadGoesThroughAndLeavesItThere) {
   EXPECT_THAT(witness.volumes, ElementsAre(testing::DoubleNear(2 * (PolygonArea(10) - slotUnderHead), 0.05)));
   EXPECT_TRUE(std::filesystem::exists(folder / "OBBsweepbuse_1.obj"));
   EXPECT_TRUE(std::filesystem::exists(folder / "resultatFiltrageDispatcher_1.obj"));
+}
+
+TEST_F(HeadCheck, MeetsTheStockAsEachMoveLeavesItInDispatcherMode) {
+  const Points path{{-30, 0, 15}, {0, 0, 15}, {0, 0, 10}, {20, 0, 10}, {20, 15, 13}, {-20, 15, 17}, {-20, -9, 11}};
+  const auto run = [&](Simulation& machine) {
+    machine.Add(FlatTool(2), Path(path));
+    AddHeadTo(machine, Holder(), path);
+    machine.Initialize();
+    EXPECT_EQ(machine.MoveTo(3), kSuccess);
+    EXPECT_EQ(machine.MoveTo(), kSuccess);
+    EXPECT_EQ(machine.console.ErrorLines(), "");
+    return machine.Volume();
+  };
+  const double volume = run(simulation);
+
+  Witness dispatched;
+  std::optional<Simulation> gathering;
+  {
+    const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
+    gathering.emplace();
+  }
+  gathering->init.callback = &dispatched;
+  gathering->settings.collisionCallback = &dispatched;
+  EXPECT_NEAR(run(*gathering), volume, 1e-9 * volume);
+  EXPECT_GE(witness.moves.size(), 3u);
+  EXPECT_EQ(dispatched.moves, witness.moves);
+  EXPECT_NEAR(dispatched.area, witness.area, 1e-9 * witness.area);
 }
 
 TEST_F(HeadCheck, AHeadAboveTheMaterialIsClear) {

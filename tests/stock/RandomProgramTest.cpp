@@ -1,6 +1,8 @@
 // Whole simulations against point membership. ZYL_SEEDS="FIRST COUNT" replaces the handful of seeds by a range.
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -76,6 +78,12 @@ void ExpectShapeOf(const Program& program, const ZylIPolyMesh& mesh, unsigned se
   }
 }
 
+bool HasOneMode(const Program& program) {
+  return std::ranges::all_of(program.operations, [&](const Operation& operation) {
+    return operation.deposits == program.operations.front().deposits;
+  });
+}
+
 class RandomProgram : public testing::TestWithParam<unsigned> {};
 
 TEST_P(RandomProgram, LeavesWhatItsToolsSwept) {
@@ -92,6 +100,19 @@ TEST_P(RandomProgram, LeavesWhatItsToolsSwept) {
     other.join();
     EXPECT_NEAR(twin.Volume(), simulation.Volume(), 1e-12 * simulation.Volume());
     EXPECT_EQ(twin.console.ErrorLines(), "");
+  } else if (seed % 4 == 1 && HasOneMode(program)) {
+    // Dispatcher mode merges the moves of each call at once, and comes to the same solid. It takes one mode in a call.
+    std::optional<Simulation> gathering;
+    {
+      const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
+      gathering.emplace();
+    }
+    Load(program, *gathering);
+    RunInFitsAndStarts(*gathering, seed);
+    RunInFitsAndStarts(simulation, seed);
+    EXPECT_NEAR(gathering->Volume(), simulation.Volume(), 1e-9 * simulation.Volume());
+    ExpectShapeOf(program, *gathering->Export(), seed);
+    EXPECT_EQ(gathering->console.ErrorLines(), "");
   } else {
     RunInFitsAndStarts(simulation, seed);
   }
