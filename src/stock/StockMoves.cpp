@@ -72,7 +72,7 @@ unsigned GlobalIndex(const Part& part, int point) {
 /// The pieces that dispatcher mode sets aside are merged by this many at a time, and the factory is compacted after
 /// each such merge, so that memory stays bounded on long programs. The tree does not depend on it: each cell takes its
 /// pieces in the order of the moves all the same.
-constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 16;
+constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 14;
 
 /// One boolean of all the pieces, in one element at the root. The tree's box has already made room for deposits.
 void MergeAtOnce(ZylQevBSPTree& tree, tbb::concurrent_vector<ZylQevBSPPieceOfOperand>&& pieces, bool isAdditive,

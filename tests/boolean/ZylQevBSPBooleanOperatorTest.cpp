@@ -280,10 +280,10 @@ TEST(BooleanOperator, ManyPiecesAtOnceMakeTheTreeOfOneAfterTheOtherOnAnyNumberOf
     Random random(operation == kUnite ? 11 : 12);
     std::vector<std::pair<Ref<ZylQevBSPPolyhedron>, bool>> pieces;
     for (int i = 0; i < 40; ++i) {
-      const SolidKind kind = i % 16 == 0 ? SolidKind::kStar
-                           : i % 8 == 0  ? SolidKind::kVoxels
-                           : i % 2       ? SolidKind::kGridConvex
-                                         : SolidKind::kConvex;
+      const SolidKind kind = i % 16 == 0  ? SolidKind::kStar
+                             : i % 8 == 0 ? SolidKind::kVoxels
+                             : i % 2      ? SolidKind::kGridConvex
+                                          : SolidKind::kConvex;
       pieces.emplace_back(i % 3 == 0 ? RandomGridBox(random) : RandomSolid(kind, random), IsConvex(kind) || i % 3 == 0);
     }
     const auto solid = MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 2.5});
