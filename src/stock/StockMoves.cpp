@@ -1,13 +1,16 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <future>
 #include <string_view>
+#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
+#include <zyl/geometry/ZylQevIsParallelismDisabled.h>
 #include <zyl/trajectory/ZylQevTrajectory3X.h>
 #include <zyl/trajectory/ZylQevTrajectory5X.h>
 #include <zyl/tree/boundary/ZylQevBSPVisuOperator.h>
@@ -254,12 +257,27 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const Zyl
     m_Gathered.nbBoundingPlanes += sweep.GetBoundingPlanes().size();
   }
   if (m_Gathered.pieces.size() < kGatheredPiecesPerBoolean) return kSuccess;
-  {
+  JoinMerging();
+  // A deposit may widen the tree's box, which a merge reads; and a host that wants no threads gets none.
+  if (m_Gathered.isAdditive || ZylQevIsParallelismDisabled()) {
     const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
     MergeGathered();
+    Compact();
+    return kSuccess;
   }
-  // The factory keeps every plane and point that the merges have made until it is compacted.
-  Compact();
+  // Sweeping needs nothing of the stock, so the next moves are swept while these are merged. The spy is not for
+  // other threads.
+  m_Merged = std::move(m_Gathered.pieces);
+  m_Gathered.pieces.clear();
+  try {
+    m_Merging = std::async(std::launch::async,
+                           [this] { MergeAtOnce(*m_BSPTree, std::move(m_Merged), false, nullptr, m_RebuildSteps); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the merge waits for no one.
+    MergeAtOnce(*m_BSPTree, std::move(m_Merged), false, m_Spy, m_RebuildSteps);
+    m_Merged.clear();
+    Compact();
+  }
   return kSuccess;
 }
 
@@ -268,7 +286,19 @@ void ZylJuvBSPStockImpl::MergeGathered() {
   m_Gathered.pieces.clear();
 }
 
+void ZylJuvBSPStockImpl::JoinMerging() {
+  if (!m_Merging.valid()) return;
+  {
+    const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
+    m_Merging.get();
+  }
+  m_Merged.clear();
+  // The factory keeps every plane and point that the merges have made until it is compacted.
+  Compact();
+}
+
 ZylQevErrorTypes ZylJuvBSPStockImpl::FinishDispatchedRun() {
+  JoinMerging();
   const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
   PrintInfo("Nb Sweep to Dispatch : ", m_Gathered.nbPieces);
   PrintInfo("Nb Bottom Bounding Planes to Dispatch : ", m_Gathered.nbBoundingPlanes);

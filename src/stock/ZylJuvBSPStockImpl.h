@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -77,6 +78,7 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   bool GathersMoves(const Run& iRun) const { return m_IsDispatcherMode && !iRun.checksHead; }
   ZylQevErrorTypes Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps);
   void MergeGathered();
+  void JoinMerging();
   ZylQevErrorTypes FinishDispatchedRun();
   void CountMove();
   void Compact();
@@ -103,4 +105,8 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   unsigned m_MoveIndex = 0;
   unsigned m_MovesSinceCompaction = 0;
   Gathered m_Gathered;
+  /// A merge of gathered pieces, which runs while the next ones are swept, and its pieces. Joined before a call
+  /// returns.
+  std::future<void> m_Merging;
+  tbb::concurrent_vector<ZylQevBSPPieceOfOperand> m_Merged;
 };
