@@ -1,6 +1,10 @@
 #include "boolean/MergeAtOnce.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,10 +39,49 @@ void ListCells(ZylQevBSPTreeNode& top, Cells& ioCells) {
   }
 }
 
+/// The side of a plane with exact coefficients on which the whole box lies, when the doubles prove it.
+std::optional<Side> SideOfBox(const ZylMathBox& box, const ZylQevBSPPlane& plane) {
+  // Far more than the rounding of a sum of four products.
+  constexpr double kRelativeError = 1e-12;
+  if (!plane.IsCartesian()) return std::nullopt;
+  double lowest = plane.GetDouble(3);
+  double highest = lowest;
+  double magnitude = std::abs(lowest);
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    const double coefficient = plane.GetDouble(static_cast<int>(axis));
+    const double low = coefficient * box.GetLowLimit()[axis];
+    const double high = coefficient * box.GetHighLimit()[axis];
+    lowest += std::min(low, high);
+    highest += std::max(low, high);
+    magnitude += std::max(std::abs(low), std::abs(high));
+  }
+  const double error = kRelativeError * magnitude;
+  if (!(error < std::numeric_limits<double>::infinity())) return std::nullopt;
+  if (highest < -error) return kRear;
+  if (lowest > error) return kFront;
+  return std::nullopt;
+}
+
 /// The cells that a piece reaches or covers. The division is exact, so that no cell is missed, and the parts are then
 /// dropped: the merge in a cell divides the piece again along the way to it, as a single boolean would.
-ZylQevErrorTypes ListCellsReached(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece,
-                                  ZylQevBSPTreeNode& start, Cells& oCells) {
+ZylQevErrorTypes ListCellsReached(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, ZylQevBSPTreeNode& top,
+                                  Cells& oCells) {
+  // A convex piece that lies wholly on one side of a plane leaves the other side as it is, and most pieces lie in one
+  // cell: they get there without being divided.
+  ZylQevBSPTreeNode* node = &top;
+  if (piece.nonConvex == kConvex) {
+    const ZylMathBox box = piece.polyhedron->GetEnclosure();
+    while (!IsCell(*node)) {
+      const std::optional<Side> side = SideOfBox(box, *node->GetPlane());
+      if (!side) break;
+      node = Child(*node, *side);
+    }
+  }
+  if (IsCell(*node)) {
+    oCells.push_back(node);
+    return kSuccess;
+  }
+  ZylQevBSPTreeNode& start = *node;
   Operand operand(boolean.factory);
   OperandPart whole;
   if (const auto error = operand.Enter(piece, boolean.tree, start, whole)) return error;
