@@ -167,6 +167,9 @@ TEST_F(Switches, TheDispatcherTakesOneModeInACall) {
   EXPECT_NEAR(simulation.Volume(), SlotArea(2, 10), 1e-3);
   EXPECT_EQ(simulation.MoveTo(), kSuccess);
   EXPECT_NEAR(simulation.Volume(), SlotArea(2, 10) / 2, 1e-3);
+  // Each call tells how many pieces it merged at its end: those of its one move.
+  EXPECT_TRUE(simulation.console.Contains("Nb Sweep to Dispatch : 1\n"));
+  EXPECT_TRUE(simulation.console.Contains("MoveToolImpl_BSP : solving 1 boolean operations all at once\n"));
 }
 
 }  // namespace
