@@ -1,6 +1,7 @@
 #include "boolean/Merge.h"
 
 #include <cstddef>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -62,6 +63,21 @@ void ClassifyNewLeaves(const Boolean& boolean, const std::vector<CoveredChild>& 
   ForEach(children, ParallelFrom(children.size()), [&](const CoveredChild& child) { SettleChild(boolean, child); });
 }
 
+/// Hands the host's callback the leaves that a conversion grows and nothing of the boundary that it builds: a boolean
+/// that keeps its boundary to itself still lets the host set the sides of its leaves.
+class LeavesOnly final : public ZylQevBSPVisuCallback {
+ public:
+  explicit LeavesOnly(ZylQevBSPVisuCallback& ioHost) : m_Host(ioHost) {}
+
+  void OnLeafCreated(ZylQevBSPPolygon* iFace, char iOrientation, signed char iSideOfFace,
+                     MatterSide* ioMatterSide) override {
+    m_Host.OnLeafCreated(iFace, iOrientation, iSideOfFace, ioMatterSide);
+  }
+
+ private:
+  ZylQevBSPVisuCallback& m_Host;
+};
+
 /// Replaces the node by the subtree of the faces in its cell. After a failure it is a leaf on which the boolean acts.
 ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft) {
   ZylQevBSPTreeNode& leaf = *graft.place.node;
@@ -75,7 +91,9 @@ ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft) {
   converter.SetInputConvexity(graft.isConvex);
   converter.SetBuildVisu(boolean.updatesVisu);
   converter.SetInvertVisu(boolean.rule.inside == MatterSide::kOut);
-  converter.SetVisuCallback(boolean.leafCallback);
+  std::optional<LeavesOnly> leavesOnly;
+  if (boolean.leafCallback && boolean.leafCallback != boolean.visuCallback) leavesOnly.emplace(*boolean.leafCallback);
+  converter.SetVisuCallback(leavesOnly ? &*leavesOnly : boolean.visuCallback);
   if (const auto error = converter.Run()) {
     ForEachNode(&leaf, [&](ZylQevBSPTreeNode& grown) { DropBoundary(grown, boolean.visuCallback); });
     std::ignore = leaf.SetLeaf(formerSide);

@@ -68,20 +68,20 @@ ZylQevErrorTypes ListCellsReached(const Boolean& boolean, const ZylQevBSPPieceOf
                                   Cells& oCells) {
   // A convex piece that lies wholly on one side of a plane leaves the other side as it is, and most pieces lie in one
   // cell: they get there without being divided.
-  ZylQevBSPTreeNode* node = &top;
+  ZylQevBSPTreeNode* descent = &top;
   if (piece.nonConvex == kConvex) {
     const ZylMathBox box = piece.polyhedron->GetEnclosure();
-    while (!IsCell(*node)) {
-      const std::optional<Side> side = SideOfBox(box, *node->GetPlane());
+    while (!IsCell(*descent)) {
+      const std::optional<Side> side = SideOfBox(box, *descent->GetPlane());
       if (!side) break;
-      node = Child(*node, *side);
+      descent = Child(*descent, *side);
     }
   }
-  if (IsCell(*node)) {
-    oCells.push_back(node);
+  if (IsCell(*descent)) {
+    oCells.push_back(descent);
     return kSuccess;
   }
-  ZylQevBSPTreeNode& start = *node;
+  ZylQevBSPTreeNode& start = *descent;
   Operand operand(boolean.factory);
   OperandPart whole;
   if (const auto error = operand.Enter(piece, boolean.tree, start, whole)) return error;
