@@ -154,7 +154,13 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::RunBooleanOperation(Type iType, bool 
     MergeElement(boolean, element, *start, iSimplify, m_Spy, outcome);
   }
   if (nbPieces == 0) MergeNothing(boolean, m_Spy);
-  return FinishRun(outcome, iSimplify, nbPieces);
+  const auto error = FinishRun(outcome, iSimplify, nbPieces);
+  // Halving a cell rebuilds it from its visible boundary, which must be current.
+  if (!error && m_UpdateVisu && !boolean.onlyReports) {
+    const ZylQevPerfoScopedTimer timer(m_Spy, kBooleanTimers, "RefineBusySpatialLeaves");
+    m_BSP->RefineBusySpatialLeaves(m_ImpactedSpatialNodes, m_VisuCallback);
+  }
+  return error;
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::FinishRun(const MergeOutcome& iOutcome, bool iSimplify,

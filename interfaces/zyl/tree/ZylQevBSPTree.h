@@ -19,6 +19,7 @@
 
 class ZylQevBSPObjectFactory;
 class ZylQevBSPPoint;
+class ZylQevBSPVisuCallback;
 class ZylQevPerfo;
 
 /// A solid as an exact BSP tree within a box, which is the root's region.
@@ -118,6 +119,13 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   /// The whole visible boundary has been computed anew.
   void SetBoundaryCurrent();
 
+  /// Halves the two cells of each impacted spatial-partition leaf whose subtree has grown too deep for the pieces that
+  /// cross it, across the longest side, and rebuilds each half from the visible boundary within it. The material stays
+  /// exactly the same; the two halvings become spatial-partition leaves in place of the impacted one. Needs current
+  /// visible boundaries. The callback, when given, hears of the visible polygons that are replaced by their fragments.
+  void RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
+                               ZylQevBSPVisuCallback* iCallback);
+
   /// Draws a small tree on the console.
   void Dump() const;
 
@@ -133,6 +141,9 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
     zyl::Ref<ZylQevBSPTreeNode> node;
     std::uint64_t booleansSinceRebuild = 0;
     bool isBoundaryStale = false;
+    std::uint32_t booleansSinceCount = 0;
+    /// The size of the subtree when the cell was made, which a refinement must outgrow before it repays.
+    std::uint32_t nodesAtStart = 0;
   };
 
   ZylQevBSPTreeNode* StartOrRoot(ZylQevBSPTreeNode* iStart) const { return iStart ? iStart : m_Root.get(); }
