@@ -140,6 +140,7 @@ void Run(const Options& options) {
   const double startVolume = VolumeOf(*stock);
   const double moveTime = SecondsOf([&] { MoveToEnd(*stock, job, options.step); });
   const double volume = VolumeOf(*stock);
+  const double movePeak = PeakMegabytes();
   const double exportTime = SecondsOf([&] { Check(stock->ExportAsMesh({.mesh = mesh.get()}), "ExportAsMesh"); });
   const MeshFigures figures = Measure(*mesh);
   if (!options.obj.empty()) Check(ObjFile::CreateObjFile(options.obj.c_str(), mesh.get()), "Writing " + options.obj);
@@ -149,7 +150,7 @@ void Run(const Options& options) {
             << R"(, "start_volume": )" << startVolume << R"(, "volume": )" << volume << R"(, "triangles": )"
             << mesh->GetNbTriangles() << R"(, "mesh_volume": )" << figures.volume << R"(, "open_edges": )"
             << figures.nbOpenEdges << R"(, "error_lines": )" << errors.Count() << std::setprecision(5)
-            << R"(, "peak_mb": )" << PeakMegabytes() << "}\n";
+            << R"(, "move_peak_mb": )" << movePeak << R"(, "peak_mb": )" << PeakMegabytes() << "}\n";
 }
 
 }  // namespace
