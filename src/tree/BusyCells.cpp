@@ -27,8 +27,11 @@ namespace {
 
 /// A spatial leaf is weighed again after this many booleans have reached it: counting its nodes costs a walk.
 constexpr std::uint32_t kBooleansBetweenCounts = 8;
-/// Beyond this many nodes below a spatial leaf, the planes that a piece must cross cost more than a halving.
+/// A spatial leaf is halved beyond this many nodes below it, where the planes that a piece must cross cost more than a
+/// halving.
 constexpr std::uint32_t kBusyNodes = 800;
+/// Nor until this many booleans have reached it: a halving repays its cost over many later pieces, not over a few.
+constexpr std::uint32_t kBooleansBeforeHalving = 32;
 /// A cell is also left alone until its subtree has doubled since the cell was made, so that a boundary too dense for
 /// any halving to thin is not rebuilt over and over.
 constexpr std::uint32_t kGrowthBeforeHalving = 2;
@@ -190,7 +193,8 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
     const auto found = impacted ? m_SpatialLeaves.find(impacted) : m_SpatialLeaves.end();
     if (found == m_SpatialLeaves.end() || impacted->IsALeaf() || !impacted->IsASpatialPartitionLeaf()) continue;
     SpatialLeaf& leaf = found->second;
-    if (++leaf.booleansSinceCount < kBooleansBetweenCounts) continue;
+    ++leaf.booleans;
+    if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < kBooleansBeforeHalving) continue;
     leaf.booleansSinceCount = 0;
     const std::uint32_t limit = std::max(kBusyNodes, kGrowthBeforeHalving * leaf.nodesAtStart);
     if (CountNodesBelow(*impacted, limit) > limit) busy.push_back(impacted);

@@ -141,6 +141,7 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
     zyl::Ref<ZylQevBSPTreeNode> node;
     std::uint64_t booleansSinceRebuild = 0;
     bool isBoundaryStale = false;
+    std::uint32_t booleans = 0;
     std::uint32_t booleansSinceCount = 0;
     /// The size of the subtree when the cell was made, which a refinement must outgrow before it repays.
     std::uint32_t nodesAtStart = 0;
