@@ -193,6 +193,8 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
     const auto found = impacted ? m_SpatialLeaves.find(impacted) : m_SpatialLeaves.end();
     if (found == m_SpatialLeaves.end() || impacted->IsALeaf() || !impacted->IsASpatialPartitionLeaf()) continue;
     SpatialLeaf& leaf = found->second;
+    // A halving rebuilds from the visible boundary, which would undo what the booleans that left it stale did.
+    if (leaf.isBoundaryStale) continue;
     ++leaf.booleans;
     if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < kBooleansBeforeHalving) continue;
     leaf.booleansSinceCount = 0;

@@ -113,5 +113,19 @@ TEST_F(BusyCells, MoveTheCutOffAFaceThatLiesOnIt) {
   ExpectSameSolid();
 }
 
+TEST_F(BusyCells, NoHalvingUndoesABooleanThatLeftTheBoundaryStale) {
+  const Chip pocket{{3.1, 3.1, 3.1}, {3.9, 3.9, 3.9}};
+  ZylQevBSPBooleanOperator unseen = m_Workpiece.Prepare(MakeBox(pocket.low, pocket.high, m_Workpiece.factory.get()));
+  unseen.SetUpdateVisu(false);
+  ASSERT_EQ(unseen.RunSubstract(1, nullptr), kSuccess);
+  m_Chips.push_back(pocket);
+  CutChips(480);
+  std::uniform_real_distribution<double> near(-0.2, 1.4);
+  for (int i = 0; i < 300; ++i) {
+    const ZylMathPoint point{kCorner.x + near(m_Random), kCorner.y + near(m_Random), kCorner.z + near(m_Random)};
+    EXPECT_EQ(Contains(*m_Workpiece.tree, point), IsInModel(point)) << point.x << " " << point.y << " " << point.z;
+  }
+}
+
 }  // namespace
 }  // namespace zyl::test
