@@ -47,7 +47,8 @@ void Query(ZylQevScenario& scenario) {
 void WriteAndReadAgain(const ZylQevScenario& scenario) {
   ZylMathStream stream;
   const ZylQevErrorTypes written = scenario.Stream(stream);
-  if (written == kMissingMachinePart) return;
+  // An old file may leave a trajectory whose numbers are not all finite, which no file of today's version holds.
+  if (written == kMissingMachinePart || written == kNotSupported) return;
   Check(written == kSuccess);
   const Ref<ZylQevScenario> copy = Adopt(ZylCreateQevScenario());
   Check(Read(*copy, stream) && !stream.Holds(1, 1));
