@@ -87,7 +87,7 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::SetSecondOperand(Elements&& iElements
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::SetSecondOperand(ZylQevBSPPolyhedron* ipBRep, ZylQevBSPTree* iTree,
-                                                            bool iIsConvex, const ZylMathOBB* iBox) {
+                                                            bool iIsConvex, const ZylMathOBB* iBox) try {
   m_Elements.clear();
   if (IsNull(ipBRep, "ipBRep")) return kFailure;
   DispatcherElem& element = *m_Elements.emplace_back();
@@ -96,6 +96,8 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::SetSecondOperand(ZylQevBSPPolyhedron*
   element.node = m_StartNode;
   element.spatialNode = m_StartNode && m_StartNode->IsSpartialPartitionNode() ? m_StartNode : nullptr;
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPBooleanOperator::SetSecondOperand");
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::RunIntersection(unsigned char iSimplify, ZylQevBSPPlaneSelector* iSelector) {

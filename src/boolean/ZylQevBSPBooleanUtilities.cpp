@@ -5,6 +5,7 @@
 #include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
 
 #include "boolean/Side.h"
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
@@ -57,15 +58,17 @@ ZylQevErrorTypes RequireVerdict(MatterSide side, const char* function) {
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassification(
-    const std::vector<ZylQevBSPPieceOfOperand>& iPieces, ZylQevBSPTreeNode* iNode, MatterSide& oSide) {
+    const std::vector<ZylQevBSPPieceOfOperand>& iPieces, ZylQevBSPTreeNode* iNode, MatterSide& oSide) try {
   if (iPieces.size() != 1) return ClassifyRegionByPointClassificationWithMultipleBReps(iPieces, iNode, oSide);
   const ZylQevBSPPieceOfOperand& piece = iPieces.front();
   return ClassifyRegionByPointClassificationWhenSecondOperandISConvex(piece.polyhedron.get(), piece.nonConvex, iNode,
                                                                       oSide, piece.tree.get());
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassification");
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassificationWithMultipleBReps(
-    const std::vector<ZylQevBSPPieceOfOperand>& iPieces, ZylQevBSPTreeNode* iNode, MatterSide& oSide) {
+    const std::vector<ZylQevBSPPieceOfOperand>& iPieces, ZylQevBSPTreeNode* iNode, MatterSide& oSide) try {
   oSide = MatterSide::kOut;
   for (const ZylQevBSPPieceOfOperand& piece : iPieces) {
     if (const auto error = ClassifyRegionByPointClassificationWhenSecondOperandISConvex(
@@ -75,11 +78,14 @@ ZylQevErrorTypes ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassificationW
     if (oSide == MatterSide::kIn) break;
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure,
+                                "ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassificationWithMultipleBReps");
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassificationWhenSecondOperandISConvex(
     ZylQevBSPPolyhedron* iPolyhedron, std::uint32_t iNonConvex, ZylQevBSPTreeNode* iNode, MatterSide& oSide,
-    ZylQevBSPTree* iTree) {
+    ZylQevBSPTree* iTree) try {
   if (iNonConvex != kConvex && (!iPolyhedron || iPolyhedron->GetNbPolygons() > 1)) {
     return ClassifyRegionByPointClassificationWhenSecondOperandIsNOTConvex(iPolyhedron, iNode, oSide, iTree);
   }
@@ -92,6 +98,9 @@ ZylQevErrorTypes ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassificationW
     return tally.outer > 0 ? MatterSide::kOut : tally.on == 0 ? MatterSide::kIn : MatterSide::kUndetermined;
   });
   return RequireVerdict(oSide, "ClassifyRegionByPointClassificationWhenSecondOperandISConvex");
+} catch (...) {
+  return AnswerCurrentException(
+      kFailure, "ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassificationWhenSecondOperandISConvex");
 }
 
 ZylQevErrorTypes ZylQevBSPBooleanUtilities::ClassifyRegionByPointClassificationWhenSecondOperandIsNOTConvex(

@@ -10,6 +10,7 @@
 #include <zyl/boolean/ZylWoxSDEDBSPSpatialPartition.h>
 
 #include "boolean/Partition.h"
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
@@ -121,7 +122,7 @@ std::vector<PartitionCell> CutSlabs(const PartitionCell& whole, const Planes& pl
 
 }  // namespace
 
-ZylQevErrorTypes ZylWoxSDEDBSPCustomSpatialPartition::Subdivide(double iRatio) {
+ZylQevErrorTypes ZylWoxSDEDBSPCustomSpatialPartition::Subdivide(double iRatio) try {
   if (!m_Root) return kFailure;
   CountedPlanes usable;
   for (const auto& counted : m_Planes) {
@@ -137,4 +138,6 @@ ZylQevErrorTypes ZylWoxSDEDBSPCustomSpatialPartition::Subdivide(double iRatio) {
     }
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxSDEDBSPCustomSpatialPartition::Subdivide");
 }

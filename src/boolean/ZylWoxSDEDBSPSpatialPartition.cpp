@@ -5,6 +5,7 @@
 #include <zyl/geometry/ZylQevBSPObjectFactory.h>
 
 #include "boolean/Partition.h"
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "tree/Walk.h"
 
@@ -50,7 +51,7 @@ bool AreCellsBounded(const ZylMathBox& box, double ratio) {
 
 }  // namespace
 
-ZylQevErrorTypes ZylWoxSDEDBSPSpatialPartition::Subdivide(double iRatio) {
+ZylQevErrorTypes ZylWoxSDEDBSPSpatialPartition::Subdivide(double iRatio) try {
   if (!m_Root) return kSuccess;
   if (IsNull(m_Factory, "m_Factory")) return kFailure;
   if (!(iRatio > 0)) return Fail(kInvalidArgument, "The ratio of a spatial partition must be positive");
@@ -75,4 +76,6 @@ ZylQevErrorTypes ZylWoxSDEDBSPSpatialPartition::Subdivide(double iRatio) {
     for (const PartitionCell& half : SplitCell(cell, *plane, axis, middle)) stack.push_back(half);
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxSDEDBSPSpatialPartition::Subdivide");
 }

@@ -11,6 +11,7 @@
 #include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
 
 #include "boolean/Side.h"
+#include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 
@@ -81,7 +82,8 @@ ZylXafBSPSweepSpatialDispatcher::ZylXafBSPSweepSpatialDispatcher(ZylQevBSPTree* 
   PrintLine("Dispatcher Min Region Volume ", m_MinRegionVolume);
 }
 
-ZylQevErrorTypes ZylXafBSPSweepSpatialDispatcher::DispatchOBB(const Pieces& iPieces, Type iType, double /*iUnused*/) {
+ZylQevErrorTypes ZylXafBSPSweepSpatialDispatcher::DispatchOBB(const Pieces& iPieces, Type iType,
+                                                              double /*iUnused*/) try {
   if (IsNull(m_Tree, "m_Tree")) return kFailure;
   m_Result.clear();
   FirstFailure failure;
@@ -117,6 +119,8 @@ ZylQevErrorTypes ZylXafBSPSweepSpatialDispatcher::DispatchOBB(const Pieces& iPie
   // The deepest first, so that a boolean which takes them in order never meets a node that it has already dropped.
   std::move(passedBy.rbegin(), passedBy.rend(), std::back_inserter(m_Result));
   return failure.Code();
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylXafBSPSweepSpatialDispatcher::DispatchOBB");
 }
 
 ZylQevErrorTypes ZylXafBSPSweepSpatialDispatcher::DispatchForLevel(const DispatcherElem& iElement, Type iType,

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "geometry/Boundary.h"
 #include "geometry/ZylQevBSPPlaneFactoryImpl.h"
 #include "geometry/ZylQevBSPPointFactoryImpl.h"
 
@@ -57,6 +58,9 @@ class ZylQevBSPObjectFactoryImpl final : public ZylQevBSPObjectFactory {
 
 }  // namespace
 
-ZylQevBSPObjectFactory* ZylQevCreateObjectFactory(bool iUseCoincidence) {
-  return new (std::nothrow) ZylQevBSPObjectFactoryImpl(iUseCoincidence);
+ZylQevBSPObjectFactory* ZylQevCreateObjectFactory(bool iUseCoincidence) try {
+  return new ZylQevBSPObjectFactoryImpl(iUseCoincidence);
+} catch (...) {
+  ReportCurrentException("ZylQevCreateObjectFactory");
+  return nullptr;
 }

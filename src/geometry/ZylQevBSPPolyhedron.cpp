@@ -8,6 +8,7 @@
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 #include <zyl/geometry/ZylQevMathUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/HeldLists.h"
 #include "geometry/Parallel.h"
 
@@ -148,21 +149,25 @@ std::vector<ZylQevBSPPoint*> ZylQevBSPPolyhedron::GetDistinctVertices() const {
   return vertices;
 }
 
-ZylQevErrorTypes ZylQevBSPPolyhedron::ComputeAllEdges(std::unordered_set<ZylQevBSPPlane*>& ioPlanes) const {
+ZylQevErrorTypes ZylQevBSPPolyhedron::ComputeAllEdges(std::unordered_set<ZylQevBSPPlane*>& ioPlanes) const try {
   for (const ZylQevBSPPolygon* polygon : m_Polygons) {
     ioPlanes.insert(polygon->GetAllEdges().begin(), polygon->GetAllEdges().end());
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPPolyhedron::ComputeAllEdges");
 }
 
 ZylQevErrorTypes ZylQevBSPPolyhedron::BuildOneRingOfVertices(
-    std::unordered_map<ZylQevBSPPoint*, std::vector<ZylQevBSPPolygon*>>& ioRings) const {
+    std::unordered_map<ZylQevBSPPoint*, std::vector<ZylQevBSPPolygon*>>& ioRings) const try {
   for (ZylQevBSPPolygon* polygon : m_Polygons) {
     const PointList& vertices = polygon->GetPoints();
     if (vertices.size() != polygon->GetNbEdges() || std::ranges::count(vertices, nullptr) > 0) return kMissingVertices;
     for (ZylQevBSPPoint* vertex : vertices) ioRings[vertex].push_back(polygon);
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPPolyhedron::BuildOneRingOfVertices");
 }
 
 bool ZylQevBSPPolyhedron::FindPolygonPosition(const ZylQevBSPPolygon* iPolygon, std::size_t& oPosition) const {

@@ -7,6 +7,7 @@
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>
 
+#include "geometry/Boundary.h"
 #include "mesh/TriangleWriter.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/mesh/Topology.h"
@@ -39,7 +40,8 @@ bool MakeManifold(ZylIPolyMesh* mesh) {
 
 }  // namespace
 
-ZylQevErrorTypes MakeOneMeshPerDomain(const ZylIPolyMesh* iMesh, std::vector<ZylIPolyMesh*>& oMeshes, double iMinArea) {
+ZylQevErrorTypes MakeOneMeshPerDomain(const ZylIPolyMesh* iMesh, std::vector<ZylIPolyMesh*>& oMeshes,
+                                      double iMinArea) try {
   if (!iMesh) return kFailure;
   if (iMinArea <= 0) return kMeshFailure;
   oMeshes.clear();
@@ -56,9 +58,11 @@ ZylQevErrorTypes MakeOneMeshPerDomain(const ZylIPolyMesh* iMesh, std::vector<Zyl
   }
   for (auto& [area, mesh] : std::views::reverse(byArea)) oMeshes.push_back(mesh.detach());
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::MakeOneMeshPerDomain");
 }
 
-ZylIPolyMesh* CopyMeshWithoutStrictlyVerticalAndUndercutTriangles(const ZylIPolyMesh* iMesh, int iSign) {
+ZylIPolyMesh* CopyMeshWithoutStrictlyVerticalAndUndercutTriangles(const ZylIPolyMesh* iMesh, int iSign) try {
   if (!iMesh) return nullptr;
   auto triangles = ListTriangles(*iMesh);
   if (!triangles) return Fail(nullptr, "GetTriangleIterator failed !!!");
@@ -72,6 +76,9 @@ ZylIPolyMesh* CopyMeshWithoutStrictlyVerticalAndUndercutTriangles(const ZylIPoly
     PrintInfo("CopyMeshWithoutStrictlyVerticalAndUndercutTriangles : Removed ", nbRemoved, " Triangles");
   }
   return copy.detach();
+} catch (...) {
+  ReportCurrentException("ZylQevMeshUtilities::CopyMeshWithoutStrictlyVerticalAndUndercutTriangles");
+  return nullptr;
 }
 
 }  // namespace ZylQevMeshUtilities

@@ -6,6 +6,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/mesh/Topology.h"
@@ -28,7 +29,7 @@ ZylQevErrorTypes FailHoles(const ZylIPolyMesh& mesh) {
 
 ZylQevErrorTypes GetMeshLoops(const ZylIPolyMesh* iMesh, int& oLoopOfMaxX,
                               std::vector<std::vector<ZylMathPoint2D>>& o2DLoops,
-                              std::vector<std::vector<ZylMathPoint>>& o3DLoops, std::vector<int>& oMaxXIndices) {
+                              std::vector<std::vector<ZylMathPoint>>& o3DLoops, std::vector<int>& oMaxXIndices) try {
   if (!iMesh) return kFailure;
   const auto holes = FindHoles(*iMesh);
   if (!holes) return FailHoles(*iMesh);
@@ -54,6 +55,8 @@ ZylQevErrorTypes GetMeshLoops(const ZylIPolyMesh* iMesh, int& oLoopOfMaxX,
     o3DLoops.push_back(std::move(points));
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::GetMeshLoops");
 }
 
 }  // namespace ZylQevMeshUtilities

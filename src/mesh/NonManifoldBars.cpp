@@ -8,6 +8,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
 
@@ -104,7 +105,7 @@ ZylQevErrorTypes ThinOutBar(ZylIPolyMesh& mesh, int from, int to, boost::unorder
 
 }  // namespace
 
-ZylQevErrorTypes FixNonManifoldBars(ZylIPolyMesh*& ioMesh) {
+ZylQevErrorTypes FixNonManifoldBars(ZylIPolyMesh*& ioMesh) try {
   if (IsNull(ioMesh, "ioMesh")) return kFailure;
   const auto triangles = ListTriangles(*ioMesh);
   if (!triangles) {
@@ -128,6 +129,8 @@ ZylQevErrorTypes FixNonManifoldBars(ZylIPolyMesh*& ioMesh) {
     }
   }
   return ioMesh->Compact() < 0 ? kMeshFailure : kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::FixNonManifoldBars");
 }
 
 }  // namespace ZylQevMeshUtilities

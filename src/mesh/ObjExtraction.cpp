@@ -10,6 +10,7 @@
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
 #include "diagnostics/TextFile.h"
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 
 using namespace zyl;
@@ -22,7 +23,7 @@ constexpr std::string_view kObjRule = "######################################\n"
 }  // namespace
 
 ZylQevErrorTypes WriteMeshTrianglesInOBJ(const ZylIPolyMesh& iMesh, const std::vector<int>& iTriangles,
-                                         const std::string& iPath) {
+                                         const std::string& iPath) try {
   std::ostringstream vertexLines = NewText();
   std::string faceLines;
   boost::unordered_flat_map<int, std::size_t> numbers;
@@ -46,6 +47,8 @@ ZylQevErrorTypes WriteMeshTrianglesInOBJ(const ZylIPolyMesh& iMesh, const std::v
   file << vertexLines.view() << '\n' << faceLines << '\n';
   file.close();
   return file ? kSuccess : kFailure;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::WriteMeshTrianglesInOBJ");
 }
 
 }  // namespace ZylQevMeshUtilities

@@ -12,6 +12,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/system/Messages.h"
@@ -99,7 +100,7 @@ class PlanDrawing {
 
 ZylQevErrorTypes MeshToPolygon2D(const ZylIPolyMesh* iMesh, ZylPolyPolygon2D*& ioPolygon,
                                  std::vector<ZylMathPoint2D>& oPoints2D, std::vector<ZylMathPoint>& oPoints3D,
-                                 const std::vector<int>* iTriangles) {
+                                 const std::vector<int>* iTriangles) try {
   if (!iMesh || !ioPolygon) return kFailure;
   const auto triangles = iTriangles ? std::optional(*iTriangles) : ListTriangles(*iMesh);
   if (!triangles) return FailDrawing("error in getting triangle iterator");
@@ -108,6 +109,8 @@ ZylQevErrorTypes MeshToPolygon2D(const ZylIPolyMesh* iMesh, ZylPolyPolygon2D*& i
     if (const auto error = drawing.Draw(triangle)) return error;
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::MeshToPolygon2D");
 }
 
 ZylQevErrorTypes MeshToPolygon2D(const ZylIPolyMesh* iMesh, ZylPolyPolygon2D*& ioPolygon,

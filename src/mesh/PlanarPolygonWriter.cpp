@@ -10,6 +10,7 @@
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>
 
+#include "geometry/Boundary.h"
 #include "mesh/TriangleWriter.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
@@ -80,7 +81,7 @@ ZylQevErrorTypes AppendTriangles(const PlanarPolygon& polygon, std::vector<Trian
 
 }  // namespace
 
-ZylQevErrorTypes WriteMeshGeneric(ZylIPolyMesh* ioMesh, const std::deque<PlanarPolygon>& iPolygons) {
+ZylQevErrorTypes WriteMeshGeneric(ZylIPolyMesh* ioMesh, const std::deque<PlanarPolygon>& iPolygons) try {
   if (IsNull(ioMesh, "ioMesh")) return kFailure;
   Stopwatch phase;
   std::vector<const PlanarPolygon*> ordered;
@@ -107,10 +108,12 @@ ZylQevErrorTypes WriteMeshGeneric(ZylIPolyMesh* ioMesh, const std::deque<PlanarP
   PrintLine(kWriteMeshLine, "Export time TimerTriangulation = ", triangulationSeconds);
   PrintLine(kWriteMeshLine, "Export time TimerComputeMesh = ", phase.Seconds());
   return result;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::WriteMeshGeneric");
 }
 
 ZylQevErrorTypes CreateMeshFromLoops(ZylIPolyMesh*& oMesh, const std::deque<std::deque<ZylMathPoint>>& iLoops,
-                                     const ZylMathPlane& iPlane) {
+                                     const ZylMathPlane& iPlane) try {
   std::vector<Ref<ZylQevBSPPoint>> points;
   Loops loops;
   for (const auto& positions : iLoops) {
@@ -134,6 +137,8 @@ ZylQevErrorTypes CreateMeshFromLoops(ZylIPolyMesh*& oMesh, const std::deque<std:
   const ZylQevErrorTypes result = WriteMeshGeneric(mesh.get(), {{std::move(loops), plane.get(), 1}});
   oMesh = mesh.detach();
   return result;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::CreateMeshFromLoops");
 }
 
 }  // namespace ZylQevMeshUtilities

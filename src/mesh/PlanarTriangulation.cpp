@@ -8,6 +8,7 @@
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>
 
+#include "geometry/Boundary.h"
 #include "mesh/TriangleWriter.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/polygon2d/Triangulation.h"
@@ -44,15 +45,17 @@ bool AddDeveloped(const std::vector<ZylMathPoint>& wire, ZylPolyPolygon2D& polyg
 }  // namespace
 
 ZylQevErrorTypes TriangulationPolyPolyg2D(const ZylPolyExactArithmetic& /*iArithmetic*/,
-                                          ZylPolyPolygon2D* iPolygon2DToTriangulate) {
+                                          ZylPolyPolygon2D* iPolygon2DToTriangulate) try {
   if (IsNull(iPolygon2DToTriangulate, "iPolygon2DToTriangulate")) return kFailure;
   const TriangulationError error = Triangulate(*iPolygon2DToTriangulate);
   if (error == TriangulationError::kNone) return kSuccess;
   return Fail(kMeshFailure, "Triangulator Failed :-( Error Code=", static_cast<int>(error));
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::TriangulationPolyPolyg2D");
 }
 
 ZylQevErrorTypes Compute3DMeshFromTriangulatedPolyg2D(const ZylPolyPolygon2D* iTriangulatedPolygon,
-                                                      ZylIPolyMesh*& ioMesh) {
+                                                      ZylIPolyMesh*& ioMesh) try {
   if (!iTriangulatedPolygon) return Fail(kFailure, "Compute3DMeshFromPolyg2D iTriangulatedPolygon is NULL");
   if (!iTriangulatedPolygon->IsTriangular()) {
     return Fail(kUnresolved, "Compute3DMeshFromPolyg2D iTriangulatedPolygon has not been triangulated");
@@ -65,9 +68,12 @@ ZylQevErrorTypes Compute3DMeshFromTriangulatedPolyg2D(const ZylPolyPolygon2D* iT
   if (const auto error = WriteFaces(*iTriangulatedPolygon, locate, *mesh)) return error;
   ioMesh = mesh.detach();
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::Compute3DMeshFromTriangulatedPolyg2D");
 }
 
-ZylQevErrorTypes CreateMeshFrom2Wires(const std::array<std::vector<ZylMathPoint>, 2>& iWires, ZylIPolyMesh*& oMesh) {
+ZylQevErrorTypes CreateMeshFrom2Wires(const std::array<std::vector<ZylMathPoint>, 2>& iWires,
+                                      ZylIPolyMesh*& oMesh) try {
   const auto& [first, second] = iWires;
   if (first.empty() || second.empty()) return Fail(kToleranceTooTight, "Input Polyline is Empty!!!");
 
@@ -86,6 +92,8 @@ ZylQevErrorTypes CreateMeshFrom2Wires(const std::array<std::vector<ZylMathPoint>
   if (const auto error = WriteFaces(strip, [&](int vertex) { return points[vertex]; }, *mesh)) return error;
   oMesh = mesh.detach();
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::CreateMeshFrom2Wires");
 }
 
 }  // namespace ZylQevMeshUtilities

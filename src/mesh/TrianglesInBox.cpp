@@ -4,6 +4,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/mesh/TriangleTree.h"
@@ -15,7 +16,7 @@ namespace ZylQevMeshUtilities {
 
 ZylQevErrorTypes GetTrianglesInBox2D(const ZylIPolyMesh* iMesh, const ZylMathBox2D& iBox, int iWhat2DPlane,
                                      std::vector<int>& oTriangles,
-                                     const std::function<bool(const std::array<double, 2>&)>& iExclude) {
+                                     const std::function<bool(const std::array<double, 2>&)>& iExclude) try {
   if (IsNull(iMesh, "iMesh")) return kFailure;
   oTriangles.clear();
   const auto triangles = ListTriangles(*iMesh);
@@ -33,6 +34,8 @@ ZylQevErrorTypes GetTrianglesInBox2D(const ZylIPolyMesh* iMesh, const ZylMathBox
     }
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::GetTrianglesInBox2D");
 }
 
 }  // namespace ZylQevMeshUtilities

@@ -11,6 +11,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/system/Messages.h"
@@ -155,17 +156,21 @@ class VerticalTriangleRepair {
 
 }  // namespace
 
-bool MergeSameCoordinatesHoleVertices(ZylIPolyMesh* ioMesh) {
+bool MergeSameCoordinatesHoleVertices(ZylIPolyMesh* ioMesh) try {
   if (!ioMesh) return false;
   int total = 0;
   std::optional<int> merges;
   while ((merges = MergeHoleVertices(*ioMesh)) > 0) total += *merges;
   if (merges && total > 0) PrintLine(" mergedVertices : ", total);
   return merges.has_value();
+} catch (...) {
+  return AnswerCurrentException(false, "ZylQevMeshUtilities::MergeSameCoordinatesHoleVertices");
 }
 
-bool MoveVerticesOfVerticalTrianglesAtTOL(ZylIPolyMesh* ioMesh, double iTolXY, double iSquaredLength) {
+bool MoveVerticesOfVerticalTrianglesAtTOL(ZylIPolyMesh* ioMesh, double iTolXY, double iSquaredLength) try {
   return ioMesh && VerticalTriangleRepair(*ioMesh, iTolXY, iSquaredLength).Run();
+} catch (...) {
+  return AnswerCurrentException(false, "ZylQevMeshUtilities::MoveVerticesOfVerticalTrianglesAtTOL");
 }
 
 bool MoveVerticesOfStrictlyVerticalTriangles(ZylIPolyMesh* ioMesh, double) {
@@ -174,7 +179,7 @@ bool MoveVerticesOfStrictlyVerticalTriangles(ZylIPolyMesh* ioMesh, double) {
   return done;
 }
 
-ZylQevErrorTypes TwoWayDoubleFloatForMesh(ZylIPolyMesh*& ioMesh) {
+ZylQevErrorTypes TwoWayDoubleFloatForMesh(ZylIPolyMesh*& ioMesh) try {
   if (IsNull(ioMesh, "ioMesh")) return kFailure;
   const auto vertices = ListVertices(*ioMesh);
   if (!vertices) return Fail(kFailure, "ZylQevMeshUtilities::TwoWayDoubleFloatForMesh : no VIterator !!!");
@@ -187,6 +192,8 @@ ZylQevErrorTypes TwoWayDoubleFloatForMesh(ZylIPolyMesh*& ioMesh) {
     }
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshUtilities::TwoWayDoubleFloatForMesh");
 }
 
 }  // namespace ZylQevMeshUtilities

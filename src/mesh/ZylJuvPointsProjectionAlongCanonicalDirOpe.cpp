@@ -11,6 +11,7 @@
 
 #include <zyl/mesh/ZylQevRaster.h>
 
+#include "geometry/Boundary.h"
 #include "mesh/AxisLine.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/system/Messages.h"
@@ -37,7 +38,7 @@ class ZylJuvPointsProjectionAlongCanonicalDirOpeImpl final : public ZylJuvPoints
 
   void UnsetReduction() override { m_Reduction.clear(); }
 
-  bool ComputeProjection(const ZylMathPoint& iPoint, ZylMathPoint& oPoint) override {
+  bool ComputeProjection(const ZylMathPoint& iPoint, ZylMathPoint& oPoint) override try {
     if (IsNull(m_Mesh, "m_Mesh")) return false;
     const ZylMathPoint start = iPoint;  // The two may be one object.
     std::optional<ZylMathPoint> nearest;
@@ -46,10 +47,12 @@ class ZylJuvPointsProjectionAlongCanonicalDirOpeImpl final : public ZylJuvPoints
     });
     if (nearest) oPoint = *nearest;
     return nearest.has_value();
+  } catch (...) {
+    return AnswerCurrentException(false, "ZylJuvPointsProjectionAlongCanonicalDirOpe::ComputeProjection");
   }
 
   bool ComputeIntersectionsWithRay(const ZylMathPoint2D& iPoint, Hits& oHits, double iTolerance,
-                                   bool iPriorityToExact) override {
+                                   bool iPriorityToExact) override try {
     oHits.clear();
     if (IsNull(m_Mesh, "m_Mesh")) return false;
     std::vector<Hits::value_type> found;
@@ -60,6 +63,8 @@ class ZylJuvPointsProjectionAlongCanonicalDirOpeImpl final : public ZylJuvPoints
       if (oHits.empty() || hit.first - oHits.back().first > iTolerance) oHits.push_back(hit);
     }
     return !oHits.empty();
+  } catch (...) {
+    return AnswerCurrentException(false, "ZylJuvPointsProjectionAlongCanonicalDirOpe::ComputeIntersectionsWithRay");
   }
 
  private:
@@ -148,5 +153,8 @@ class ZylJuvPointsProjectionAlongCanonicalDirOpeImpl final : public ZylJuvPoints
 ZylJuvPointsProjectionAlongCanonicalDirOpe* ZylJuvCreatePointsProjectionAlongCanonicalDirOpe(
     const ZylIPolyMesh* iMesh, ZylJuvPointsProjectionAlongCanonicalDirOpe::Direction iDirection,
     ZylJuvPointsProjectionAlongCanonicalDirOpe::MeshOverlap iOverlap) {
-  return new ZylJuvPointsProjectionAlongCanonicalDirOpeImpl(iMesh, iDirection, iOverlap);
+  return AnswerWithoutThrowing(nullptr, "ZylJuvCreatePointsProjectionAlongCanonicalDirOpe",
+                               [&]() -> ZylJuvPointsProjectionAlongCanonicalDirOpe* {
+                                 return new ZylJuvPointsProjectionAlongCanonicalDirOpeImpl(iMesh, iDirection, iOverlap);
+                               });
 }

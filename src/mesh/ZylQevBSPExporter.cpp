@@ -9,6 +9,7 @@
 #include <zyl/diagnostics/ObjFile.h>
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
 #include "mesh/PlanarRegions.h"
@@ -167,7 +168,7 @@ std::vector<ZylQevBSPPolygon*> ZylQevBSPExporter::GetBoundaryPolygons() const {
 }
 
 ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
-                                              std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) const {
+                                              std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) const try {
   if (!ioMesh || !m_List) return kSuccess;
   const Stopwatch total;
   Stopwatch phase;
@@ -202,16 +203,20 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
   PrintLine(kWriteMeshLine, "Export time Timer ComputeMultiplicity = ", multiplicitySeconds);
   PrintLine(kWriteMeshLine, "Nb Polygons counted : ", boundary.nbOccurrences);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
 
-ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(const std::string& iPath) const {
+ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(const std::string& iPath) const try {
   const Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
   if (const auto error = WriteMesh(mesh.get(), nullptr)) return error;
   return ObjFile::CreateObjFile(iPath.c_str(), mesh.get()) == ObjFile::kDone ? kSuccess : kFailure;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
 
-ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates,
-                                              std::vector<double>& ioIndices) const {
+ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates, std::vector<double>& ioIndices) const
+    try {
   if (!m_List) return kSuccess;
   const Stopwatch total;
   const Boundary boundary = FindBoundary(*m_List);
@@ -229,6 +234,8 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates
   PrintLine(kWriteMeshLine, "Export time = ", total.Seconds());
   PrintLine(kWriteMeshLine, "Nb Polygons counted : ", boundary.nbOccurrences);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
 
 void ZylQevBSPExporter::WriteIntoGraphicData(ZylQevTypes::FaceGPData_t& ioData) const {

@@ -3,11 +3,13 @@
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/Interning.h"
 #include "mesh/TrianglesOfNoArea.h"
 #include "platform/mesh/Orientation.h"
@@ -17,6 +19,9 @@
 using namespace zyl;
 
 namespace {
+
+/// The operation by which hosts know the converter's error lines.
+constexpr std::string_view kRun = "ZylQevMeshToBSPConverter::Run";
 
 /// Two triangles whose unit normals add up to no more than this are folded back upon each other.
 constexpr double kFoldedNormalSum = 1e-4;
@@ -39,7 +44,7 @@ ZylQevCoplanarTriangleMerger::ZylQevCoplanarTriangleMerger(const ZylIPolyMesh* i
   m_Mesh = std::move(*copy);
 }
 
-ZylQevErrorTypes ZylQevCoplanarTriangleMerger::Run(ZylQevBSPPolyhedron*& oPolyhedron) {
+ZylQevErrorTypes ZylQevCoplanarTriangleMerger::Run(ZylQevBSPPolyhedron*& oPolyhedron) try {
   // Tessellated parts often hold triangles of no area, which have no plane to convert.
   const std::optional<std::size_t> nbLeftOut = LeaveOutTrianglesOfNoArea(m_Mesh);
   if (!nbLeftOut) {
@@ -54,6 +59,8 @@ ZylQevErrorTypes ZylQevCoplanarTriangleMerger::Run(ZylQevBSPPolyhedron*& oPolyhe
   const ZylQevErrorTypes result = RunOnlyTriangles(*oPolyhedron);
   PrintInfo("ZylQevCoplanarTriangleMerger::RunOnlyTriangles took ", watch.Lap(), " seconds");
   return result;
+} catch (...) {
+  return AnswerCurrentException(kFailure, InFunction(kRun, kRun));
 }
 
 void ZylQevCoplanarTriangleMerger::ComputeAllTrianglePlanes() {

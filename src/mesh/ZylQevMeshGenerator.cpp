@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
 
@@ -20,7 +21,7 @@ constexpr std::array<ZylPolyTriangle, 12> kBoxTriangles{{
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevMeshGenerator::CreateMeshFromOBB(const ZylMathOBB& iBox, ZylIPolyMesh* oMesh) {
+ZylQevErrorTypes ZylQevMeshGenerator::CreateMeshFromOBB(const ZylMathOBB& iBox, ZylIPolyMesh* oMesh) try {
   if (IsNull(oMesh, "oMesh")) return kFailure;
   const std::array<ZylMathPoint, 8> corners = iBox.GetCorners();
   IndexedMesh surface{{corners.begin(), corners.end()}, {kBoxTriangles.begin(), kBoxTriangles.end()}};
@@ -30,4 +31,6 @@ ZylQevErrorTypes ZylQevMeshGenerator::CreateMeshFromOBB(const ZylMathOBB& iBox, 
     for (ZylPolyTriangle& triangle : surface.triangles) std::ranges::reverse(triangle);
   }
   return AppendMesh(surface, *oMesh) < 0 || oMesh->Finish() < 0 ? kMeshFailure : kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevMeshGenerator::CreateMeshFromOBB");
 }

@@ -2,6 +2,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
 
@@ -41,9 +42,12 @@ std::optional<ZylMathOBB> ComputeBox(const ZylIPolyMesh& mesh) {
 
 }  // namespace
 
-ZylMathOBB* GetOBBFromZylQevSolid(const ZylQevTypes::ZylQevSolid& iSolid) {
+ZylMathOBB* GetOBBFromZylQevSolid(const ZylQevTypes::ZylQevSolid& iSolid) try {
   if (!iSolid._OBB && iSolid._SolidMesh) iSolid._OBB = ComputeBox(*iSolid._SolidMesh);
   return iSolid._OBB ? &*iSolid._OBB : nullptr;
+} catch (...) {
+  ReportCurrentException("GetOBBFromZylQevSolid");
+  return nullptr;
 }
 
 ZylMathOBB* GetOBBFromZylQevSolid(const ZylQevTypes::ZylQevSolid* iSolid) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "scenario/ZylQevScenarioImpl.h"
 
@@ -70,14 +71,22 @@ ZylJuvTool* ZylQevScenarioImpl::GetToolFromGlobalIndex(unsigned iGlobalIndex) co
 
 ZylQevErrorTypes ZylQevScenarioImpl::GetListOfTrajFromIntervals(const ZylRawCollint& iIntervals,
                                                                 ZylRawCollint& oQuadruples, int, bool iReverse) const {
-  ZylRawCollint machineQuadruples;
-  return GetListOfTrajFromIntervals(iIntervals, oQuadruples, machineQuadruples, 0, iReverse);
+  return AnswerWithoutThrowing(kFailure, "ZylQevScenarioImpl::GetListOfTrajFromIntervals", [&] {
+    ZylRawCollint machineQuadruples;
+    return GetListOfTrajFromIntervals(iIntervals, oQuadruples, machineQuadruples, 0, iReverse);
+  });
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::GetListOfTrajFromIntervals(const ZylRawCollint& iIntervals,
                                                                 ZylRawCollint& oQuadruples,
                                                                 ZylRawCollint& oMachineQuadruples, int,
                                                                 bool iReverse) const {
+  return AnswerWithoutThrowing(kFailure, "ZylQevScenarioImpl::GetListOfTrajFromIntervals",
+                               [&] { return ListAllParts(iIntervals, iReverse, oQuadruples, oMachineQuadruples); });
+}
+
+ZylQevErrorTypes ZylQevScenarioImpl::ListAllParts(const ZylRawCollint& iIntervals, bool iReverse,
+                                                  ZylRawCollint& oQuadruples, ZylRawCollint& oMachineQuadruples) const {
   oQuadruples.RemoveAll();
   oMachineQuadruples.RemoveAll();
   for (int i = 1; i < iIntervals.Size(); i += 2) {
@@ -97,13 +106,24 @@ ZylQevErrorTypes ZylQevScenarioImpl::GetListOfTrajFromIntervals(const ZylRawColl
 
 ZylQevErrorTypes ZylQevScenarioImpl::GenerateTrajectoriesFrom(unsigned iStart, unsigned iEnd, ZylRawCollPV& oParts,
                                                               ZylRawCollPV& oTools, int, bool iReverse) const {
-  ZylRawCollint machineQuadruples;
-  return ExpandRange(iStart, iEnd, iReverse, oParts, oTools, machineQuadruples);
+  return AnswerWithoutThrowing(kFailure, "ZylQevScenarioImpl::GenerateTrajectoriesFrom", [&] {
+    ZylRawCollint machineQuadruples;
+    return ExpandRange(iStart, iEnd, iReverse, oParts, oTools, machineQuadruples);
+  });
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::GenerateTrajectoriesFrom(unsigned iStart, unsigned iEnd, ZylRawCollPV& oParts,
                                                               ZylRawCollPV& oTools, ZylRawCollPV& oMachineParts,
                                                               ZylRawCollPV& oMachineTools, int, bool iReverse) const {
+  return AnswerWithoutThrowing(kFailure, "ZylQevScenarioImpl::GenerateTrajectoriesFrom", [&] {
+    return ExpandRangeWithMachines(iStart, iEnd, iReverse, oParts, oTools, oMachineParts, oMachineTools);
+  });
+}
+
+ZylQevErrorTypes ZylQevScenarioImpl::ExpandRangeWithMachines(unsigned iStart, unsigned iEnd, bool iReverse,
+                                                             ZylRawCollPV& oParts, ZylRawCollPV& oTools,
+                                                             ZylRawCollPV& oMachineParts,
+                                                             ZylRawCollPV& oMachineTools) const {
   ZylRawCollint machineQuadruples;
   if (const auto error = ExpandRange(iStart, iEnd, iReverse, oParts, oTools, machineQuadruples)) return error;
   if (!ExtractParts(m_MachineTrajectories, machineQuadruples, iReverse, oMachineParts, oMachineTools)) {

@@ -9,6 +9,7 @@
 #include <zyl/tool/ZylWoxPBLaserTool.h>
 #include <zyl/trajectory/ZylWoxPowderBedTrajectory.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "scenario/ZylQevScenarioImpl.h"
 
@@ -106,22 +107,26 @@ unsigned ZylQevScenarioImpl::GetMaxPowderBedLayerID() const {
   return largest;
 }
 
-ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedTrajectoriesByTool(int iLayerID, TrajectoriesByTool& ioMap) const {
+ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedTrajectoriesByTool(int iLayerID, TrajectoriesByTool& ioMap) const try {
   for (const PowderBedPass& pass : PowderBedPasses()) {
     if (pass.laser && pass.trajectory->GetLayerID() == iLayerID) ioMap[pass.laser].push_back(pass.trajectory);
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::GetPowderBedTrajectoriesByTool");
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedTrajectoriesOfLayer(unsigned iLayerID,
-                                                                     std::vector<ZylJuvTrajectory*>& ioList) const {
+                                                                     std::vector<ZylJuvTrajectory*>& ioList) const try {
   for (const PowderBedPass& pass : PowderBedPasses()) {
     if (pass.LayerID() == iLayerID) ioList.push_back(pass.trajectory);
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::GetPowderBedTrajectoriesOfLayer");
 }
 
-ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedLayerZRange(unsigned iLayerID, ZRange& oRange) const {
+ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedLayerZRange(unsigned iLayerID, ZRange& oRange) const try {
   oRange = {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
   for (const PowderBedPass& pass : PowderBedPasses()) {
     if (!pass.laser || pass.LayerID() != iLayerID) continue;
@@ -129,10 +134,12 @@ ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedLayerZRange(unsigned iLayerID, 
     oRange = {std::min(oRange[0], span.low), std::max(oRange[1], span.high)};
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::GetPowderBedLayerZRange");
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedTrajectoriesFromLayerInterval(const ZRange& iRange,
-                                                                               TrajectoriesByTool& ioMap) {
+                                                                               TrajectoriesByTool& ioMap) try {
   const Layer::Interval range(iRange[0], iRange[1]);
   const auto [lowest, highest] = std::ranges::minmax(iRange);
   const std::vector<Layer>& layers = Layers();
@@ -151,6 +158,8 @@ ZylQevErrorTypes ZylQevScenarioImpl::GetPowderBedTrajectoriesFromLayerInterval(c
     ioMap[FindTool(entry.toolID)].push_back(entry.trajectory.get());
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::GetPowderBedTrajectoriesFromLayerInterval");
 }
 
 void ZylQevScenarioImpl::GetPowderbedAdditiveTrajectoryIterator(PowderbedAdditiveTrajectoryIterator*& oIterator) {

@@ -4,6 +4,7 @@
 #include <zyl/geometry/ZylQevMathUtilities.h>
 #include <zyl/scenario/ZylQevTrajectoryUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "scenario/ZylQevScenarioImpl.h"
 
@@ -65,7 +66,7 @@ void ZylQevScenarioImpl::GetGlobalBoxWithSweeps(ZylMathBox& oBox) const {
   oBox.AddInside(sweeps);
 }
 
-ZylQevErrorTypes ZylQevScenarioImpl::GetOBBAlongTraj(unsigned iStart, unsigned iEnd, ZylMathOBB& oOBB) const {
+ZylQevErrorTypes ZylQevScenarioImpl::GetOBBAlongTraj(unsigned iStart, unsigned iEnd, ZylMathOBB& oOBB) const try {
   ZylRawCollPV partList, tools;
   const ZylQevErrorTypes error = GenerateTrajectoriesFrom(iStart, iEnd, partList, tools, 0, false);
   std::vector<Ref<ZylJuvTrajectory>> parts;
@@ -80,4 +81,6 @@ ZylQevErrorTypes ZylQevScenarioImpl::GetOBBAlongTraj(unsigned iStart, unsigned i
                         [&](const ZylMathPoint& corner) { corners.push_back(corner); });
   }
   return corners.empty() || oOBB.DefineElements(corners) == 0 ? kSuccess : kCheckFailed;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::GetOBBAlongTraj");
 }

@@ -9,6 +9,7 @@
 #include <zyl/tool/ZylQevTool.h>
 #include <zyl/tool/ZylWoxTool.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "scenario/ScenarioFormat.h"
 #include "scenario/ZylQevScenarioImpl.h"
@@ -70,7 +71,7 @@ bool WriteAssociation(ZylMathStream& stream, const TrajectoryEntries& entries, i
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevScenarioImpl::Stream(ZylMathStream& ioStream) const {
+ZylQevErrorTypes ZylQevScenarioImpl::Stream(ZylMathStream& ioStream) const try {
   if (!ioStream.GetImpl()) return kFailure;
   const std::lock_guard lock(m_Lock);
   ioStream.WriteUChar(kCurrentScenarioVersion, "Version");
@@ -98,13 +99,17 @@ ZylQevErrorTypes ZylQevScenarioImpl::Stream(ZylMathStream& ioStream) const {
     }
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::Stream");
 }
 
-ZylQevErrorTypes ZylQevScenarioImpl::WriteToFile(const ZylUnicodeString& iPath) const {
+ZylQevErrorTypes ZylQevScenarioImpl::WriteToFile(const ZylUnicodeString& iPath) const try {
   ZylMathStream stream(iPath.c_str(), ZylHuxStreamType::kWriteFile);
   stream.OpenWriteStreamHeader(kScenarioHeaderVersion);
   // A stream whose header stays open never reaches the disk.
   if (const auto error = Stream(stream)) return error;
   stream.CloseWriteStreamHeader();
   return stream.Close() ? kSuccess : Fail(kFailure, "Cannot write the scenario file ", iPath);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevScenarioImpl::WriteToFile");
 }

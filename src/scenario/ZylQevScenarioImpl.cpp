@@ -12,6 +12,7 @@
 #include <zyl/trajectory/ZylQevTrajectory.h>
 #include <zyl/trajectory/ZylWoxDEDTrajectory.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "tool/Profile.h"
 
@@ -83,7 +84,7 @@ int zyl::CheckStockMesh(const ZylIPolyMesh& mesh, const char* operation) {
 // Waits for a host thread that still holds the lock.
 ZylQevScenarioImpl::~ZylQevScenarioImpl() { const std::lock_guard lock(m_Lock); }
 
-int ZylQevScenarioImpl::AddNewSolid(const ZylQevTypes::ZylQevSolid& iSolid, bool iCheckStockSolid) {
+int ZylQevScenarioImpl::AddNewSolid(const ZylQevTypes::ZylQevSolid& iSolid, bool iCheckStockSolid) try {
   ++m_ChangeCount;
   const ZylIPolyMesh* mesh = iSolid._SolidMesh.get();
   if (iCheckStockSolid && iSolid._SolidType == ZylQevTypes::QevStockType) {
@@ -98,6 +99,8 @@ int ZylQevScenarioImpl::AddNewSolid(const ZylQevTypes::ZylQevSolid& iSolid, bool
     GrowSolidsBox(box);
   }
   return StoreSolid(iSolid);
+} catch (...) {
+  return AnswerCurrentException(kNoID, "ZylQevScenarioImpl::AddNewSolid");
 }
 
 int ZylQevScenarioImpl::StoreSolid(const ZylQevTypes::ZylQevSolid& iSolid) {
@@ -109,7 +112,7 @@ int ZylQevScenarioImpl::AddTrajectory(ZylQevTrajectory* iTrajectory) {
   return AddTrajectory(static_cast<ZylJuvTrajectory*>(iTrajectory));
 }
 
-int ZylQevScenarioImpl::AddTrajectory(ZylJuvTrajectory* iTrajectory) {
+int ZylQevScenarioImpl::AddTrajectory(ZylJuvTrajectory* iTrajectory) try {
   ++m_ChangeCount;
   if (!iTrajectory) return FailPlainly(kNoID, "ZylQevScenarioImpl::AddTrajectory : no iTrajectory");
   const std::lock_guard lock(m_Lock);
@@ -120,20 +123,24 @@ int ZylQevScenarioImpl::AddTrajectory(ZylJuvTrajectory* iTrajectory) {
   m_FirstIndices.push_back(m_NbCuttingPoints);
   m_NbCuttingPoints += iTrajectory->GetNbIntervals() + 1;
   return GetNbTrajectories();
+} catch (...) {
+  return AnswerCurrentException(kNoID, "ZylQevScenarioImpl::AddTrajectory");
 }
 
 int ZylQevScenarioImpl::AddTool(ZylQevTool* iTool) { return AddTool(static_cast<ZylJuvTool*>(iTool)); }
 
-int ZylQevScenarioImpl::AddTool(ZylJuvTool* iTool) {
+int ZylQevScenarioImpl::AddTool(ZylJuvTool* iTool) try {
   ++m_ChangeCount;
   if (!iTool) return FailPlainly(kNoID, "ZylQevScenarioImpl::AddTool : no iTool");
   const std::lock_guard lock(m_Lock);
   if (ZylQevAnalyticalToolImpl* profile = ProfileOf(*iTool)) profile->CleanProfile(kCleaningTolerance);
   m_Tools.push_back(Share(iTool));
   return GetNbTools();
+} catch (...) {
+  return AnswerCurrentException(kNoID, "ZylQevScenarioImpl::AddTool");
 }
 
-int ZylQevScenarioImpl::AddMachineTrajectory(ZylQevTrajectory* iTrajectory, int iPrecedence) {
+int ZylQevScenarioImpl::AddMachineTrajectory(ZylQevTrajectory* iTrajectory, int iPrecedence) try {
   ++m_ChangeCount;
   if (!iTrajectory) return FailPlainly(kNoID, "ZylQevScenarioImpl::AddTrajectory : no iTrajectory");
   const std::lock_guard lock(m_Lock);
@@ -143,6 +150,8 @@ int ZylQevScenarioImpl::AddMachineTrajectory(ZylQevTrajectory* iTrajectory, int 
   m_MachineTrajectories.push_back({Share(iTrajectory)});
   m_Precedences.push_back(iPrecedence);
   return NbMachineTrajectories();
+} catch (...) {
+  return AnswerCurrentException(kNoID, "ZylQevScenarioImpl::AddMachineTrajectory");
 }
 
 ZylQevErrorTypes ZylQevScenarioImpl::AssociateTrajectoryWithTool(int iTrajID, int iToolID) {

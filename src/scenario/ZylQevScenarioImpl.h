@@ -121,6 +121,14 @@ class ZylQevScenarioImpl final : public ZylQevScenario {
   void Append(const ZylQevScenarioImpl& iOther);
 
   int NbMachineTrajectories() const { return static_cast<int>(m_MachineTrajectories.size()); }
+
+  // The bodies of the calls above that may throw; each call answers its failure in their place.
+  ZylQevErrorTypes ListAllParts(const ZylRawCollint& iIntervals, bool iReverse, ZylRawCollint& oQuadruples,
+                                ZylRawCollint& oMachineQuadruples) const;
+  ZylQevErrorTypes ExpandRangeWithMachines(unsigned iStart, unsigned iEnd, bool iReverse, ZylRawCollPV& oParts,
+                                           ZylRawCollPV& oTools, ZylRawCollPV& oMachineParts,
+                                           ZylRawCollPV& oMachineTools) const;
+
   ZylQevErrorTypes ExpandRange(unsigned iStart, unsigned iEnd, bool iReverse, ZylRawCollPV& oParts,
                                ZylRawCollPV& oTools, ZylRawCollint& oMachineQuadruples) const;
   bool ExtractParts(const zyl::TrajectoryEntries& iEntries, const ZylRawCollint& iQuadruples, bool iReverse,

@@ -133,7 +133,8 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::WriteBoundary(ZylQevBSPPolyhedron& iBoundar
                                                    const ZylQevMeshExporterSettings& iSettings) const {
   const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "WriteInMesh");
   NoteMaximum(m_Spy, "MaxNbPolygons", static_cast<int>(iBoundary.GetNbPolygons()));
-  return ZylQevBSPExporter(&iBoundary).WriteMesh(iSettings.mesh, iSettings.attributes);
+  const auto error = ZylQevBSPExporter(&iBoundary).WriteMesh(iSettings.mesh, iSettings.attributes);
+  return error ? Fail(error, InFunction("ZylJuvBSPStockImpl::ExportAsMesh", "The mesh cannot be written")) : kSuccess;
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::ComputeMassProperties(ZylJuvMassProperties& oProps) try {

@@ -14,6 +14,7 @@
 #include <zyl/geometry/ZylQevBSPPlaneNS.h>
 #include <zyl/scenario/ZylQevScenario.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "stock/Parts.h"
 #include "sweep/SweepPath.h"
@@ -69,7 +70,7 @@ void PrintStatistics(int total, std::size_t distinct, const std::vector<Tally::E
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevCountAllSamePlanesOpe::Run() {
+ZylQevErrorTypes ZylQevCountAllSamePlanesOpe::Run() try {
   if (!m_Scenario) return kFailure;
   const int nbPoints = m_Scenario->GetNbCuttingPoints();
   PrintLine(" [I:] TOTAL_NB_FUSION_POINTS=", nbPoints);
@@ -93,6 +94,8 @@ ZylQevErrorTypes ZylQevCountAllSamePlanesOpe::Run() {
   std::ranges::stable_sort(m_Result, std::greater(), &Tally::Entry::second);
   PrintStatistics(tally.Total(), tally.Entries().size(), m_Result);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevCountAllSamePlanesOpe::Run");
 }
 
 std::vector<std::pair<ZylQevBSPPlane*, int>> ZylQevCountAllSamePlanesOpe::GetResult() const {

@@ -139,7 +139,7 @@ std::vector<double> Flatten(std::span<const Triple> triples) {
 }  // namespace
 
 int ZylQevStreamUtilities::WriteCompressedGridOfPoints(ZylMathStream& ioStream, const double* iXYZ, int iNbU,
-                                                       int iNbV) {
+                                                       int iNbV) try {
   if (!ioStream.GetImpl()) return kNoImplementation;
   if (iNbU < 0 || iNbV < 0) return kFailure;
   const std::size_t size = kSpaceDimension * static_cast<std::size_t>(iNbU) * static_cast<std::size_t>(iNbV);
@@ -152,12 +152,16 @@ int ZylQevStreamUtilities::WriteCompressedGridOfPoints(ZylMathStream& ioStream, 
   if (IsSingleRow(iNbU, iNbV)) return WriteColumns(*ioStream.GetImpl(), {iXYZ, size}, kSpaceDimension);
   ioStream.WriteDouble(iXYZ, size, "UnCompressedGrid");
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::WriteCompressedGridOfPoints");
 }
 
 int ZylQevStreamUtilities::WriteCompressedGridOfVectors(ZylMathStream& ioStream, const double* iXYZ, int iNbU,
-                                                        int iNbV) {
+                                                        int iNbV) try {
   ioStream.WriteUChar(kVectorGridVersion, "Version");
   return WriteCompressedGridOfPoints(ioStream, iXYZ, iNbU, iNbV);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::WriteCompressedGridOfVectors");
 }
 
 int ZylQevStreamUtilities::ReadCompressedGridOfPointsWithAlloc(ZylMathStream& ioStream, double*& oXYZ, int& oNbU,
@@ -187,11 +191,13 @@ int ZylQevStreamUtilities::ReadCompressedGridOfVectorsWithoutAlloc(ZylMathStream
 }
 
 int ZylQevStreamUtilities::WriteCompressedRegularArrayOfDouble(ZylMathStreamImpl* ioStream, const double* iValues,
-                                                               unsigned iNb, unsigned iStride) {
+                                                               unsigned iNb, unsigned iStride) try {
   if (!ioStream || !iValues) return kFailure;
   std::vector<double> values(iNb);
   for (std::size_t i = 0; i < iNb; ++i) values[i] = iValues[i * iStride];
   return WriteArray(*ioStream, values);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::WriteCompressedRegularArrayOfDouble");
 }
 
 int ZylQevStreamUtilities::ReadCompressedRegularArrayOfDouble(ZylMathStreamImpl* ioStream, double*& ioValues,

@@ -34,7 +34,7 @@ bool ReadSize(ZylMathStream& stream, const char* label, std::vector<Item>& items
 
 }  // namespace
 
-int ZylQevStreamUtilities::WriteOBB(const ZylMathOBB& iBox, ZylMathStream& ioStream) {
+int ZylQevStreamUtilities::WriteOBB(const ZylMathOBB& iBox, ZylMathStream& ioStream) try {
   if (!IsFinite(iBox)) return kNotSupported;
   const auto& [u, v, w] = iBox.GetAxes();
   ioStream.WriteVector(u, "OBB_U");
@@ -43,6 +43,8 @@ int ZylQevStreamUtilities::WriteOBB(const ZylMathOBB& iBox, ZylMathStream& ioStr
   ioStream.WriteVector(iBox.GetHalfExtents(), "OBB_Diag");
   ioStream.WritePoint(iBox.GetCenter(), "OBB_Center");
   return ioStream.GetImpl() ? kSuccess : kFailure;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::WriteOBB");
 }
 
 int ZylQevStreamUtilities::ReadOBB(ZylMathOBB& oBox, ZylMathStream& ioStream) try {
@@ -60,7 +62,7 @@ int ZylQevStreamUtilities::ReadOBB(ZylMathOBB& oBox, ZylMathStream& ioStream) tr
   return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::ReadOBB");
 }
 
-int ZylQevStreamUtilities::StreamMesh(const ZylIPolyMesh* iMesh, ZylMathStream& ioStream) {
+int ZylQevStreamUtilities::StreamMesh(const ZylIPolyMesh* iMesh, ZylMathStream& ioStream) try {
   const std::optional<IndexedMesh> mesh = iMesh ? ReadMesh(*iMesh) : std::nullopt;
   if (!mesh) return kFailure;
   if (!ioStream.GetImpl()) return kMeshStreamerFailed;
@@ -71,6 +73,8 @@ int ZylQevStreamUtilities::StreamMesh(const ZylIPolyMesh* iMesh, ZylMathStream& 
   ioStream.WriteLong(static_cast<int>(mesh->triangles.size()), "NbTriangles");
   for (const int vertex : mesh->triangles | std::views::join) ioStream.WriteLong(vertex, "Triangle");
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevStreamUtilities::StreamMesh");
 }
 
 int ZylQevStreamUtilities::UnStreamMesh(ZylMathStream& ioStream, ZylIPolyMesh*& oMesh) try {

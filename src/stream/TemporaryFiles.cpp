@@ -9,6 +9,7 @@
 
 #include <zyl/stream/ZylQevStreamUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/stream/Files.h"
 #include "platform/system/Messages.h"
 
@@ -45,7 +46,7 @@ std::unique_ptr<std::fstream> CreateAndOpen(const std::string& path, std::ios::o
 }  // namespace
 
 ZylQevErrorTypes ZylQevStreamUtilities::CreateTempDir(const ZylUnicodeString& iBaseDir, ZylUnicodeString& oPath,
-                                                      const char* iPrefix) {
+                                                      const char* iPrefix) try {
   if (!CreateDirectories(iBaseDir)) return Fail(kCheckFailed, "ZylCreateDirectory failed");
   for (int attempt = 0; attempt < kNbAttempts; ++attempt) {
     const std::string path = iBaseDir + "/" + (iPrefix ? iPrefix : "") + RandomName();
@@ -54,11 +55,13 @@ ZylQevErrorTypes ZylQevStreamUtilities::CreateTempDir(const ZylUnicodeString& iB
     return kSuccess;
   }
   return kCheckFailed;
+} catch (...) {
+  return AnswerCurrentException(kCheckFailed, "ZylQevStreamUtilities::CreateTempDir");
 }
 
 std::fstream* ZylQevStreamUtilities::CreateTempFile(const ZylUnicodeString& iDir, int iMode,
                                                     const ZylUnicodeString* iPrefix, const ZylUnicodeString* iSuffix,
-                                                    ZylUnicodeString* oPath) {
+                                                    ZylUnicodeString* oPath) try {
   std::string base = iDir;
   if (!iDir.empty()) {
     if (!iDir.ends_with('/') && !iDir.ends_with('\\')) base += '/';
@@ -74,5 +77,8 @@ std::fstream* ZylQevStreamUtilities::CreateTempFile(const ZylUnicodeString& iDir
       return stream.release();
     }
   }
+  return nullptr;
+} catch (...) {
+  ReportCurrentException("ZylQevStreamUtilities::CreateTempFile");
   return nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/polygon2d/InteriorPoint.h"
 #include "platform/system/Messages.h"
@@ -125,7 +126,7 @@ std::vector<Region> Divide(ProfileSteps steps) {
 
 }  // namespace
 
-int ZylQevAnalyticalToolImpl::SplitIntoClashingAndCuttingProfiles(ZylRawCollPV& ioTools) const {
+int ZylQevAnalyticalToolImpl::SplitIntoClashingAndCuttingProfiles(ZylRawCollPV& ioTools) const try {
   if (!m_First) {
     return FailPlainly(kFailure, "ZylQevAnalyticalToolImpl::SplitIntoClashingAndCuttingProfiles  : no _FirstElem !!!");
   }
@@ -133,4 +134,6 @@ int ZylQevAnalyticalToolImpl::SplitIntoClashingAndCuttingProfiles(ZylRawCollPV& 
   std::vector<Region> regions = Divide(UpToTheAxis(steps));
   for (Region& region : regions) ioTools.Append(static_cast<ZylQevAnalyticalTool*>(region.detach()));
   return regions.empty() ? kFailure : kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevAnalyticalToolImpl::SplitIntoClashingAndCuttingProfiles");
 }

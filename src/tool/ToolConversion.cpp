@@ -9,6 +9,7 @@
 
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 
+#include "geometry/Boundary.h"
 #include "tool/Cavity.h"
 #include "tool/ConvexParts.h"
 
@@ -37,15 +38,17 @@ bool Convert(QevAnalyticalTool& record, ProfileSteps steps, std::uint16_t firstI
 
 bool ZylQevAnalyticalToolImpl::ConvertToGPUDataStructures(QevAnalyticalTool& oRecord, std::uint16_t iFirstID,
                                                           const DataForAnalyticalConversion& iData,
-                                                          ZylUnicodeString& oMessage) {
+                                                          ZylUnicodeString& oMessage) try {
   CleanProfile(kCleaningTolerance);
   ResetRecord(oRecord);
   return Convert(oRecord, StepsOf(*this), iFirstID, iData, m_KeepsArcsWhole, oMessage);
+} catch (...) {
+  return AnswerCurrentException(false, "ZylQevAnalyticalToolImpl::ConvertToGPUDataStructures");
 }
 
 bool ZylQevAnalyticalToolImpl::ConvertToGPUDataStructuresForHollowTool(QevAnalyticalTool& oRecord, bool& oIsHollow,
                                                                        const DataForAnalyticalConversion& iData,
-                                                                       ZylUnicodeString& oMessage) {
+                                                                       ZylUnicodeString& oMessage) try {
   CleanProfile(kCleaningTolerance);
   const std::vector<ProfileStep> steps = StepsOf(*this);
   const ProfileSteps cavity = FindCavity(steps, m_HollowSpec);
@@ -63,9 +66,11 @@ bool ZylQevAnalyticalToolImpl::ConvertToGPUDataStructuresForHollowTool(QevAnalyt
   std::vector<ProfileStep> filled{ProfileStep(bottom, {0, mouth})};
   filled.insert(filled.end(), side, steps.end());
   return Convert(oRecord, filled, static_cast<std::uint16_t>(cavity.size() - 1), iData, m_KeepsArcsWhole, oMessage);
+} catch (...) {
+  return AnswerCurrentException(false, "ZylQevAnalyticalToolImpl::ConvertToGPUDataStructuresForHollowTool");
 }
 
-ZylQevErrorTypes ZylQevAnalyticalToolImpl::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) {
+ZylQevErrorTypes ZylQevAnalyticalToolImpl::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) try {
   QevAnalyticalTool record;
   bool isHollow = false;
   ZylUnicodeString message;
@@ -74,9 +79,11 @@ ZylQevErrorTypes ZylQevAnalyticalToolImpl::ComputeBoundingSausage(double& oLow, 
   oHigh = record.sausageHigh;
   oRadius = record.sausageRadius;
   return isConverted || !m_First ? kSuccess : kUnsupportedProfile;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevAnalyticalToolImpl::ComputeBoundingSausage");
 }
 
-ZylQevErrorTypes ZylQevAnalyticalToolImpl::GetOBBInToolFrame(ZylMathOBB& oOBB) {
+ZylQevErrorTypes ZylQevAnalyticalToolImpl::GetOBBInToolFrame(ZylMathOBB& oOBB) try {
   double low = 0;
   double high = 0;
   double radius = 0;
@@ -87,4 +94,6 @@ ZylQevErrorTypes ZylQevAnalyticalToolImpl::GetOBBInToolFrame(ZylMathOBB& oOBB) {
   const double reach = section.GetHigh().x;
   oOBB = ZylMathOBB(ZylMathBox({-reach, -reach, section.GetLow().y}, {reach, reach, section.GetHigh().y}));
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevAnalyticalToolImpl::GetOBBInToolFrame");
 }

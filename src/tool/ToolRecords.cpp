@@ -105,7 +105,7 @@ int FailPart(const char* step, int error) {
 
 }  // namespace
 
-int ZylQevAnalyticalToolImpl::Stream(ZylMathStream& ioStream) const {
+int ZylQevAnalyticalToolImpl::Stream(ZylMathStream& ioStream) const try {
   const std::vector<ProfileStep> steps = StepsOf(*this);
   if (!m_Start.IsFinite() || !std::ranges::all_of(steps, IsFinite)) return kBadNumber;
   ioStream.WriteUChar(kAnalyticalVersion, "Version");
@@ -114,6 +114,8 @@ int ZylQevAnalyticalToolImpl::Stream(ZylMathStream& ioStream) const {
   ioStream.WriteLong(static_cast<std::int32_t>(steps.size()), "NbElem");
   for (const ProfileStep& step : steps) WriteElement(ioStream, step);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevAnalyticalToolImpl::Stream");
 }
 
 int ZylQevAnalyticalToolImpl::UnStream(ZylMathStream& ioStream) try {
@@ -138,7 +140,7 @@ int ZylQevAnalyticalToolImpl::UnStream(ZylMathStream& ioStream) try {
   return AnswerCurrentException(kFailure, "ZylQevAnalyticalToolImpl::UnStream");
 }
 
-int ZylQevPolyhedralToolImpl::Stream(ZylMathStream& ioStream) const {
+int ZylQevPolyhedralToolImpl::Stream(ZylMathStream& ioStream) const try {
   if (m_Parts.size() > std::numeric_limits<unsigned char>::max()) {
     return FailPlainly(kFailure,
                        "ZylQevPolyhedralToolImpl::Stream : warning too mant tool parts for stream (max is 255) !!!");
@@ -154,6 +156,8 @@ int ZylQevPolyhedralToolImpl::Stream(ZylMathStream& ioStream) const {
     ioStream.WriteULong(part._UserID, "_UserID");
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevPolyhedralToolImpl::Stream");
 }
 
 int ZylQevPolyhedralToolImpl::UnStream(ZylMathStream& ioStream) try {
@@ -174,11 +178,13 @@ int ZylQevPolyhedralToolImpl::UnStream(ZylMathStream& ioStream) try {
   return AnswerCurrentException(kFailure, "ZylQevPolyhedralToolImpl::UnStream");
 }
 
-int ZylWoxDEDLaserTool::Stream(ZylMathStream& ioStream) const {
+int ZylWoxDEDLaserTool::Stream(ZylMathStream& ioStream) const try {
   if (!std::ranges::all_of(m_Points, &ZylMathPoint2D::IsFinite)) return kBadNumber;
   ioStream.WriteULong(static_cast<std::uint32_t>(m_Points.size()));
   for (const ZylMathPoint2D& point : m_Points) WritePoint(ioStream, point);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxDEDLaserTool::Stream");
 }
 
 int ZylWoxDEDLaserTool::UnStream(ZylMathStream& ioStream) try {
@@ -196,12 +202,14 @@ int ZylWoxDEDLaserTool::UnStream(ZylMathStream& ioStream) try {
   return AnswerCurrentException(kFailure, "ZylWoxDEDLaserTool::UnStream");
 }
 
-int ZylWoxPBLaserTool::Stream(ZylMathStream& ioStream) const {
+int ZylWoxPBLaserTool::Stream(ZylMathStream& ioStream) const try {
   const auto measures = {m_Radius, m_Min, m_Max};
   if (!std::ranges::all_of(measures, ZylMathIsAGoodNumber)) return kBadNumber;
   ioStream.WriteUChar(kPowderBedVersion);
   for (const double measure : measures) ioStream.WriteDouble(measure);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxPBLaserTool::Stream");
 }
 
 int ZylWoxPBLaserTool::UnStream(ZylMathStream& ioStream) try {

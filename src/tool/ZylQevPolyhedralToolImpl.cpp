@@ -9,6 +9,7 @@
 
 #include <zyl/mesh/ZylQevMeshUtilities.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/Intersection.h"
 #include "platform/system/Messages.h"
 #include "tool/Sausage.h"
@@ -57,7 +58,7 @@ void ZylQevPolyhedralToolImpl::Dump(std::ostream* ioStream) const {
   }
 }
 
-int ZylQevPolyhedralToolImpl::AddToolPart(const ToolPartMesh& iToolPart) {
+int ZylQevPolyhedralToolImpl::AddToolPart(const ToolPartMesh& iToolPart) try {
   if (!iToolPart._Mesh) return FailPlainly(kNoClosedMesh, kAddToolPart, "no iToolPart._Mesh !!!");
   if (!ZylQevMeshUtilities::CheckIsMeshClosed(iToolPart._Mesh.get(), nullptr)) {
     return FailPlainly(kNoClosedMesh, kAddToolPart, "iToolPart._Mesh is not closed!!!");
@@ -75,6 +76,8 @@ int ZylQevPolyhedralToolImpl::AddToolPart(const ToolPartMesh& iToolPart) {
   }
   m_Parts.push_back(iToolPart);
   return GetNbToolPart();
+} catch (...) {
+  return AnswerCurrentException(kCheckImpossible, "ZylQevPolyhedralToolImpl::AddToolPart");
 }
 
 ZylQevPolyhedralTool::ToolPartMesh ZylQevPolyhedralToolImpl::GetToolPart(unsigned iIndex) const {
@@ -83,7 +86,8 @@ ZylQevPolyhedralTool::ToolPartMesh ZylQevPolyhedralToolImpl::GetToolPart(unsigne
   return {ToolPartMesh::kNoSuchPart, 0, nullptr};
 }
 
-ZylQevErrorTypes ZylQevPolyhedralToolImpl::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) const {
+ZylQevErrorTypes ZylQevPolyhedralToolImpl::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) const
+    try {
   Sausage whole;
   for (const ToolPartMesh& part : m_Parts) {
     const std::optional<IndexedMesh> solid = ReadMesh(*part._Mesh);
@@ -99,6 +103,8 @@ ZylQevErrorTypes ZylQevPolyhedralToolImpl::ComputeBoundingSausage(double& oLow, 
   oHigh = whole.high;
   oRadius = whole.radius;
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevPolyhedralToolImpl::ComputeBoundingSausage");
 }
 
 ZylQevErrorTypes ZylQevPolyhedralToolImpl::GetMinRadiusAndMaxConvexAngle(double& oRadius, double& oAngle) const {

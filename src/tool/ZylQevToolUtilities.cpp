@@ -9,6 +9,7 @@
 
 #include <zyl/tool/ZylQevPolyhedralToolImpl.h>
 
+#include "geometry/Boundary.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
 #include "tool/ConvexParts.h"
@@ -103,11 +104,31 @@ void WarnOfPartsLeftOut(const QevAnalyticalTool& record, const QevConvexAnalytic
                  " % of the tool's height), is not convex with the part swept and cuts nothing");
   }
 }
+
+/// Runs a discretisation of a profile so that no exception leaves it: no point and `kFailure` when it throws.
+template <class Body>
+std::vector<ZylMathPoint2D> AnswerProfile(ZylQevErrorTypes& oError, const LocatedText& iCall, const Body& iBody) {
+  std::vector<ZylMathPoint2D> polyline;
+  oError = AnswerWithoutThrowing(kFailure, iCall, [&] {
+    ZylQevErrorTypes error = kFailure;
+    polyline = iBody(error);
+    return error;
+  });
+  return polyline;
+}
+
 }  // namespace
 
 std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfile2(ZylQevErrorTypes& oError,
                                                                     ZylQevAnalyticalTool* iTool, double iTolerance,
                                                                     double /*iUnused*/) {
+  return AnswerProfile(oError, "ZylQevToolUtilities::DiscretizeProfile2",
+                       [&](ZylQevErrorTypes& error) { return DiscretizeProfile2Steps(error, iTool, iTolerance); });
+}
+
+std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfile2Steps(ZylQevErrorTypes& oError,
+                                                                         ZylQevAnalyticalTool* iTool,
+                                                                         double iTolerance) {
   QevAnalyticalTool record;
   oError = ConvertToSegments(iTool, {.chordalTolerance = iTolerance}, record);
   if (oError) return {};
@@ -117,6 +138,14 @@ std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfile2(ZylQevErrorT
 std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfileFixedParallels(ZylQevErrorTypes& oError,
                                                                                  ZylQevAnalyticalTool* iTool,
                                                                                  int iNbParallels, double /*iUnused*/) {
+  return AnswerProfile(oError, "ZylQevToolUtilities::DiscretizeProfileFixedParallels", [&](ZylQevErrorTypes& error) {
+    return DiscretizeProfileFixedParallelsSteps(error, iTool, iNbParallels);
+  });
+}
+
+std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfileFixedParallelsSteps(ZylQevErrorTypes& oError,
+                                                                                      ZylQevAnalyticalTool* iTool,
+                                                                                      int iNbParallels) {
   QevAnalyticalTool record;
   oError =
       ConvertToSegments(iTool, {.chordalTolerance = 0, .nbFixedParallels = iNbParallels, .isFixedMode = true}, record);
@@ -139,7 +168,7 @@ std::vector<ZylMathPoint2D> ZylQevToolUtilities::DiscretizeProfile2ForHollowTool
   return polyline;
 }
 
-int ZylQevToolUtilities::DiscretizeToolProfile() {
+int ZylQevToolUtilities::DiscretizeToolProfile() try {
   ZylQevAnalyticalToolImpl* profile = RequireProfile(m_Tool, "DiscretizeToolProfile");
   if (!profile) return kBadInput;
   ProfileElem* element = profile->GetFirstElem();
@@ -154,9 +183,11 @@ int ZylQevToolUtilities::DiscretizeToolProfile() {
     element = element->GetNext();
   }
   return kDone;
+} catch (...) {
+  return AnswerCurrentException(kBadInput, "ZylQevToolUtilities::DiscretizeToolProfile");
 }
 
-int ZylQevToolUtilities::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) const {
+int ZylQevToolUtilities::ComputeBoundingSausage(double& oLow, double& oHigh, double& oRadius) const try {
   if (!m_Tool) return FailIn(kBadInput, "ComputeBoundingSausage", "no tool!!!");
   const auto measure = [&](auto* view) -> int {
     if (!view) return kBadInput;
@@ -164,6 +195,8 @@ int ZylQevToolUtilities::ComputeBoundingSausage(double& oLow, double& oHigh, dou
   };
   return m_Tool->GetKindOfTool() == ZylQevTool::kAnalytical ? measure(m_Tool->GetAsAnalyticalTool())
                                                             : measure(m_Tool->GetAsPolyhedralTool());
+} catch (...) {
+  return AnswerCurrentException(kBadInput, "ZylQevToolUtilities::ComputeBoundingSausage");
 }
 
 double ZylQevToolUtilities::ComputeMaxRadius() const {
@@ -210,13 +243,15 @@ double ZylQevToolUtilities::ComputeMaxRadiusFromAnalyticalConvexPart() const {
   return std::ranges::max(points, {}, &QevConvexAnalyticalToolPart::Point::x).x;
 }
 
-int ZylQevToolUtilities::BuildMesh(ZylIPolyMesh* ioMesh, int iNbMeridians) {
+int ZylQevToolUtilities::BuildMesh(ZylIPolyMesh* ioMesh, int iNbMeridians) try {
   if (m_Part) return FailIn(kBadInput, "BuildMesh", "BuildMeshFromConvexPart has been disabled !!!");
   if (!m_Tool) return FailIn(kBadInput, "BuildMesh", "no Tool! ");
   if (ZylQevAnalyticalToolImpl* profile = ProfileOf(*m_Tool)) profile->CleanProfile(kCleaningTolerance);
   if (!ioMesh) return FailIn(kBadInput, "BuildMesh", "no iMesh!!!");
   return m_Tool->GetKindOfTool() == ZylQevTool::kAnalytical ? BuildMeshForAnalytical(ioMesh, iNbMeridians)
                                                             : BuildMeshForPolyhedral(ioMesh);
+} catch (...) {
+  return AnswerCurrentException(kBadInput, "ZylQevToolUtilities::BuildMesh");
 }
 
 int ZylQevToolUtilities::BuildMeshForAnalytical(ZylIPolyMesh* ioMesh, int iNbMeridians) {

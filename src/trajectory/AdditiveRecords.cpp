@@ -40,10 +40,12 @@ bool IsFinite(const ZylMathPlane& plane) {
 
 }  // namespace
 
-int ZylWoxTrajectory::Stream(ZylMathStream& ioStream) const {
+int ZylWoxTrajectory::Stream(ZylMathStream& ioStream) const try {
   if (const int error = ZylJuvTrajectory::Stream(ioStream)) return error;
   ioStream.WriteUChar(static_cast<unsigned char>(GetAdditiveType()));
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxTrajectory::Stream");
 }
 
 ZylWoxTrajectory* ZylWoxTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) try {
@@ -56,13 +58,15 @@ ZylWoxTrajectory* ZylWoxTrajectory::CreateFromStream(ZylMathStream& ioStream, un
   return nullptr;
 }
 
-int ZylWoxDEDTrajectory::Stream(ZylMathStream& ioStream) const {
+int ZylWoxDEDTrajectory::Stream(ZylMathStream& ioStream) const try {
   const DepositionCode code = CodeOf(GetTrajectoryType());
   const bool codeFitsClass = (code >= k4AxisCode) == (GetAsTrajectory5X() != nullptr);
   if (NbIntervals() == 0 || !codeFitsClass) return kInvalidTrajectory;
   if (const int error = ZylWoxTrajectory::Stream(ioStream)) return error;
   ioStream.WriteUChar(code);
   return StreamPath(ioStream);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxDEDTrajectory::Stream");
 }
 
 int ZylWoxDEDTrajectory::UnStream(ZylMathStream& ioStream) try {
@@ -91,9 +95,11 @@ ZylWoxDEDTrajectory* ZylWoxDEDTrajectory::CreateFromStream(ZylMathStream& ioStre
   return nullptr;
 }
 
-int ZylWoxDEDTrajectory3X::Stream(ZylMathStream& ioStream) const {
+int ZylWoxDEDTrajectory3X::Stream(ZylMathStream& ioStream) const try {
   if (const int error = ZylWoxDEDTrajectory::Stream(ioStream)) return error;
   return WriteInitialAxis(ioStream, m_InitialAxis);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxDEDTrajectory3X::Stream");
 }
 
 int ZylWoxDEDTrajectory3X::UnStream(ZylMathStream& ioStream) try {
@@ -109,9 +115,11 @@ ZylWoxDEDTrajectory3X* ZylWoxDEDTrajectory3X::CreateFromStream(ZylMathStream& io
   return trajectory.detach();
 }
 
-int ZylWoxDEDTrajectory5X::Stream(ZylMathStream& ioStream) const {
+int ZylWoxDEDTrajectory5X::Stream(ZylMathStream& ioStream) const try {
   if (const int error = ZylWoxDEDTrajectory::Stream(ioStream)) return error;
   return WriteGrid(ioStream, m_Axes);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxDEDTrajectory5X::Stream");
 }
 
 int ZylWoxDEDTrajectory5X::UnStream(ZylMathStream& ioStream) try {
@@ -127,7 +135,7 @@ ZylWoxDEDTrajectory5X* ZylWoxDEDTrajectory5X::CreateFromStream(ZylMathStream& io
   return trajectory.detach();
 }
 
-int ZylWoxPowderBedTrajectory::Stream(ZylMathStream& ioStream) const {
+int ZylWoxPowderBedTrajectory::Stream(ZylMathStream& ioStream) const try {
   if (!IsPowderBedType(m_Type)) return kInvalidTrajectory;
   if (!IsFinite(m_Plane)) return kNotSupported;
   if (const int error = ZylWoxTrajectory::Stream(ioStream)) return error;
@@ -141,6 +149,8 @@ int ZylWoxPowderBedTrajectory::Stream(ZylMathStream& ioStream) const {
   ioStream.WriteULong(m_CuttingIndices.data(), nbIndices);
   ioStream.WriteLong(m_LayerID);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxPowderBedTrajectory::Stream");
 }
 
 ZylWoxPowderBedTrajectory* ZylWoxPowderBedTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) try {

@@ -28,7 +28,7 @@ unsigned char MoveCode(const ZylQevTrajectory& trajectory) {
 
 }  // namespace
 
-int ZylQevTrajectory::Stream(ZylMathStream& ioStream) const {
+int ZylQevTrajectory::Stream(ZylMathStream& ioStream) const try {
   if (const int error = ZylJuvTrajectory::Stream(ioStream)) return error;
   ioStream.WriteUChar(MoveCode(*this));
   ioStream.WriteUChar(kCurrentVersion, "Version");
@@ -37,6 +37,8 @@ int ZylQevTrajectory::Stream(ZylMathStream& ioStream) const {
     ioStream.WriteBoolean(GetMotionModeForInterval(static_cast<unsigned>(i)) == kFastMotion);
   }
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevTrajectory::Stream");
 }
 
 ZylQevTrajectory* ZylQevTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char iLeadingByte) try {
@@ -94,9 +96,11 @@ void ZylQevTrajectory::UnStreamMotion(ZylMathStream& ioStream, unsigned char iVe
   m_FastMoveMode = m_MotionMode == kFastMotion;
 }
 
-int ZylQevTrajectory3X::Stream(ZylMathStream& ioStream) const {
+int ZylQevTrajectory3X::Stream(ZylMathStream& ioStream) const try {
   if (const int error = ZylQevTrajectory::Stream(ioStream)) return error;
   return WriteInitialAxis(ioStream, m_InitialAxis);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevTrajectory3X::Stream");
 }
 
 int ZylQevTrajectory3X::UnStream(ZylMathStream& ioStream) try {
@@ -112,9 +116,11 @@ ZylQevTrajectory3X* ZylQevTrajectory3X::CreateFromStream(ZylMathStream& ioStream
   return trajectory.detach();
 }
 
-int ZylQevTrajectory5X::Stream(ZylMathStream& ioStream) const {
+int ZylQevTrajectory5X::Stream(ZylMathStream& ioStream) const try {
   if (const int error = ZylQevTrajectory::Stream(ioStream)) return error;
   return WriteGrid(ioStream, m_Axes);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevTrajectory5X::Stream");
 }
 
 int ZylQevTrajectory5X::UnStream(ZylMathStream& ioStream) try {
@@ -128,9 +134,11 @@ ZylQevTrajectory5X* ZylQevTrajectory5X::CreateFromStream(ZylMathStream& ioStream
   return ReadNew<ZylQevTrajectory5X>(ioStream).detach();
 }
 
-int ZylQevTrajectory6X::Stream(ZylMathStream& ioStream) const {
+int ZylQevTrajectory6X::Stream(ZylMathStream& ioStream) const try {
   if (const int error = ZylQevTrajectory5X::Stream(ioStream)) return error;
   return WriteGrid(ioStream, m_SecondVectors);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevTrajectory6X::Stream");
 }
 
 int ZylQevTrajectory6X::UnStream(ZylMathStream& ioStream) try {

@@ -15,11 +15,13 @@ constexpr unsigned char kLeadingByte = 0;
 
 }  // namespace
 
-int ZylJuvTrajectory::Stream(ZylMathStream& ioStream) const {
+int ZylJuvTrajectory::Stream(ZylMathStream& ioStream) const try {
   if (!ioStream.GetImpl()) return ZylQevStreamUtilities::kNoStreamImplementation;
   ioStream.WriteUChar(kLeadingByte);
   ioStream.WriteUChar(static_cast<unsigned char>(GetManufacturingMode()));
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylJuvTrajectory::Stream");
 }
 
 ZylJuvTrajectory* ZylJuvTrajectory::CreateFromStream(ZylMathStream& ioStream, unsigned char) try {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "diagnostics/TextFile.h"
+#include "geometry/Boundary.h"
 #include "trajectory/PartRange.h"
 
 using namespace zyl;
@@ -17,11 +18,13 @@ ZylQevTrajectory::ZylQevTrajectory(MoveType iType, std::vector<ZylMathPoint> iPo
       m_FastFlags(static_cast<std::size_t>(NbIntervals())) {}
 
 ZylJuvTrajectory* ZylQevTrajectory::ExtractPart(int iFirst, int iLast, bool iReverse) const {
-  return Extract(iFirst, iLast, iReverse);
+  return AnswerWithoutThrowing(nullptr, "ZylQevTrajectory::ExtractPart",
+                               [&]() -> ZylJuvTrajectory* { return Extract(iFirst, iLast, iReverse); });
 }
 
 int ZylQevTrajectory::SetCuttingIndexPerInterval(const unsigned* iIndices, int iNb) {
-  return AssignCuttingIndices(iIndices, iNb);
+  return AnswerWithoutThrowing(kFailure, "ZylQevTrajectory::SetCuttingIndexPerInterval",
+                               [&]() -> int { return AssignCuttingIndices(iIndices, iNb); });
 }
 
 void ZylQevTrajectory::Reverse() {
@@ -58,11 +61,13 @@ void ZylQevTrajectory::SetFastMoveMode(bool iFast) {
   std::ranges::fill(m_FastFlags, iFast);
 }
 
-ZylQevErrorTypes ZylQevTrajectory::SetMotionModePerIntervals(const unsigned char* iModes, int iNb) {
+ZylQevErrorTypes ZylQevTrajectory::SetMotionModePerIntervals(const unsigned char* iModes, int iNb) try {
   if (iNb != NbIntervals()) return kCountMismatch;
   if (!iModes && iNb > 0) return kFailure;
   SetFastFlags({iModes, iModes + iNb});
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevTrajectory::SetMotionModePerIntervals");
 }
 
 void ZylQevTrajectory::SetNbIntervalsAndCuttingIndices(unsigned iNb, const unsigned* iIndices) {

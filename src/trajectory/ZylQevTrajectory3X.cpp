@@ -1,5 +1,6 @@
 #include <zyl/trajectory/ZylQevTrajectory3X.h>
 
+#include "geometry/Boundary.h"
 #include "trajectory/PartRange.h"
 
 using namespace zyl;
@@ -21,7 +22,7 @@ void ZylQevTrajectory3X::GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVecto
   if (oAxis) *oAxis = m_InitialAxis;
 }
 
-ZylQevTrajectory* ZylQevTrajectory3X::Extract(int iFirst, int iLast, bool iReverse) const {
+ZylQevTrajectory* ZylQevTrajectory3X::Extract(int iFirst, int iLast, bool iReverse) const try {
   const auto range = LocatePart(iFirst, iLast, iReverse);
   if (!range) return nullptr;
   auto part = MakeRef<ZylQevTrajectory3X>(range->PickPerPoint(GetPoints()), range->isDuplicated);
@@ -30,4 +31,7 @@ ZylQevTrajectory* ZylQevTrajectory3X::Extract(int iFirst, int iLast, bool iRever
   CopyCuttingIndices(*range, *part);
   CopyMotionFlags(*range, *part);
   return part.detach();
+} catch (...) {
+  ReportCurrentException("ZylQevTrajectory3X::Extract");
+  return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <zyl/trajectory/ZylQevTrajectory3X.h>
 
+#include "geometry/Boundary.h"
 #include "trajectory/PartRange.h"
 
 using namespace zyl;
@@ -37,13 +38,16 @@ void ZylQevTrajectory5X::GetInitialAxis(ZylMathVector& oAxis) const {
   if (!m_Axes.empty()) oAxis = m_Axes.front();
 }
 
-ZylQevTrajectory* ZylQevTrajectory5X::Extract(int iFirst, int iLast, bool iReverse) const {
+ZylQevTrajectory* ZylQevTrajectory5X::Extract(int iFirst, int iLast, bool iReverse) const try {
   const auto range = LocatePart(iFirst, iLast, iReverse);
   if (!range) return nullptr;
   Ref<ZylQevTrajectory5X> part = CopyPoses(*range);
   CountCuttingIndices(*range, *part);
   part->SetFastMoveMode(IsFastMoveMode());
   return part.detach();
+} catch (...) {
+  ReportCurrentException("ZylQevTrajectory5X::Extract");
+  return nullptr;
 }
 
 Ref<ZylQevTrajectory5X> ZylQevTrajectory5X::CopyPoses(const PartRange& iRange) const {

@@ -1,5 +1,11 @@
 #include <zyl/trajectory/ZylWoxDEDTrajectory.h>
 
+#include <zyl/geometry/ZylQevErrorTypes.h>
+
+#include "geometry/Boundary.h"
+
+using namespace zyl;
+
 namespace {
 
 /// A laser that stays on a point deposits too, so the point makes an interval.
@@ -13,10 +19,14 @@ std::vector<ZylMathPoint> RepeatSinglePoint(std::vector<ZylMathPoint> points) {
 ZylWoxDEDTrajectory::ZylWoxDEDTrajectory(MoveType iType, const std::vector<ZylMathPoint>& iPoints, bool iDuplicated)
     : ZylWoxTrajectory(iType), ToolPath(RepeatSinglePoint(iPoints), iDuplicated) {}
 
-ZylJuvTrajectory* ZylWoxDEDTrajectory::ExtractPart(int iFirst, int iLast, bool) const { return Extract(iFirst, iLast); }
+ZylJuvTrajectory* ZylWoxDEDTrajectory::ExtractPart(int iFirst, int iLast, bool) const {
+  return AnswerWithoutThrowing(nullptr, "ZylWoxDEDTrajectory::ExtractPart",
+                               [&]() -> ZylJuvTrajectory* { return Extract(iFirst, iLast); });
+}
 
 int ZylWoxDEDTrajectory::SetCuttingIndexPerInterval(const unsigned* iIndices, int iNb) {
-  return AssignCuttingIndices(iIndices, iNb);
+  return AnswerWithoutThrowing(kFailure, "ZylWoxDEDTrajectory::SetCuttingIndexPerInterval",
+                               [&]() -> int { return AssignCuttingIndices(iIndices, iNb); });
 }
 
 ZylUnicodeString ZylWoxDEDTrajectory::GetTrajectoryTypeAsString() const {

@@ -1,5 +1,6 @@
 #include <zyl/trajectory/ZylWoxDEDTrajectory3X.h>
 
+#include "geometry/Boundary.h"
 #include "trajectory/PartRange.h"
 
 using namespace zyl;
@@ -14,7 +15,7 @@ void ZylWoxDEDTrajectory3X::GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVe
   if (oAxis) *oAxis = m_InitialAxis;
 }
 
-ZylWoxDEDTrajectory* ZylWoxDEDTrajectory3X::Extract(int iFirst, int iLast) const {
+ZylWoxDEDTrajectory* ZylWoxDEDTrajectory3X::Extract(int iFirst, int iLast) const try {
   const auto range = LocatePart(iFirst, iLast, /*iReverse=*/false);
   if (!range) return nullptr;
   auto part = MakeRef<ZylWoxDEDTrajectory3X>(range->PickPerPoint(GetPoints()), range->isDuplicated);
@@ -22,4 +23,7 @@ ZylWoxDEDTrajectory* ZylWoxDEDTrajectory3X::Extract(int iFirst, int iLast) const
   part->SetInitialAxis(m_InitialAxis);
   CopyCuttingIndices(*range, *part);
   return part.detach();
+} catch (...) {
+  ReportCurrentException("ZylWoxDEDTrajectory3X::Extract");
+  return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <zyl/trajectory/ZylWoxDEDTrajectory3X.h>
 
+#include "geometry/Boundary.h"
 #include "trajectory/PartRange.h"
 
 using namespace zyl;
@@ -35,7 +36,7 @@ void ZylWoxDEDTrajectory5X::GetPoint(int iIndex, ZylMathPoint& oPoint, ZylMathVe
   if (oAxis) *oAxis = m_Axes[static_cast<std::size_t>(iIndex)];
 }
 
-ZylWoxDEDTrajectory* ZylWoxDEDTrajectory5X::Extract(int iFirst, int iLast) const {
+ZylWoxDEDTrajectory* ZylWoxDEDTrajectory5X::Extract(int iFirst, int iLast) const try {
   const auto range = LocatePart(iFirst, iLast, /*iReverse=*/false);
   if (!range) return nullptr;
   auto part = MakeRef<ZylWoxDEDTrajectory5X>(range->PickPerPoint(GetPoints()), range->PickPerPoint(m_Axes),
@@ -43,4 +44,7 @@ ZylWoxDEDTrajectory* ZylWoxDEDTrajectory5X::Extract(int iFirst, int iLast) const
   if (GetTrajectoryType() == Move4Axis) part->SetAs4X();
   CountCuttingIndices(*range, *part);
   return part.detach();
+} catch (...) {
+  ReportCurrentException("ZylWoxDEDTrajectory5X::Extract");
+  return nullptr;
 }

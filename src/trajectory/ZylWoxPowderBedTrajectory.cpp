@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "trajectory/CuttingIndices.h"
 
@@ -62,7 +63,7 @@ const unsigned* ZylWoxPowderBedTrajectory::GetAllCuttingIndices() const {
   return HasIndexPerInterval() ? m_CuttingIndices.data() : nullptr;
 }
 
-ZylJuvTrajectory* ZylWoxPowderBedTrajectory::ExtractPart(int iFirst, int iLast, bool iReverse) const {
+ZylJuvTrajectory* ZylWoxPowderBedTrajectory::ExtractPart(int iFirst, int iLast, bool iReverse) const try {
   const auto layout = LayoutOf(m_Type);
   if (!layout || iFirst < 0 || iLast < iFirst || iLast > GetNbIntervals()) return nullptr;
 
@@ -76,14 +77,19 @@ ZylJuvTrajectory* ZylWoxPowderBedTrajectory::ExtractPart(int iFirst, int iLast, 
   }
   if (iReverse) part->Reverse();
   return part.detach();
+} catch (...) {
+  ReportCurrentException("ZylWoxPowderBedTrajectory::ExtractPart");
+  return nullptr;
 }
 
-int ZylWoxPowderBedTrajectory::SetCuttingIndexPerInterval(const unsigned* iIndices, int iNb) {
+int ZylWoxPowderBedTrajectory::SetCuttingIndexPerInterval(const unsigned* iIndices, int iNb) try {
   if (!iIndices) return kFailure;
   std::vector<unsigned> indices = ExpandCuttingIndices(iIndices, iNb, GetNbIntervals());
   if (indices.empty()) return kCountMismatch;
   m_CuttingIndices = std::move(indices);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylWoxPowderBedTrajectory::SetCuttingIndexPerInterval");
 }
 
 void ZylWoxPowderBedTrajectory::Reverse() {

@@ -7,6 +7,7 @@
 #include <zyl/tree/boundary/ZylQevBSPVisuOperator.h>
 #include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "tree/Graft.h"
@@ -83,7 +84,7 @@ class Rebuild {
 }  // namespace
 
 ZylQevErrorTypes ZylQevBSPTree::SimplifySameMatterSideLeaves(
-    ZylQevBSPTreeNode* iStart, const std::unordered_set<ZylQevBSPTreeNode*>* iCandidates) {
+    ZylQevBSPTreeNode* iStart, const std::unordered_set<ZylQevBSPTreeNode*>* iCandidates) try {
   // Merges free only leaves, so these stay alive until their turn; what becomes mergeable later is met on the way up.
   // The outcome is the same in any order.
   WalkStack<ZylQevBSPTreeNode*> mergeable;
@@ -99,6 +100,8 @@ ZylQevErrorTypes ZylQevBSPTree::SimplifySameMatterSideLeaves(
   }
   for (ZylQevBSPTreeNode* node : mergeable) MergeUpwards(node);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPTree::SimplifySameMatterSideLeaves");
 }
 
 void ZylQevBSPTree::SetTreeContainSpatialNodes(bool iContainsSpatialNodes) {

@@ -3,6 +3,7 @@
 #include <zyl/tree/ZylQevBSPNodeRegionBuilder.h>
 #include <zyl/tree/ZylQevBSPTree.h>
 
+#include "geometry/Boundary.h"
 #include "platform/system/Messages.h"
 #include "tree/Walk.h"
 
@@ -66,11 +67,13 @@ ZylQevBSPTree::Polyhedra ZylQevBSPTree::GatherRegionForAllNodes(ZylQevErrorTypes
 }
 
 ZylQevErrorTypes ZylQevBSPTree::GatherRegionForAllNodes(ZylQevBSPTreeNode* iStart, Polyhedra& ioInLeaves,
-                                                        Polyhedra& ioOutLeaves, Polyhedra& ioInternalNodes) {
+                                                        Polyhedra& ioOutLeaves, Polyhedra& ioInternalNodes) try {
   const auto listFor = [&](const ZylQevBSPTreeNode& node) -> Polyhedra* {
     if (IsLeafOfSide(node, MatterSide::kIn)) return &ioInLeaves;
     if (IsLeafOfSide(node, MatterSide::kOut)) return &ioOutLeaves;
     return node.IsALeaf() ? nullptr : &ioInternalNodes;
   };
   return GatherRegions(*this, iStart, "ZylQevBSPTree::GatherRegionForAllNodes", listFor) ? kFailure : kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPTree::GatherRegionForAllNodes");
 }

@@ -7,6 +7,7 @@
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 #include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
 
+#include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
 #include "tree/Walk.h"
 
@@ -190,4 +191,6 @@ ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQe
   return kSuccess;
 }
 
-ZylQevErrorTypes ZylQevBSPTree::Invert() { return m_Root ? m_Root->InvertSubTree() : kFailure; }
+ZylQevErrorTypes ZylQevBSPTree::Invert() try { return m_Root ? m_Root->InvertSubTree() : kFailure; } catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPTree::Invert");
+}

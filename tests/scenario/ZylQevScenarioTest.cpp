@@ -15,6 +15,7 @@
 #include <zyl/trajectory/ZylWoxDEDTrajectory3X.h>
 
 #include "support/Console.h"
+#include "support/FaultyMesh.h"
 #include "support/Meshes.h"
 #include "support/SampleScenarios.h"
 #include "trajectory/Inspect.h"
@@ -61,14 +62,18 @@ TEST_F(ZylQevScenarioTest, ARefusalIsCountedAndChangesNothingElse) {
   EXPECT_EQ(scenario->AddNewSolid(stock(PlateShape(1, 1)), true), -1);
   EXPECT_EQ(scenario->AddNewSolid(stock(CubeShape(0)), true), -2);
   EXPECT_EQ(scenario->AddNewSolid(stock(InsideOut(CubeShape())), true), -3);
+  const ZylQevTypes::ZylQevSolid starved{
+      MakeRef<FaultyMesh>(FaultyMesh::kOutOfMemory, CubeShape()), {}, ZylQevTypes::QevStockType};
+  EXPECT_EQ(scenario->AddNewSolid(starved, true), -1);
   EXPECT_EQ(scenario->AddTrajectory(static_cast<ZylQevTrajectory*>(nullptr)), -1);
   EXPECT_EQ(scenario->AddMachineTrajectory(nullptr, 0), -1);
   EXPECT_EQ(scenario->AddTool(static_cast<ZylJuvTool*>(nullptr)), -1);
   EXPECT_EQ(scenario->AssociateTrajectoryWithTool(1, 1), kInvalidIdentifier);
   EXPECT_EQ(scenario->AssociateMachineTrajectoryWithMachine(0, 1), kInvalidIdentifier);
-  EXPECT_EQ(scenario->GetChangeCount(), 8u);
+  EXPECT_EQ(scenario->GetChangeCount(), 9u);
   EXPECT_EQ(RecordOf(*scenario), before);
   EXPECT_TRUE(console.Contains("ZylQevScenarioImpl::AddNewSolid : mesh is not closed !!!\n"));
+  EXPECT_TRUE(console.Contains("ZylQevScenarioImpl::AddNewSolid : out of memory"));
 
   EXPECT_EQ(scenario->AddNewSolid(stock(PlateShape(1, 1)), false), 1);
   EXPECT_EQ(scenario->GetSolid(1), scenario->GetListOfSolids()[1]);

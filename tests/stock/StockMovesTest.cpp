@@ -257,7 +257,7 @@ TEST(StockMoves, MemoryThatRunsOutIsAnsweredAndNotThrown) {
   StarvedMesh mesh;
   EXPECT_EQ(simulation.stock->ExportAsMesh({.mesh = &mesh}), kFailure);
   EXPECT_THAT(simulation.console.ErrorLines(),
-              testing::ContainsRegex("MoveTool : out of memory.*\n.*ExportAsMesh : out of memory"));
+              testing::ContainsRegex("MoveTool : out of memory.*\n.*WriteMesh : out of memory.*\n.*ExportAsMesh"));
 }
 
 TEST(StockMoves, OneCallAndCallsOfAFewIndicesEachCutTheSameSolid) {

@@ -62,6 +62,6 @@ class ZYL_API ZylQevBSPObjectFactory {
   ZylQevBSPObjectFactory() = default;
 };
 
-/// A new factory, which the caller deletes. It tells planes apart by their equations or, with `iUseCoincidence`, by
-/// their geometry and orientation.
+/// A new factory, which the caller deletes, or null when memory runs out. It tells planes apart by their equations or,
+/// with `iUseCoincidence`, by their geometry and orientation.
 ZYL_API ZylQevBSPObjectFactory* ZylQevCreateObjectFactory(bool iUseCoincidence);

@@ -39,8 +39,8 @@ class ZYL_API ZylJuvPointsProjectionAlongCanonicalDirOpe {
                                            bool iPriorityToExact) = 0;
 };
 
-/// An operator that the caller deletes. The mesh is borrowed and must not change. Without a mesh or a valid direction
-/// the operator finds nothing.
+/// An operator that the caller deletes, or null when memory runs out while it reads the mesh. The mesh is borrowed and
+/// must not change. Without a mesh or a valid direction the operator finds nothing.
 ZYL_API ZylJuvPointsProjectionAlongCanonicalDirOpe* ZylJuvCreatePointsProjectionAlongCanonicalDirOpe(
     const ZylIPolyMesh* iMesh, ZylJuvPointsProjectionAlongCanonicalDirOpe::Direction iDirection,
     ZylJuvPointsProjectionAlongCanonicalDirOpe::MeshOverlap iOverlap);

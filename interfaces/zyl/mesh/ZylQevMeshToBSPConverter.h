@@ -18,8 +18,9 @@ class ZYL_API ZylQevMeshToBSPConverter {
 
   virtual ~ZylQevMeshToBSPConverter() = default;
 
-  /// Hands the caller a new polyhedron, even when it fails or throws: the polyhedron is then incomplete. A triangle
-  /// without area is a failure; an edge without length throws `std::runtime_error`.
+  /// Hands the caller a new polyhedron, even when it fails: the polyhedron is then incomplete. Triangles of no area are
+  /// left out where what remains is closed, and refused with `kInvalidArgument` otherwise; memory that runs out answers
+  /// 1 with an error line.
   virtual ZylQevErrorTypes Run(ZylQevBSPPolyhedron*& oPolyhedron) = 0;
 
   /// Has no effect on the conversion.

@@ -25,7 +25,7 @@ struct ZylQevSolid {
 }  // namespace ZylQevTypes
 
 /// The oriented box of the solid's mesh, or its axis-aligned box where that has less surface. It is computed once and
-/// belongs to the record. Null without a record or a mesh, and for a mesh that is only a line.
+/// belongs to the record. Null without a record or a mesh, for a mesh that is only a line, and when memory runs out.
 ZYL_API ZylMathOBB* GetOBBFromZylQevSolid(const ZylQevTypes::ZylQevSolid* iSolid);
 ZYL_API ZylMathOBB* GetOBBFromZylQevSolid(const ZylQevTypes::ZylQevSolid& iSolid);
 

@@ -49,6 +49,13 @@ class ZYL_API ZylQevToolUtilities {
  private:
   static constexpr double kDefaultTolerance = 0.01;
 
+  // The bodies of the calls above, which may throw.
+  static std::vector<ZylMathPoint2D> DiscretizeProfile2Steps(ZylQevErrorTypes& oError, ZylQevAnalyticalTool* iTool,
+                                                             double iTolerance);
+  static std::vector<ZylMathPoint2D> DiscretizeProfileFixedParallelsSteps(ZylQevErrorTypes& oError,
+                                                                          ZylQevAnalyticalTool* iTool,
+                                                                          int iNbParallels);
+
   static std::vector<ZylMathPoint2D> DiscretizeProfile2ForHollowTool(ZylQevErrorTypes& oError,
                                                                      const QevAnalyticalTool& iRecord);
   double ComputeMaxRadiusForAnalyticalTool() const;
