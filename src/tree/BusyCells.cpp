@@ -19,6 +19,7 @@
 #include "geometry/Parallel.h"
 #include "tree/Graft.h"
 #include "tree/Regions.h"
+#include "tree/Shown.h"
 #include "tree/Walk.h"
 
 using namespace zyl;
@@ -81,7 +82,7 @@ class Halving {
       if (cell.ComputeRegionAtNode(nullptr, tree.GetFactory()) != kSuccess) return;
     }
     ZylQevBSPTree::Polyhedra shown;
-    if (tree.CollectVisuPolygon(shown, &cell) != kSuccess) return;
+    CollectShown(&cell, shown);
     m_Shown = MakeRef<ZylQevBSPPolyhedron>(shown);
     m_IsReady = cell.IsRegionAvailable() && ChooseCut();
   }
@@ -118,7 +119,7 @@ class Halving {
     if (callback) {
       callback->OnVisuPolygonsRemoved({m_Shown->GetPolygons().begin(), m_Shown->GetPolygons().end()});
       ZylQevBSPTree::Polyhedra shown;
-      std::ignore = m_Tree.CollectVisuPolygon(shown, m_New.get());
+      CollectShown(m_New.get(), shown);
       std::vector<ZylQevBSPPolygon*> fragments;
       for (const ZylQevBSPPolyhedron* part : shown)
         fragments.insert(fragments.end(), part->GetPolygons().begin(), part->GetPolygons().end());

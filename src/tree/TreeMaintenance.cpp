@@ -11,6 +11,7 @@
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "tree/Graft.h"
+#include "tree/Shown.h"
 #include "tree/Walk.h"
 
 using namespace zyl;
@@ -43,7 +44,7 @@ class Rebuild {
   /// Computing a region writes to the ancestors, which other rebuilds share: one thread at a time.
   Rebuild(const ZylQevBSPTree& tree, ZylQevBSPTreeNode& top) : m_Factory(tree.GetFactory()), m_Old(&top) {
     ZylQevBSPTree::Polyhedra shown;
-    std::ignore = tree.CollectVisuPolygon(shown, &top);
+    CollectShown(&top, shown);
     if (shown.empty()) return;
     m_Boundary = MakeRef<ZylQevBSPPolyhedron>(shown);
     if (top.IsRegionAvailable()) return;

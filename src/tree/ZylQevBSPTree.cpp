@@ -9,6 +9,7 @@
 
 #include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
+#include "tree/Shown.h"
 #include "tree/Walk.h"
 
 using namespace zyl;
@@ -175,8 +176,8 @@ bool ZylQevBSPTree::IsEmpty() const {
   });
 }
 
-ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQevBSPTreeNode* iStart) const {
-  std::vector<CollectionTask> tasks = ShareOut(StartOrRoot(iStart));
+void zyl::CollectShown(const ZylQevBSPTreeNode* iStart, ZylQevBSPTree::Polyhedra& ioPolyhedra) {
+  std::vector<CollectionTask> tasks = ShareOut(iStart);
   ForEach(tasks, kParallelFromTasks, [](CollectionTask& task) {
     const auto collect = [&](const ZylQevBSPTreeNode& node) {
       if (node.GetVisuPolyhedron()) task.shown.push_back(node.GetVisuPolyhedron());
@@ -188,7 +189,13 @@ ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQe
   for (const CollectionTask& task : tasks) total += task.shown.size();
   ioPolyhedra.reserve(total);
   for (const CollectionTask& task : tasks) ioPolyhedra.insert(ioPolyhedra.end(), task.shown.begin(), task.shown.end());
+}
+
+ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQevBSPTreeNode* iStart) const try {
+  CollectShown(StartOrRoot(iStart), ioPolyhedra);
   return kSuccess;
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPTree::CollectVisuPolygon");
 }
 
 ZylQevErrorTypes ZylQevBSPTree::Invert() try { return m_Root ? m_Root->InvertSubTree() : kFailure; } catch (...) {

@@ -18,6 +18,7 @@
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "platform/system/ScratchArray.h"
+#include "tree/Shown.h"
 #include "tree/boundary/PointIndex.h"
 #include "tree/boundary/ZylQevBSPInsertPointOnEdgeHelper.h"
 
@@ -35,7 +36,7 @@ constexpr std::size_t kParallelFromBatches = 2;
 
 ZylQevBSPTree::Polyhedra ShownBy(const ZylQevBSPTree& tree) {
   ZylQevBSPTree::Polyhedra shown;
-  std::ignore = tree.CollectVisuPolygon(shown);
+  CollectShown(tree.GetRootNode(), shown);
   return shown;
 }
 

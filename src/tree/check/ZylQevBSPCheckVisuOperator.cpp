@@ -18,6 +18,7 @@
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
 #include "tree/Regions.h"
+#include "tree/Shown.h"
 
 using namespace zyl;
 
@@ -28,7 +29,7 @@ constexpr double kRelativeVolumeTolerance = 0.001;
 
 std::vector<ZylQevBSPPolyhedron*> BoundaryOf(const ZylQevBSPTree& tree) {
   std::vector<ZylQevBSPPolyhedron*> polyhedra;
-  std::ignore = tree.CollectVisuPolygon(polyhedra);
+  CollectShown(tree.GetRootNode(), polyhedra);
   return polyhedra;
 }
 
