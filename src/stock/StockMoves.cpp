@@ -78,8 +78,9 @@ unsigned GlobalIndex(const Part& part, int point) {
 constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 14;
 
 /// One boolean of all the pieces, in one element at the root. The tree's box has already made room for deposits.
-void MergeAtOnce(ZylQevBSPTree& tree, tbb::concurrent_vector<ZylQevBSPPieceOfOperand>&& pieces, bool isAdditive,
-                 ZylQevPerfo* spy, std::size_t rebuildSteps) {
+/// Its pieces carry moves that the stock has counted as done, so a failure is answered, even though the call goes on.
+ZylQevErrorTypes MergeAtOnce(ZylQevBSPTree& tree, tbb::concurrent_vector<ZylQevBSPPieceOfOperand>&& pieces,
+                             bool isAdditive, ZylQevPerfo* spy, std::size_t rebuildSteps) {
   ZylQevBSPBooleanOperator::Elements elements;
   ZylXafBSPSweepSpatialDispatcherNS::DispatcherElem& element = *elements.emplace_back();
   element.pieces = std::move(pieces);
@@ -89,10 +90,12 @@ void MergeAtOnce(ZylQevBSPTree& tree, tbb::concurrent_vector<ZylQevBSPPieceOfOpe
   boolean.SetRebuildNbSteps(rebuildSteps);
   boolean.DisableOBBInclusionTest();
   boolean.SetFirstOperand(&tree, nullptr, nullptr);
-  std::ignore = boolean.SetSecondOperand(std::move(elements), true);
-  if (isAdditive ? boolean.RunUnion(/*iSimplify=*/true, nullptr) : boolean.RunSubstract(/*iSimplify=*/true, nullptr)) {
-    PrintError(InFunction(kMoveToolImpl, "ZylQevBSPBooleanOperator:RunUnion"));
+  if (const auto error = boolean.SetSecondOperand(std::move(elements), true)) {
+    return Fail(error, InFunction(kMoveToolImpl, "ZylQevBSPBooleanOperator::SetSecondOperand"));
   }
+  const auto error =
+      isAdditive ? boolean.RunUnion(/*iSimplify=*/true, nullptr) : boolean.RunSubstract(/*iSimplify=*/true, nullptr);
+  return error ? Fail(error, InFunction(kMoveToolImpl, "ZylQevBSPBooleanOperator:RunUnion")) : kSuccess;
 }
 
 ZylQevErrorTypes RecomputeBoundary(ZylQevBSPTree& tree, ZylQevBSPObjectFactory* factory, ZylQevPerfo* spy) {
@@ -116,6 +119,8 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::MoveTool(ZylQevMoveToolSettings& ioSettings
   if (isTraced) PrintLine(kMoveTool, " #", ioSettings.targetIndex);
   return MoveToolImpl_BSP(ioSettings);
 } catch (...) {
+  // No merge outlives the call: the tree that it works on may go with the next one.
+  if (m_Merging.valid()) m_Merging.wait();
   return AnswerCurrentException(kFailure, "ZylJuvBSPStockImpl::MoveTool");
 }
 
@@ -257,54 +262,60 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const Zyl
     m_Gathered.nbBoundingPlanes += sweep.GetBoundingPlanes().size();
   }
   if (m_Gathered.pieces.size() < kGatheredPiecesPerBoolean) return kSuccess;
-  JoinMerging();
+  if (const auto error = JoinMerging()) return error;
   // A deposit may widen the tree's box, which a merge reads; and a host that wants no threads gets none.
   if (m_Gathered.isAdditive || ZylQevIsParallelismDisabled()) {
     const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
-    MergeGathered();
+    const auto error = MergeGathered();
     Compact();
-    return kSuccess;
+    return error;
   }
   // Sweeping needs nothing of the stock, so the next moves are swept while these are merged. The spy is not for
   // other threads.
   m_Merged = std::move(m_Gathered.pieces);
   m_Gathered.pieces.clear();
   try {
-    m_Merging = std::async(std::launch::async,
-                           [this] { MergeAtOnce(*m_BSPTree, std::move(m_Merged), false, nullptr, m_RebuildSteps); });
+    m_Merging = std::async(std::launch::async, [this] {
+      return MergeAtOnce(*m_BSPTree, std::move(m_Merged), false, nullptr, m_RebuildSteps);
+    });
   } catch (const std::system_error&) {
     // No thread to be had: the merge waits for no one.
-    MergeAtOnce(*m_BSPTree, std::move(m_Merged), false, m_Spy, m_RebuildSteps);
+    const auto error = MergeAtOnce(*m_BSPTree, std::move(m_Merged), false, m_Spy, m_RebuildSteps);
     m_Merged.clear();
     Compact();
+    return error;
   }
   return kSuccess;
 }
 
-void ZylJuvBSPStockImpl::MergeGathered() {
-  MergeAtOnce(*m_BSPTree, std::move(m_Gathered.pieces), m_Gathered.isAdditive, m_Spy, m_RebuildSteps);
+ZylQevErrorTypes ZylJuvBSPStockImpl::MergeGathered() {
+  const auto error =
+      MergeAtOnce(*m_BSPTree, std::move(m_Gathered.pieces), m_Gathered.isAdditive, m_Spy, m_RebuildSteps);
   m_Gathered.pieces.clear();
+  return error;
 }
 
-void ZylJuvBSPStockImpl::JoinMerging() {
-  if (!m_Merging.valid()) return;
+ZylQevErrorTypes ZylJuvBSPStockImpl::JoinMerging() {
+  if (!m_Merging.valid()) return kSuccess;
+  ZylQevErrorTypes error = kSuccess;
   {
     const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
-    m_Merging.get();
+    error = m_Merging.get();
   }
   m_Merged.clear();
   // The factory keeps every plane and point that the merges have made until it is compacted.
   Compact();
+  return error;
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::FinishDispatchedRun() {
-  JoinMerging();
+  const ZylQevErrorTypes joined = JoinMerging();
   const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
   PrintInfo("Nb Sweep to Dispatch : ", m_Gathered.nbPieces);
   PrintInfo("Nb Bottom Bounding Planes to Dispatch : ", m_Gathered.nbBoundingPlanes);
   PrintLine(kMoveToolImpl, " : solving ", m_Gathered.nbPieces, " boolean operations all at once");
   const Stopwatch stopwatch;
-  MergeGathered();
+  const ZylQevErrorTypes merged = MergeGathered();
   PrintLine(kMoveToolImpl, " : elapsed time for booléen operation = ", stopwatch.Seconds(), " s");
   m_Gathered = {};
   if (!IsEnvSet("QEV_BSP_NOVISU_AFTER_DISPATCHER")) {
@@ -312,5 +323,5 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::FinishDispatchedRun() {
     Compact();
   }
   if (m_Spy) m_Spy->UpdateMaxMemUsed("Boolean");
-  return kSuccess;
+  return joined ? joined : merged;
 }

@@ -77,8 +77,8 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   /// move leaves it.
   bool GathersMoves(const Run& iRun) const { return m_IsDispatcherMode && !iRun.checksHead; }
   ZylQevErrorTypes Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps);
-  void MergeGathered();
-  void JoinMerging();
+  ZylQevErrorTypes MergeGathered();
+  ZylQevErrorTypes JoinMerging();
   ZylQevErrorTypes FinishDispatchedRun();
   void CountMove();
   void Compact();
@@ -107,6 +107,6 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   Gathered m_Gathered;
   /// A merge of gathered pieces, which runs while the next ones are swept, and its pieces. Joined before a call
   /// returns.
-  std::future<void> m_Merging;
+  std::future<ZylQevErrorTypes> m_Merging;
   tbb::concurrent_vector<ZylQevBSPPieceOfOperand> m_Merged;
 };
