@@ -386,7 +386,9 @@ Ref<ZylQevBSPPolyhedron> CellStore::MakeFaces(const Cell& cell, std::span<Index>
   std::ranges::sort(faces);
   auto polyhedron = MakeRef<ZylQevBSPPolyhedron>();
   for (const Index face : std::span(faces.begin(), std::unique(faces.begin(), faces.end()))) {
-    polyhedron->AddAPolygon(MakePolygon(cell, face), m_Faces[face].inside.orientation);
+    Ref<ZylQevBSPPolygon> polygon = MakePolygon(cell, face);
+    if (const ZylQevBSPPolygon* source = m_Faces[face].source) polygon->SetBuried(source->IsBuried());
+    polyhedron->AddAPolygon(std::move(polygon), m_Faces[face].inside.orientation);
   }
   return polyhedron;
 }

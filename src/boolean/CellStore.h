@@ -77,7 +77,8 @@ class CellStore {
   /// Appends the surface faces, each once.
   void ListSurface(const Cell& cell, std::vector<Index>& ioFaces);
 
-  /// The polygons of these faces of the cell, each once and in the order of the solid's. The list is used up.
+  /// The polygons of these faces of the cell, each once and in the order of the solid's, buried where the solid's are.
+  /// The list is used up.
   Ref<ZylQevBSPPolyhedron> MakeFaces(const Cell& cell, std::span<Index> faces);
 
   /// The cap of the latest split, as a polygon.

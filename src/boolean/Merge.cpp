@@ -79,7 +79,8 @@ class LeavesOnly final : public ZylQevBSPVisuCallback {
 };
 
 /// Replaces the node by the subtree of the faces in its cell. After a failure it is a leaf on which the boolean acts.
-ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft) {
+/// Lists the nodes that buried faces have grown.
+ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft, std::vector<HiddenBoundary>& oHidden) {
   ZylQevBSPTreeNode& leaf = *graft.place.node;
   const MatterSide formerSide = boolean.rule.actsOnMatter ? MatterSide::kIn : MatterSide::kOut;
   if (!leaf.IsALeaf()) Fill(boolean, leaf, formerSide);
@@ -107,7 +108,10 @@ ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft) {
         grown.SetMatterSide(side == MatterSide::kIn ? boolean.rule.inside : boolean.rule.outside);
       }
     } else {
-      grown.SetVisuIsTracked(boolean.updatesVisu);
+      // Only a buried face shows nothing, and its boundary is not there to be kept current.
+      const bool isShown = !boolean.updatesVisu || grown.GetVisuPolyhedron();
+      grown.SetVisuIsTracked(boolean.updatesVisu && isShown);
+      if (!isShown) oHidden.push_back({Share(&grown), graft.place.spatialNode});
     }
   });
   return kSuccess;
@@ -119,9 +123,11 @@ void Blossoming(const Boolean& boolean, const std::vector<Graft>& grafts, MergeO
   outcome.isVisuModified = true;
   std::size_t nbPolygons = 0;
   for (const Graft& graft : grafts) nbPolygons += graft.surface->GetNbPolygons();
-  const auto error =
-      ForEach(grafts, ParallelFrom(nbPolygons), [&](const Graft& graft) { return Blossom(boolean, graft); });
+  std::vector<std::vector<HiddenBoundary>> hidden(grafts.size());
+  const auto error = ForEachIndex(grafts.size(), ParallelFrom(nbPolygons),
+                                  [&](std::size_t i) { return Blossom(boolean, grafts[i], hidden[i]); });
   if (!outcome.blossomFailure) outcome.blossomFailure = error;
+  for (std::vector<HiddenBoundary>& nodes : hidden) MoveAll(nodes, outcome.hidden);
 }
 
 }  // namespace

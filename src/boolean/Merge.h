@@ -14,9 +14,18 @@ namespace zyl {
 
 inline constexpr const char* kBooleanTimers = "ZylQevBSPBooleanOperator";
 
+/// A node that a buried face of a piece has grown, and the spatial cell that it lies in.
+struct HiddenBoundary {
+  Ref<ZylQevBSPTreeNode> node;
+  ZylQevBSPTreeNode* cell;
+};
+
 /// What the pieces of one run have done so far.
 struct MergeOutcome {
   std::vector<ZylQevBSPTreeNode*> impactedSpatialNodes;
+  /// The nodes on buried faces. They show nothing, and their boundary is not tracked, until the piece beside them has
+  /// taken the faces away.
+  std::vector<HiddenBoundary> hidden;
   /// The nodes that may have lost their purpose: a child has become a leaf, or their last visible polygon has gone.
   std::vector<Ref<ZylQevBSPTreeNode>> weakenedNodes;
   IntersectionReport report;

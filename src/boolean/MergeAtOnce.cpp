@@ -134,12 +134,26 @@ CellWork GroupByCell(const std::vector<Cells>& reached) {
 
 void Append(MergeOutcome&& from, MergeOutcome& to) {
   MoveAll(from.impactedSpatialNodes, to.impactedSpatialNodes);
+  MoveAll(from.hidden, to.hidden);
   MoveAll(from.weakenedNodes, to.weakenedNodes);
   to.report.Append(std::move(from.report));
   to.isTreeModified |= from.isTreeModified;
   to.isVisuModified |= from.isVisuModified;
   if (!to.walkFailure) to.walkFailure = from.walkFailure;
   if (!to.blossomFailure) to.blossomFailure = from.blossomFailure;
+}
+
+/// A face that a piece buries lies in the next piece of its tool, which is therefore the next piece of every cell that
+/// holds the face: once that one is merged, the face and its boundary are gone, and the boundary of its node is current
+/// again. After a failure they stay hidden.
+void TakeAway(std::vector<HiddenBoundary>& buried, bool isMerged, std::vector<HiddenBoundary>& ioStuck) {
+  if (!isMerged) {
+    MoveAll(buried, ioStuck);
+    return;
+  }
+  for (const HiddenBoundary& hidden : buried) {
+    if (!hidden.node->IsALeaf()) hidden.node->SetVisuIsTracked(true);
+  }
 }
 
 /// Cells differ much in their work; one task each lets the idle threads take the rest.
@@ -172,11 +186,15 @@ void MergeAtOnce(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPP
       ZylQevBSPTreeNode* cell = work.cells[c];
       const Place place{cell, cell->IsSpartialPartitionNode() ? cell : start.spatialNode};
       MergeOutcome& outcome = outcomes[c];
+      std::vector<HiddenBoundary> stuck;
       for (const std::size_t piece : work.pieces[c]) {
+        std::vector<HiddenBoundary> buried = std::exchange(outcome.hidden, {});
         MergePiece(inCell, pieces[piece], place, nullptr, outcome);
+        TakeAway(buried, !outcome.walkFailure && !outcome.blossomFailure, stuck);
         if (simplifies) Simplify(outcome.weakenedNodes);
         outcome.weakenedNodes.clear();
       }
+      MoveAll(stuck, outcome.hidden);
     });
   }
   for (MergeOutcome& outcome : outcomes) Append(std::move(outcome), ioOutcome);

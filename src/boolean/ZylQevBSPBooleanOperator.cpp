@@ -1,5 +1,6 @@
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <tuple>
 #include <utility>
@@ -169,6 +170,12 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::FinishRun(const MergeOutcome& iOutcom
                                                      std::size_t iNbPieces) {
   m_ImpactedSpatialNodes = ListOnce(iOutcome.impactedSpatialNodes);
   if (!m_UpdateVisu && iOutcome.isTreeModified) m_BSP->SetBoundaryStale(m_ImpactedSpatialNodes);
+  // A rebuild or a halving of a cell that shows less than its boundary would lose the planes of the buried faces.
+  if (!iOutcome.hidden.empty()) {
+    std::vector<ZylQevBSPTreeNode*> cells(iOutcome.hidden.size());
+    std::ranges::transform(iOutcome.hidden, cells.begin(), &HiddenBoundary::cell);
+    m_BSP->SetBoundaryStale(ListOnce(cells));
+  }
   KeepReport(iOutcome.report);
   if (iOutcome.blossomFailure) {
     return Fail(iOutcome.walkFailure ? iOutcome.walkFailure : iOutcome.blossomFailure, kRunBooleanOperation,

@@ -251,6 +251,10 @@ void ZylJuvBSPStockImpl::Compact() {
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps) {
+  // Sweeping a move may bury faces of the pieces before it, so those go to be merged only once it has been swept.
+  if (m_Gathered.pieces.size() >= kGatheredPiecesPerBoolean) {
+    if (const auto error = MergeBatch()) return error;
+  }
   for (const ZylQevSweepElementaryStructure& sweep : iSweeps) {
     ZylQevBSPPolyhedron* polyhedron = sweep.GetPolyhedron();
     if (IsNull(polyhedron, "ipBRep")) return kFailure;
@@ -261,8 +265,16 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const Zyl
     ++m_Gathered.nbPieces;
     m_Gathered.nbBoundingPlanes += sweep.GetBoundingPlanes().size();
   }
-  if (m_Gathered.pieces.size() < kGatheredPiecesPerBoolean) return kSuccess;
+  m_Gathered.nbOfLastMove = iSweeps.size();
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::MergeBatch() {
   if (const auto error = JoinMerging()) return error;
+  // The faces that the move after this batch buries are drawn: that move is merged with the next batch.
+  for (auto piece = m_Gathered.pieces.end() - m_Gathered.nbOfLastMove; piece != m_Gathered.pieces.end(); ++piece) {
+    for (ZylQevBSPPolygon* polygon : piece->polyhedron->GetPolygons()) polygon->SetBuried(false);
+  }
   // A deposit may widen the tree's box, which a merge reads; and a host that wants no threads gets none.
   if (m_Gathered.isAdditive || ZylQevIsParallelismDisabled()) {
     const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");

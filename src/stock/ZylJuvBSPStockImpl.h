@@ -57,7 +57,8 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
     tbb::concurrent_vector<ZylQevBSPPieceOfOperand> pieces;  ///< Those not merged yet, in the order of the moves.
     std::size_t nbPieces = 0;                                ///< All of the call, and their bounding planes.
     std::size_t nbBoundingPlanes = 0;
-    bool isAdditive = false;  ///< That of the last piece: a call has one mode.
+    std::size_t nbOfLastMove = 0;  ///< The pieces at the end that the last move has swept.
+    bool isAdditive = false;       ///< That of the last piece: a call has one mode.
   };
 
   ~ZylJuvBSPStockImpl() override;
@@ -77,6 +78,8 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   /// move leaves it.
   bool GathersMoves(const Run& iRun) const { return m_IsDispatcherMode && !iRun.checksHead; }
   ZylQevErrorTypes Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps);
+  /// Merges what has been gathered, in the background where it can, while the next moves are swept.
+  ZylQevErrorTypes MergeBatch();
   ZylQevErrorTypes MergeGathered();
   ZylQevErrorTypes JoinMerging();
   ZylQevErrorTypes FinishDispatchedRun();

@@ -43,6 +43,11 @@ ZylJuvBSPUpdateStockFromUnionOfSweepOpe::~ZylJuvBSPUpdateStockFromUnionOfSweepOp
 ZylQevErrorTypes ZylJuvBSPUpdateStockFromUnionOfSweepOpe::Run(ZylJuvTrajectory::ManufacturingMode iMode,
                                                               std::span<const ZylQevSweepElementaryStructure> iSweeps) {
   for (const ZylQevSweepElementaryStructure& sweep : iSweeps) {
+    // A face that a later sweep buries would show nothing until that sweep's own boolean: it is drawn. The faces that
+    // an earlier sweep buries lie where it has removed the material, so none of them is drawn in any case.
+    if (ZylQevBSPPolyhedron* polyhedron = sweep.GetPolyhedron()) {
+      for (ZylQevBSPPolygon* polygon : polyhedron->GetPolygons()) polygon->SetBuried(false);
+    }
     const ZylQevErrorTypes error = UpdateStockWithOneSweepPart(iMode, sweep);
     if (ZylQevPerfo* spy = m_Settings.spy) {
       spy->UpdateMaxMemUsed("BooleanFull", kKeepLog);

@@ -103,8 +103,11 @@ ZylQevErrorTypes FacetedSweepGenerator::RunInternal(int iFirst, int iLast, Sweep
   const auto intervals = SweepPath(m_Trajectory.get()).Intervals(iFirst, iLast);
   if (!intervals) return Report(m_Trajectory ? kOutOfRange : kFailure, kSegmentFailure);
 
-  const Extras extras{
-      .wantsTree = true, .allowsFiltering = intervals->size() == 1, .origins = oOrigins, .silhouette = oSilhouette};
+  // The pieces of several intervals are united, which needs each of them whole.
+  const Extras extras{.wantsTree = true,
+                      .filtering = intervals->size() == 1 ? Extras::Filtering::kRemove : Extras::Filtering::kNone,
+                      .origins = oOrigins,
+                      .silhouette = oSilhouette};
   std::vector<PieceOfSweepResult_t> pieces;
   if (const auto error = SweepSegments(*intervals, extras, pieces)) return error;
 
@@ -125,7 +128,9 @@ ZylQevErrorTypes FacetedSweepGenerator::RunAsConvexPiecesInternal(int iFirst, in
 
   const bool isLevel = m_MoveType == ZylJuvTrajectory::Move25Axis;
   const std::vector<Segment> stretches = JoinStraightRuns(*intervals, isLevel ? &m_Axis : nullptr);
-  if (const auto error = SweepSegments(stretches, {}, oResult.pieces)) return error;
+  if (const auto error = SweepSegments(stretches, {.filtering = Extras::Filtering::kBury}, oResult.pieces)) {
+    return error;
+  }
   for (std::size_t i = 0; i < stretches.size(); ++i) {
     if (const auto& sweep = oResult.pieces[i].polyhedron) PutLastingFacesFirst(*sweep, stretches[i].Move(), m_Axis);
   }

@@ -64,6 +64,11 @@ ZylQevBSPSweepGeneratorCylinder25X::ZylQevBSPSweepGeneratorCylinder25X(const Zyl
 
 ZylQevBSPSweepGeneratorCylinder25X::~ZylQevBSPSweepGeneratorCylinder25X() = default;
 
+void ZylQevBSPSweepGeneratorCylinder25X::SetTrajectory(ZylJuvTrajectory* iTrajectory) {
+  if (m_Filter && m_Filter->GetTreatment() == PolygonFilter::Treatment::kBury) m_Filter.reset();
+  FacetedSweepGenerator::SetTrajectory(iTrajectory);
+}
+
 ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const Segment& iSegment,
                                                                           const Extras& iExtras,
                                                                           PieceOfSweepResult_t& oPiece) {
@@ -100,9 +105,15 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const 
   if (!isLevel) return kSuccess;
 
   oPiece.boundingPlanes = sweep.GetBoundingPlanes(!m_LastSweep.keptOrder);
-  if (m_FiltersPolygons && iExtras.allowsFiltering) {
-    if (!m_Filter) m_Filter = std::make_unique<PolygonFilter>();
+  if (m_FiltersPolygons && iExtras.filtering != Extras::Filtering::kNone) {
+    const auto treatment = iExtras.filtering == Extras::Filtering::kBury ? PolygonFilter::Treatment::kBury
+                                                                         : PolygonFilter::Treatment::kRemove;
+    // Removed and buried polygons do not mix: the neighbour of a removed one is open.
+    if (m_Filter && m_Filter->GetTreatment() != treatment) m_Filter.reset();
+    if (!m_Filter) m_Filter = std::make_unique<PolygonFilter>(treatment);
     m_Filter->Apply(sweep, m_LastSweep, *oPiece.polyhedron);
+  } else {
+    m_Filter.reset();
   }
   return kSuccess;
 }

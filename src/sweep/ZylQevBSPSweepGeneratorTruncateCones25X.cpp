@@ -123,12 +123,13 @@ ZylMathOBB ZylQevBSPSweepGeneratorTruncateCones25X::GetSweepOBB() {
 }
 
 template <class RunCone>
-ZylQevErrorTypes ZylQevBSPSweepGeneratorTruncateCones25X::RunCones(const RunCone& iRun, SweepResult_t& oResult) {
+ZylQevErrorTypes ZylQevBSPSweepGeneratorTruncateCones25X::RunCones(const RunCone& iRun, bool iFilters,
+                                                                   SweepResult_t& oResult) {
   if (m_Cones.empty()) return kFailure;
   std::vector<SweepResult_t> results(m_Cones.size());
   const ZylQevErrorTypes failure = ForEachIndex(m_Cones.size(), kParallelFromCones, [&](std::size_t i) {
     m_Cones[i]->SetGlobalOBB(m_GlobalBox);
-    m_Cones[i]->EnablePolygonFiltering(m_FiltersPolygons);
+    m_Cones[i]->EnablePolygonFiltering(iFilters);
     const ZylQevErrorTypes error = iRun(*m_Cones[i], results[i]);
     if (error) PrintLine(kClassName, "::RunInternal::<lambda_1>::operator () : error in RunInternal");
     return error;
@@ -142,7 +143,7 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorTruncateCones25X::RunInternal(int iFirst
   const auto run = [&](ZylQevBSPSweepGenerator& cone, SweepResult_t& result) {
     return cone.RunInternal(iFirst, iLast, result, nullptr, nullptr);
   };
-  return RunCones(run, oResult);
+  return RunCones(run, m_FiltersPolygons, oResult);
 }
 
 ZylQevErrorTypes ZylQevBSPSweepGeneratorTruncateCones25X::RunAsConvexPiecesInternal(int iFirst, int iLast,
@@ -150,7 +151,8 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorTruncateCones25X::RunAsConvexPiecesInter
   const auto run = [&](ZylQevBSPSweepGenerator& cone, SweepResult_t& result) {
     return cone.RunAsConvexPiecesInternal(iFirst, iLast, result);
   };
-  return RunCones(run, oResult);
+  // A stock merges the pieces of the cones in turn, and a buried face must go with the very next piece.
+  return RunCones(run, /*iFilters=*/false, oResult);
 }
 
 ZylQevErrorTypes ZylQevBSPSweepGeneratorTruncateCones25X::DumpToolAsPolyhedronInternal(int iIndex,

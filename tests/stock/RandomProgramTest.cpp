@@ -89,7 +89,11 @@ class RandomProgram : public testing::TestWithParam<unsigned> {};
 TEST_P(RandomProgram, LeavesWhatItsToolsSwept) {
   const unsigned seed = GetParam();
   const Program program = DrawProgram(seed);
+  // Some stocks bury the faces that consecutive sweeps share, which must leave the same solid.
+  std::optional<ScopedVariable> filtering;
+  if (seed % 4 == 2) filtering.emplace("ENABLE_SWEEP_POLYGON_FILTERING");
   Simulation simulation;
+  filtering.reset();
   Load(program, simulation);
   if (seed % 4 == 0) {
     // A second stock works at the same time, and comes to the same result.
@@ -105,7 +109,9 @@ TEST_P(RandomProgram, LeavesWhatItsToolsSwept) {
     std::optional<Simulation> gathering;
     {
       const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
+      if (seed % 8 == 5) filtering.emplace("ENABLE_SWEEP_POLYGON_FILTERING");
       gathering.emplace();
+      filtering.reset();
     }
     Load(program, *gathering);
     RunInFitsAndStarts(*gathering, seed);

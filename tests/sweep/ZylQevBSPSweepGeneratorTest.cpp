@@ -103,10 +103,25 @@ TEST_F(SweepGenerator, FilteringDropsOnlyWhatTheNeighbouringSweepBuries) {
   EXPECT_EQ(results[1].pieces[0].polyhedron->GetNbPolygons(), 12u);
   EXPECT_TRUE(IsClosedAndConvex(results[2].pieces[0].polyhedron));
 
+  // A stock's pieces stay whole, and mark as buried the faces that lie in the other piece.
   SweepResult forTheStock;
   ASSERT_EQ(generator.RunAsConvexPieces(0, 1, forTheStock), kSuccess);
   ASSERT_EQ(generator.RunAsConvexPieces(1, 2, forTheStock), kSuccess);
-  for (const auto& piece : forTheStock.pieces) EXPECT_TRUE(IsClosedAndConvex(piece.polyhedron));
+  ASSERT_EQ(forTheStock.pieces.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Ref<ZylQevBSPPolyhedron>& piece = forTheStock.pieces[i].polyhedron;
+    const Ref<ZylQevBSPPolyhedron>& other = forTheStock.pieces[1 - i].polyhedron;
+    EXPECT_TRUE(IsClosedAndConvex(piece));
+    std::size_t nbBuried = 0;
+    for (const ZylQevBSPPolygon* polygon : piece->GetPolygons()) {
+      if (!polygon->IsBuried()) continue;
+      ++nbBuried;
+      ZylMathVector sum;
+      for (const ZylQevBSPPoint* corner : polygon->GetVertices()) sum += corner->GetApproximatedPoint().AsVector();
+      EXPECT_TRUE(other->PointIsInside(ZylMathPoint{} + sum / static_cast<double>(polygon->GetNbEdges())));
+    }
+    EXPECT_EQ(nbBuried, 8u);
+  }
 }
 
 TEST_F(SweepGenerator, CountsItsSuccessfulRuns) {

@@ -80,6 +80,11 @@ class ZYL_API ZylQevBSPPolygon : public zyl::RefCounted<ZylQevBSPPolygon> {
   const ZylQevBSPExtraAttribute& GetAttribute() const { return m_Attribute; }
   void SetAttribute(const ZylQevBSPExtraAttribute& iAttribute) { m_Attribute = iAttribute; }
 
+  /// A buried face of a swept piece bounds the piece but lies in the neighbouring piece of the same tool, which takes
+  /// it away: a boolean builds no visible boundary on it.
+  bool IsBuried() const { return m_IsBuried; }
+  void SetBuried(bool iBuried) { m_IsBuried = iBuried; }
+
   std::size_t GetNbEdges() const { return m_Edges.size(); }
   ZylQevBSPPlane* GetEdge(std::size_t iIndex) const { return m_Edges[iIndex]; }
   const zyl::PlaneList& GetAllEdges() const { return m_Edges; }
@@ -167,6 +172,7 @@ class ZYL_API ZylQevBSPPolygon : public zyl::RefCounted<ZylQevBSPPolygon> {
   mutable tbb::spin_mutex m_UpdateLock;
   /// Set once no reader will have to resize `m_Points`; until then, only the holder of the lock may look at it.
   mutable std::atomic<bool> m_HasPointSlots{false};
+  bool m_IsBuried = false;
   ZylQevBSPPlane* m_Support = nullptr;
   ZylQevBSPExtraAttribute m_Attribute;
   mutable zyl::PointList m_Points;

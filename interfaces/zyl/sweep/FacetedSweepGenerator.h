@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -41,8 +42,11 @@ class ZYL_API FacetedSweepGenerator : public ZylQevBSPSweepGenerator {
 
   /// What is wanted of a segment besides its polyhedron.
   struct Extras {
+    /// What the polygon filter, when it is on, does to the faces that consecutive sweeps share.
+    enum class Filtering : std::uint8_t { kNone, kRemove, kBury };
+
     bool wantsTree = false;
-    bool allowsFiltering = false;  ///< Never for a piece that goes into a boolean.
+    Filtering filtering = Filtering::kNone;
     PlaneOrigins* origins = nullptr;
     ZylQevBSPSilhouetteDescriptor* silhouette = nullptr;
   };

@@ -21,6 +21,9 @@ class ZYL_API ZylQevBSPSweepGeneratorCylinder25X final : public zyl::FacetedSwee
   ZylQevBSPSweepGeneratorCylinder25X(const ZylQevBSPSweepGeneratorCylinder25X& iOther);
   ~ZylQevBSPSweepGeneratorCylinder25X() override;
 
+  /// The faces of a stock's pieces are buried only for the next piece of the same part.
+  void SetTrajectory(ZylJuvTrajectory* iTrajectory) override;
+
  private:
   ZylQevErrorTypes RunInternalOnSegment(const zyl::Segment& iSegment, const Extras& iExtras,
                                         PieceOfSweepResult_t& oPiece) override;

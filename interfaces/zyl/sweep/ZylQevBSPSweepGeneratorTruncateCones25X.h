@@ -38,7 +38,7 @@ class ZYL_API ZylQevBSPSweepGeneratorTruncateCones25X final : public ZylQevBSPSw
   ZylQevErrorTypes FillVectorOfSweepers(const ZylMathVector* iAxis, std::size_t iMaxNbCones);
   /// Calls `iRun(cone, result)` for every cone and stacks the results.
   template <class RunCone>
-  ZylQevErrorTypes RunCones(const RunCone& iRun, SweepResult_t& oResult);
+  ZylQevErrorTypes RunCones(const RunCone& iRun, bool iFilters, SweepResult_t& oResult);
   static void Stack(std::vector<SweepResult_t>&& iCones, SweepResult_t& oResult);
 
   std::vector<std::unique_ptr<ZylQevBSPSweepGenerator>> m_Cones;

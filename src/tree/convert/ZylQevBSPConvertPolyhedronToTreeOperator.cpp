@@ -122,7 +122,8 @@ ZylQevBSPTreeNode* ZylQevBSPConvertPolyhedronToTreeOperator::AddChainLink(ZylQev
   TellLeafCreated(*(isInsideBehind ? ioNode.GetRightChild() : ioNode.GetLeftChild()), iPolygon, iOrientation,
                   outerSide);
   if (iIsLast) TellLeafCreated(*inner, iPolygon, iOrientation, static_cast<signed char>(-outerSide));
-  if (m_BuildVisu) {
+  // A buried face bounds the solid, but the piece beside it takes it away: it shows nothing.
+  if (m_BuildVisu && !iPolygon.IsBuried()) {
     auto shown = MakeRef<ZylQevBSPPolyhedron>();
     shown->AddAPolygon(&iPolygon, iOrientation);
     Show(ioNode, std::move(shown));

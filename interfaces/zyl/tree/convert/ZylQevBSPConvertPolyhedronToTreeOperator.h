@@ -30,7 +30,7 @@ class ZYL_API ZylQevBSPConvertPolyhedronToTreeOperator {
   ZylQevBSPTreeNode* GetSpatialNode() const { return m_SpatialNode; }
   /// A convex polyhedron needs no split: it becomes a chain of one node per polygon.
   void SetInputConvexity(bool iIsConvex) { m_IsConvex = iIsConvex; }
-  /// Each new internal node then shows the polygons that lie on its plane.
+  /// Each new internal node then shows the polygons that lie on its plane, but for the buried faces of a convex piece.
   void SetBuildVisu(bool iBuildVisu) { m_BuildVisu = iBuildVisu; }
   /// Reverses the orientations of what is shown, for a subtree that is going to be inverted.
   void SetInvertVisu(bool iInvertVisu) { m_InvertVisu = iInvertVisu; }
