@@ -1,10 +1,14 @@
 #include <zyl/tree/boundary/ZylQevBSPVisuOperator.h>
 
+#include <array>
+#include <cstddef>
 #include <utility>
-#include <vector>
+
+#include <tbb/parallel_for_each.h>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 #include <zyl/geometry/ZylQevBSPPredicates.h>
+#include <zyl/geometry/ZylQevIsParallelismDisabled.h>
 #include <zyl/tree/split/ZylQevBSPClassifyPolyhedronInTreeOpe.h>
 
 #include "geometry/Boundary.h"
@@ -18,7 +22,11 @@ using namespace zyl;
 namespace {
 
 constexpr const char* kTimerCategory = "ZylQevBSPVisuOperator";
-constexpr std::size_t kParallelFromNodes = 4;
+/// A node whose sub-hyperplane is due, and its depth, by which the failure of the shallowest node is answered.
+struct Visit {
+  ZylQevBSPTreeNode* node;
+  std::size_t depth;
+};
 
 bool IsInternal(const ZylQevBSPTreeNode* node) { return node && !node->IsALeaf(); }
 
@@ -72,14 +80,12 @@ ZylQevErrorTypes ComputeVisuOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* 
 }
 
 /// The internal children whose cells are not empty.
-std::vector<ZylQevBSPTreeNode*> LevelBelow(const std::vector<ZylQevBSPTreeNode*>& level) {
-  std::vector<ZylQevBSPTreeNode*> below;
-  for (const ZylQevBSPTreeNode* node : level) {
-    for (ZylQevBSPTreeNode* child : {node->GetLeftChild(), node->GetRightChild()}) {
-      if (IsInternal(child) && HasRegion(child)) below.push_back(child);
-    }
+WalkStack<ZylQevBSPTreeNode*> ChildrenToSplit(const ZylQevBSPTreeNode& node) {
+  WalkStack<ZylQevBSPTreeNode*> children;
+  for (ZylQevBSPTreeNode* child : {node.GetLeftChild(), node.GetRightChild()}) {
+    if (IsInternal(child) && HasRegion(child)) children.push_back(child);
   }
-  return below;
+  return children;
 }
 
 /// Once a node has been split, neither its region nor those of its leaves serve the nodes below; together over the
@@ -122,15 +128,30 @@ ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisu() {
 }
 
 ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification() {
-  if (!IsInternal(m_Tree->GetRootNode())) return kSuccess;
-  ZylQevErrorTypes firstError = kSuccess;
-  for (std::vector level{m_Tree->GetRootNode()}; !level.empty();) {
-    const auto error =
-        ForEach(level, kParallelFromNodes, [&](ZylQevBSPTreeNode* node) { return ComputeVisuOf(*node, m_Factory); });
-    if (!firstError) firstError = error;
-    std::vector below = LevelBelow(level);
-    ForEach(level, kParallelFromNodes, [&](ZylQevBSPTreeNode* node) { ForgetSplitRegions(*node, *m_Tree); });
-    level = std::move(below);
+  ZylQevBSPTreeNode* root = m_Tree->GetRootNode();
+  if (!IsInternal(root)) return kSuccess;
+  // A node needs only its own region, which its mother's split made, so each subtree goes on as soon as its top is
+  // done: no level waits for the slowest node of the one above. A node's regions go before its children start, so
+  // that none of them can reach one that is being forgotten.
+  FirstFailure failure;
+  const auto visit = [&](const Visit& at, auto&& goOn) {
+    failure.Note(ComputeVisuOf(*at.node, m_Factory), at.depth);
+    const WalkStack<ZylQevBSPTreeNode*> children = ChildrenToSplit(*at.node);
+    ForgetSplitRegions(*at.node, *m_Tree);
+    for (ZylQevBSPTreeNode* child : children) goOn(Visit{child, at.depth + 1});
+  };
+  const std::array start{Visit{root, 0}};
+  if (ZylQevIsParallelismDisabled()) {
+    WalkStack<Visit> stack(start.begin(), start.end());
+    while (!stack.empty()) {
+      const Visit next = stack.back();
+      stack.pop_back();
+      visit(next, [&](const Visit& child) { stack.push_back(child); });
+    }
+  } else {
+    tbb::parallel_for_each(start.begin(), start.end(), [&](const Visit& next, tbb::feeder<Visit>& feeder) {
+      visit(next, [&](const Visit& child) { feeder.add(child); });
+    });
   }
-  return firstError;
+  return failure.Code();
 }
