@@ -74,8 +74,10 @@ unsigned GlobalIndex(const Part& part, int point) {
 
 /// The pieces that dispatcher mode sets aside are merged by this many at a time, and the factory is compacted after
 /// each such merge, so that memory stays bounded on long programs. The tree does not depend on it: each cell takes its
-/// pieces in the order of the moves all the same.
-constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 14;
+/// pieces in the order of the moves all the same. The pieces of two batches are held at once (about 80 KB each on a
+/// finishing program) and the cores wait while the first batch is swept; a smaller batch gives the threads fewer cells
+/// to share.
+constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 12;
 
 /// One boolean of all the pieces, in one element at the root. The tree's box has already made room for deposits.
 /// Its pieces carry moves that the stock has counted as done, so a failure is answered, even though the call goes on.
