@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <numeric>
+#include <limits>
 #include <span>
+#include <stdexcept>
+#include <utility>
 
 #include "geometry/FirstAppearances.h"
 #include "geometry/InternTable.h"
@@ -21,21 +23,26 @@ class NumberedLists {
  public:
   using Number = std::uint32_t;
 
-  /// `listOf(i)` answers a span of pointers, or a reference to a list of them. It is called from many threads.
+  /// `listOf(i)` answers a span of pointers, or a reference to a list of them. It is called from many threads. Throws
+  /// `std::length_error` when the lists hold more entries than a `Number` can count.
   template <class ListOf>
   NumberedLists(std::size_t nbLists, const ListOf& listOf) : m_Starts(nbLists + 1) {
-    m_Starts[0] = 0;
-    ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) { m_Starts[i + 1] = listOf(i).size(); });
-    std::partial_sum(m_Starts.begin(), m_Starts.end(), m_Starts.begin());
+    ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) {
+      // One list's length fits, since every list that the library keeps counts its items with 32 bits.
+      m_Starts[i] = static_cast<Number>(listOf(i).size());
+    });
+    std::size_t nbEntries = 0;
+    for (Number& start : m_Starts.first(nbLists)) nbEntries += std::exchange(start, ToNumber(nbEntries));
+    m_Starts[nbLists] = ToNumber(nbEntries);
 
-    m_Entries = ScratchArray<Object*>(m_Starts.back());
+    ScratchArray<Object*> entries(nbEntries);
     ForEachIndex(nbLists, kParallelFrom,
-                 [&](std::size_t i) { std::ranges::copy(listOf(i), m_Entries.data() + m_Starts[i]); });
-    NumberInOrder();
+                 [&](std::size_t i) { std::ranges::copy(listOf(i), entries.data() + m_Starts[i]); });
+    NumberInOrder(entries);
   }
 
   /// The distinct objects, by their numbers.
-  std::span<Object* const> Objects() const { return m_Entries.first(m_NbObjects); }
+  std::span<Object* const> Objects() const { return m_Objects; }
 
   std::span<const Number> operator[](std::size_t list) const {
     return m_Numbers.subspan(m_Starts[list], m_Starts[list + 1] - m_Starts[list]);
@@ -47,22 +54,30 @@ class NumberedLists {
  private:
   static constexpr std::size_t kParallelFrom = 1024;
 
-  void NumberInOrder() {
-    m_Numbers = FindFirstAppearances(
-        m_Entries.size(), [&](Number i) { return HashOf(m_Entries[i]); },
-        [&](Number i, Number j) { return m_Entries[i] == m_Entries[j]; });
-    for (std::size_t i = 0; i < m_Numbers.size(); ++i) {
-      const bool isNew = m_Numbers[i] == i;
-      m_Numbers[i] = isNew ? m_NbObjects : m_Numbers[m_Numbers[i]];
-      m_Entries[m_NbObjects] = m_Entries[i];
-      m_NbObjects += isNew;
-    }
+  static Number ToNumber(std::size_t count) {
+    if (count > std::numeric_limits<Number>::max()) throw std::length_error("too many entries to number");
+    return static_cast<Number>(count);
   }
 
-  ScratchArray<std::size_t> m_Starts;  ///< Where each list starts, and where the last one ends.
-  ScratchArray<Object*> m_Entries;     ///< All lists end to end; once they are numbered, it starts with `Objects`.
+  /// Keeps the distinct objects alone, since the lists may repeat each several times.
+  void NumberInOrder(std::span<Object*> entries) {
+    m_Numbers = FindFirstAppearances(
+        entries.size(), [&](Number i) { return HashOf(entries[i]); },
+        [&](Number i, Number j) { return entries[i] == entries[j]; });
+    Number nbObjects = 0;
+    for (std::size_t i = 0; i < m_Numbers.size(); ++i) {
+      const bool isNew = m_Numbers[i] == i;
+      m_Numbers[i] = isNew ? nbObjects : m_Numbers[m_Numbers[i]];
+      entries[nbObjects] = entries[i];
+      nbObjects += isNew;
+    }
+    m_Objects = ScratchArray<Object*>(nbObjects);
+    std::ranges::copy(entries.first(nbObjects), m_Objects.begin());
+  }
+
+  ScratchArray<Number> m_Starts;  ///< Where each list starts, and where the last one ends.
+  ScratchArray<Object*> m_Objects;
   ScratchArray<Number> m_Numbers;
-  Number m_NbObjects = 0;
 };
 
 }  // namespace zyl

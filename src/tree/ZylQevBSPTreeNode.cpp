@@ -11,6 +11,9 @@ using namespace zyl;
 
 std::atomic<std::uint32_t> ZylQevBSPTreeNode::m_GID{0};
 
+// A stock holds millions of nodes, and the pool rounds a record of 72 bytes up to 80.
+static_assert(sizeof(ZylQevBSPTreeNode) <= 64);
+
 ZylQevBSPTreeNode::~ZylQevBSPTreeNode() {
   if (!IsALeaf()) ReleaseDescendants(Survivors::kStayWhole);
 }
@@ -31,8 +34,7 @@ void ZylQevBSPTreeNode::ReleaseDescendants(Survivors iSurvivors) {
     const Ref<ZylQevBSPTreeNode> node = std::move(orphans.back());
     orphans.pop_back();
     if (iSurvivors == Survivors::kStayWhole && node->GetRefCount() > 0) continue;
-    node->m_Region.reset();
-    node->m_SubHyperplane.reset();
+    node->DropCaches();
     disown(*node);
   }
 }
@@ -40,8 +42,7 @@ void ZylQevBSPTreeNode::ReleaseDescendants(Survivors iSurvivors) {
 ZylQevErrorTypes ZylQevBSPTreeNode::FastKillSubTree(ZylQevBSPTreeNode*& ioNode) {
   if (IsNull(ioNode, "FromNode")) return kFailure;
   const Ref<ZylQevBSPTreeNode> top = Adopt(std::exchange(ioNode, nullptr));
-  top->m_Region.reset();
-  top->m_SubHyperplane.reset();
+  top->DropCaches();
   top->ReleaseDescendants(Survivors::kAreEmptied);
   return kSuccess;
 }
@@ -71,7 +72,21 @@ void ZylQevBSPTreeNode::SetChild(Ref<ZylQevBSPTreeNode>& ioSlot, Ref<ZylQevBSPTr
 
 void ZylQevBSPTreeNode::SetSubHyperplane(ZylQevBSPPolygon* iPolygon) {
   if (iPolygon && IsALeaf()) PrintLine("ZylQevBSPTreeNode::SetSubHyperplane : i am a leaf !!!");
-  m_SubHyperplane = iPolygon;
+  StoreSubHyperplane(Share(iPolygon));
+}
+
+void ZylQevBSPTreeNode::StoreSubHyperplane(Ref<ZylQevBSPPolygon> iPolygon) {
+  if (!iPolygon && !m_Caches) return;
+  if (!m_Caches) m_Caches = std::make_unique<Caches>();
+  m_Caches->subHyperplane = std::move(iPolygon);
+  if (!m_Caches->subHyperplane && !m_Caches->region) DropCaches();
+}
+
+void ZylQevBSPTreeNode::StoreRegion(Ref<ZylQevBSPPolyhedron> iRegion) {
+  if (!iRegion && !m_Caches) return;
+  if (!m_Caches) m_Caches = std::make_unique<Caches>();
+  m_Caches->region = std::move(iRegion);
+  if (!m_Caches->subHyperplane && !m_Caches->region) DropCaches();
 }
 
 void ZylQevBSPTreeNode::Branch(ZylQevBSPPlane* iPlane, MatterSide iBehind, MatterSide iInFront) {
@@ -79,7 +94,7 @@ void ZylQevBSPTreeNode::Branch(ZylQevBSPPlane* iPlane, MatterSide iBehind, Matte
   m_MatterSide = kInternal;
   m_IsRegionUpToDate = false;
   m_IsVisuTracked = false;
-  m_SubHyperplane.reset();
+  StoreSubHyperplane(nullptr);
   SetChild(m_Left, MakeRef<ZylQevBSPTreeNode>(iBehind));
   SetChild(m_Right, MakeRef<ZylQevBSPTreeNode>(iInFront));
 }
@@ -88,7 +103,7 @@ ZylQevErrorTypes ZylQevBSPTreeNode::SetLeaf(MatterSide iSide) {
   if (!IsALeaf()) {
     ReleaseDescendants(Survivors::kAreEmptied);
     m_Plane.reset();
-    m_SubHyperplane.reset();
+    StoreSubHyperplane(nullptr);
   }
   m_MatterSide = iSide;
   return kSuccess;
@@ -121,8 +136,8 @@ void ZylQevBSPTreeNode::CopyAttributeFrom(const ZylQevBSPTreeNode* iSource) {
   m_IsRegionUpToDate = iSource->m_IsRegionUpToDate;
   m_IsSpatial = iSource->m_IsSpatial;
   m_Plane = iSource->m_Plane;
-  m_SubHyperplane = iSource->m_SubHyperplane;
-  m_Region = iSource->m_Region;
+  StoreSubHyperplane(Share(iSource->GetSubHyperplane()));
+  StoreRegion(Share(iSource->GetBoundaryPolyhedron()));
 }
 
 ZylQevErrorTypes ZylQevBSPTreeNode::FullyDuplicate(ZylQevBSPTreeNode*& ioCopy) const {
@@ -153,13 +168,13 @@ ZylQevErrorTypes ZylQevBSPTreeNode::FullyDuplicate(ZylQevBSPTreeNode& oTarget) c
 ZylQevErrorTypes ZylQevBSPTreeNode::ComputeRegionAtNode(ZylQevBSPPolyhedron* iRootRegion,
                                                         ZylQevBSPObjectFactory* iFactory) {
   // Up to date without a region means that the cell is known to be empty.
-  if (m_Region || (m_Mother && m_IsRegionUpToDate)) return kSuccess;
+  if (IsRegionAvailable() || (m_Mother && m_IsRegionUpToDate)) return kSuccess;
 
   auto path = PathToNearestRegion(*this);
-  if (!path.back()->m_Region) path.back()->m_Region = iRootRegion;
+  if (!path.back()->IsRegionAvailable()) path.back()->SetBoundaryPolyhedron(iRootRegion);
   for (; path.back() != this; path.pop_back()) {
     ZylQevBSPTreeNode& ancestor = *path.back();
-    if (!ancestor.m_Region && ancestor.m_Mother) break;  // An empty cell, like all below it.
+    if (!ancestor.IsRegionAvailable() && ancestor.m_Mother) break;  // An empty cell, like all below it.
     if (const auto error = SplitRegionOf(ancestor, iFactory)) {
       PrintLine("ZylQevBSPTreeNode::ComputeRegionAtNode : error in PolyhedronSplitter.Run()");
       return error;

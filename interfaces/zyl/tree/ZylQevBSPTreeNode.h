@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
 #include <zyl/geometry/ZylQevErrorTypes.h>
 #include <zyl/platform/system/Export.h>
+#include <zyl/platform/system/SmallObject.h>
 
 class ZylQevBSPObjectFactory;
 
@@ -53,15 +55,15 @@ class ZYL_API ZylQevBSPTreeNode final : public zyl::RefCounted<ZylQevBSPTreeNode
   ZylQevBSPTreeNode* GetMother(MotherSide& oSide) const;
   void GetMotherAndSide(ZylQevBSPTreeNode*& oMother, MotherSide& oSide) const { oMother = GetMother(oSide); }
 
-  ZylQevBSPPolygon* GetSubHyperplane() const { return m_SubHyperplane.get(); }
+  ZylQevBSPPolygon* GetSubHyperplane() const { return m_Caches ? m_Caches->subHyperplane.get() : nullptr; }
   /// The region: null when it has not been computed or the cell is empty.
-  ZylQevBSPPolyhedron* GetBoundaryPolyhedron() const { return m_Region.get(); }
+  ZylQevBSPPolyhedron* GetBoundaryPolyhedron() const { return m_Caches ? m_Caches->region.get() : nullptr; }
   ZylQevBSPPolyhedron* GetVisuPolyhedron() const { return m_Visu.get(); }
   MatterSide GetMatterSide() const { return m_MatterSide; }
   ZylQevBSPExtraAttribute GetAttribute() const { return m_Attribute; }
 
   bool IsALeaf() const { return !m_Left && !m_Right; }
-  bool IsRegionAvailable() const { return m_Region != nullptr; }
+  bool IsRegionAvailable() const { return GetBoundaryPolyhedron() != nullptr; }
   /// For a leaf, whether its region is computed; else, whether its sub-hyperplane and its children's regions are.
   bool IsRegionUpToDate() const { return m_IsRegionUpToDate; }
   /// Whether a boolean made this node and all booleans since have kept its visu polyhedron current, so that having none
@@ -81,7 +83,7 @@ class ZYL_API ZylQevBSPTreeNode final : public zyl::RefCounted<ZylQevBSPTreeNode
   void SetMother(ZylQevBSPTreeNode* iMother) { m_Mother = iMother; }
   /// Complains on the console when a leaf is given a polygon.
   void SetSubHyperplane(ZylQevBSPPolygon* iPolygon);
-  void SetBoundaryPolyhedron(ZylQevBSPPolyhedron* iRegion) { m_Region = iRegion; }
+  void SetBoundaryPolyhedron(ZylQevBSPPolyhedron* iRegion) { StoreRegion(zyl::Share(iRegion)); }
   void SetVisuPolyhedron(ZylQevBSPPolyhedron* iPolyhedron) { m_Visu = iPolyhedron; }
   /// Takes over the handle's reference, which saves a new polyhedron a locked instruction.
   void SetVisuPolyhedron(zyl::Ref<ZylQevBSPPolyhedron> iPolyhedron) { m_Visu = std::move(iPolyhedron); }
@@ -130,7 +132,17 @@ class ZYL_API ZylQevBSPTreeNode final : public zyl::RefCounted<ZylQevBSPTreeNode
   /// What a node that loses its mother keeps when it has another holder.
   enum class Survivors { kStayWhole, kAreEmptied };
 
+  /// The region and the sub-hyperplane, which few nodes hold at a time: kept apart, they leave a node 64 bytes.
+  struct Caches : zyl::SmallObject {
+    zyl::Ref<ZylQevBSPPolygon> subHyperplane;
+    zyl::Ref<ZylQevBSPPolyhedron> region;
+  };
+
   void SetChild(zyl::Ref<ZylQevBSPTreeNode>& ioSlot, zyl::Ref<ZylQevBSPTreeNode> iChild);
+  /// The stores drop the record once it holds nothing.
+  void StoreSubHyperplane(zyl::Ref<ZylQevBSPPolygon> iPolygon);
+  void StoreRegion(zyl::Ref<ZylQevBSPPolyhedron> iRegion);
+  void DropCaches() { m_Caches.reset(); }
   void ReleaseDescendants(Survivors iSurvivors);
 
   // The bytes fill the padding after the count; what a descent reads comes first.
@@ -143,8 +155,7 @@ class ZYL_API ZylQevBSPTreeNode final : public zyl::RefCounted<ZylQevBSPTreeNode
   zyl::Ref<ZylQevBSPTreeNode> m_Right;
   zyl::Ref<ZylQevBSPPolyhedron> m_Visu;
   ZylQevBSPTreeNode* m_Mother = nullptr;
-  zyl::Ref<ZylQevBSPPolygon> m_SubHyperplane;
-  zyl::Ref<ZylQevBSPPolyhedron> m_Region;
+  std::unique_ptr<Caches> m_Caches;
   ZylQevBSPExtraAttribute m_Attribute;
 };
 

@@ -65,12 +65,7 @@ class Closure {
   /// Of the point objects at one place, the first that was met stands for all. Hashing finds nearly all the others, and
   /// leaves the index half as many points.
   void FindEqualPoints() {
-    const ScratchArray<std::size_t> signatures(m_Points.size());
-    ForEachIndex(m_Points.size(), kParallelFromItems,
-                 [&](std::size_t i) { signatures[i] = SignatureOf(*m_Points[i]); });
-    m_Survivors = FindFirstAppearances(
-        m_Points.size(), [&](Id i) { return signatures[i]; },
-        [&](Id i, Id j) { return signatures[i] == signatures[j] && AreEqual(i, j); });
+    HashEqualPoints();
 
     const ScratchArray<Id> ids(m_Points.size());
     std::size_t nbLeft = 0;
@@ -138,6 +133,16 @@ class Closure {
     Junctions junctions;         ///< By polygon, then by edge.
     std::size_t nbPolygons = 0;  ///< Those that have one.
   };
+
+  /// Leaves the signatures behind before the index is built, which is the height of the closure's memory.
+  void HashEqualPoints() {
+    const ScratchArray<std::size_t> signatures(m_Points.size());
+    ForEachIndex(m_Points.size(), kParallelFromItems,
+                 [&](std::size_t i) { signatures[i] = SignatureOf(*m_Points[i]); });
+    m_Survivors = FindFirstAppearances(
+        m_Points.size(), [&](Id i) { return signatures[i]; },
+        [&](Id i, Id j) { return signatures[i] == signatures[j] && AreEqual(i, j); });
+  }
 
   bool AreEqual(Id i, Id j) const { return ZylQevBSPPredicates::ArePointsEqual(*m_Points[i], *m_Points[j]) == kTrue; }
 
