@@ -142,6 +142,7 @@ void Run(const Options& options) {
   const double volume = VolumeOf(*stock);
   const double movePeak = PeakMegabytes();
   const double exportTime = SecondsOf([&] { Check(stock->ExportAsMesh({.mesh = mesh.get()}), "ExportAsMesh"); });
+  const double exportPeak = PeakMegabytes();
   const MeshFigures figures = Measure(*mesh);
   if (!options.obj.empty()) Check(ObjFile::CreateObjFile(options.obj.c_str(), mesh.get()), "Writing " + options.obj);
 
@@ -150,7 +151,8 @@ void Run(const Options& options) {
             << R"(, "start_volume": )" << startVolume << R"(, "volume": )" << volume << R"(, "triangles": )"
             << mesh->GetNbTriangles() << R"(, "mesh_volume": )" << figures.volume << R"(, "open_edges": )"
             << figures.nbOpenEdges << R"(, "error_lines": )" << errors.Count() << std::setprecision(5)
-            << R"(, "move_peak_mb": )" << movePeak << R"(, "peak_mb": )" << PeakMegabytes() << "}\n";
+            << R"(, "move_peak_mb": )" << movePeak << R"(, "export_peak_mb": )" << exportPeak << R"(, "peak_mb": )"
+            << PeakMegabytes() << "}\n";
 }
 
 }  // namespace

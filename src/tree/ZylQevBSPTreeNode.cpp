@@ -76,16 +76,16 @@ void ZylQevBSPTreeNode::SetSubHyperplane(ZylQevBSPPolygon* iPolygon) {
 }
 
 void ZylQevBSPTreeNode::StoreSubHyperplane(Ref<ZylQevBSPPolygon> iPolygon) {
-  if (!iPolygon && !m_Caches) return;
-  if (!m_Caches) m_Caches = std::make_unique<Caches>();
-  m_Caches->subHyperplane = std::move(iPolygon);
-  if (!m_Caches->subHyperplane && !m_Caches->region) DropCaches();
+  Store(&Caches::subHyperplane, std::move(iPolygon));
 }
 
-void ZylQevBSPTreeNode::StoreRegion(Ref<ZylQevBSPPolyhedron> iRegion) {
-  if (!iRegion && !m_Caches) return;
+void ZylQevBSPTreeNode::StoreRegion(Ref<ZylQevBSPPolyhedron> iRegion) { Store(&Caches::region, std::move(iRegion)); }
+
+template <class Object>
+void ZylQevBSPTreeNode::Store(Ref<Object> Caches::* iSlot, Ref<Object> iObject) {
+  if (!iObject && !m_Caches) return;
   if (!m_Caches) m_Caches = std::make_unique<Caches>();
-  m_Caches->region = std::move(iRegion);
+  (*m_Caches).*iSlot = std::move(iObject);
   if (!m_Caches->subHyperplane && !m_Caches->region) DropCaches();
 }
 

@@ -139,3 +139,31 @@ TEST(TreeNode, CollectsSpatialLeavesFromLeftToRightExceptOut) {
 }
 
 }  // namespace
+
+TEST(TreeNode, HoldsItsRegionAndSubHyperplaneApartAndLetsEachGoAlone) {
+  const auto box = MakeBox({0, 0, 0}, {1, 1, 1});
+  const Ref<ZylQevBSPPolygon> face = Share(box->GetPolygon(0));
+  const std::int32_t faceHolders = face->GetRefCount();
+  const auto node = MakeRef<Node>();
+  ForkAt(node.get(), 0.5);
+
+  node->SetSubHyperplane(face.get());
+  node->SetBoundaryPolyhedron(box.get());
+  const auto copy = MakeRef<Node>();
+  copy->CopyAttributeFrom(node.get());
+  EXPECT_EQ(copy->GetSubHyperplane(), face);
+  EXPECT_EQ(copy->GetBoundaryPolyhedron(), box);
+
+  node->SetBoundaryPolyhedron(nullptr);
+  EXPECT_EQ(node->GetSubHyperplane(), face);
+  EXPECT_FALSE(node->IsRegionAvailable());
+  node->SetBoundaryPolyhedron(box.get());
+  node->SetSubHyperplane(nullptr);
+  EXPECT_EQ(node->GetBoundaryPolyhedron(), box);
+  EXPECT_EQ(node->GetSubHyperplane(), nullptr);
+
+  // A copy of a node without either lets go of what it shared.
+  copy->CopyAttributeFrom(MakeRef<Node>().get());
+  EXPECT_FALSE(copy->GetSubHyperplane() || copy->IsRegionAvailable());
+  EXPECT_EQ(face->GetRefCount(), faceHolders);
+}

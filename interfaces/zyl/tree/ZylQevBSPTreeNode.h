@@ -142,6 +142,8 @@ class ZYL_API ZylQevBSPTreeNode final : public zyl::RefCounted<ZylQevBSPTreeNode
   /// The stores drop the record once it holds nothing.
   void StoreSubHyperplane(zyl::Ref<ZylQevBSPPolygon> iPolygon);
   void StoreRegion(zyl::Ref<ZylQevBSPPolyhedron> iRegion);
+  template <class Object>
+  void Store(zyl::Ref<Object> Caches::* iSlot, zyl::Ref<Object> iObject);
   void DropCaches() { m_Caches.reset(); }
   void ReleaseDescendants(Survivors iSurvivors);
 

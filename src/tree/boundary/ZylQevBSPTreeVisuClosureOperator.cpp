@@ -66,14 +66,11 @@ class Closure {
   /// leaves the index half as many points.
   void FindEqualPoints() {
     HashEqualPoints();
-
-    const ScratchArray<Id> ids(m_Points.size());
-    std::size_t nbLeft = 0;
-    for (Id i = 0; i < ids.size(); ++i) {
-      if (m_Survivors[i] == i) ids[nbLeft++] = i;
-    }
-    m_Index.emplace(m_Points, ids.first(nbLeft));
-    ForEach(ids.first(nbLeft), kParallelFromItems, [&](Id i) { m_Survivors[i] = FindFirstEqual(i); });
+    IndexSurvivors();
+    // Only a survivor's own entry changes, so the test of another one stays true to the hashing.
+    ForEachIndex(m_Survivors.size(), kParallelFromItems, [&](std::size_t i) {
+      if (m_Survivors[i] == i) m_Survivors[i] = FindFirstEqual(static_cast<Id>(i));
+    });
     for (Id& survivor : m_Survivors) survivor = m_Survivors[survivor];
   }
 
@@ -142,6 +139,16 @@ class Closure {
     m_Survivors = FindFirstAppearances(
         m_Points.size(), [&](Id i) { return signatures[i]; },
         [&](Id i, Id j) { return signatures[i] == signatures[j] && AreEqual(i, j); });
+  }
+
+  /// Indexes the points that hashing left as firsts of their kind.
+  void IndexSurvivors() {
+    const ScratchArray<Id> ids(m_Points.size());
+    std::size_t nbLeft = 0;
+    for (Id i = 0; i < ids.size(); ++i) {
+      if (m_Survivors[i] == i) ids[nbLeft++] = i;
+    }
+    m_Index.emplace(m_Points, ids.first(nbLeft));
   }
 
   bool AreEqual(Id i, Id j) const { return ZylQevBSPPredicates::ArePointsEqual(*m_Points[i], *m_Points[j]) == kTrue; }
