@@ -29,8 +29,9 @@ namespace {
 /// A spatial leaf is weighed again after this many booleans have reached it: counting its nodes costs a walk.
 constexpr std::uint32_t kBooleansBetweenCounts = 8;
 /// A spatial leaf is halved beyond this many nodes below it, where the planes that a piece must cross cost more than a
-/// halving.
-constexpr std::uint32_t kBusyNodes = 800;
+/// halving. Smaller cells than that are cheap enough to cross that their halving does not repay itself within a program
+/// of a few thousand moves.
+constexpr std::uint32_t kBusyNodes = 3000;
 /// Nor until this many booleans have reached it: a halving repays its cost over many later pieces, not over a few.
 constexpr std::uint32_t kBooleansBeforeHalving = 32;
 /// A cell is also left alone until its subtree has doubled since the cell was made, so that a boundary too dense for
@@ -69,6 +70,14 @@ bool LiesOn(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane) {
     if (!vertex || ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *vertex) != kOnPlane) return false;
   }
   return true;
+}
+
+/// The converter has given every node the boundary on its plane, as the graft of a boolean does, so a later boolean may
+/// read a node without any as one that bounds nothing, and replace what it swallows by the faces of its piece.
+void TrackBoundary(ZylQevBSPTreeNode& top) {
+  ForEachNode(&top, [](ZylQevBSPTreeNode& node) {
+    if (!node.IsALeaf()) node.SetVisuIsTracked(true);
+  });
 }
 
 /// One cell of a spatial leaf, cut in two and rebuilt from its visible boundary. The old subtree stays in the tree
@@ -166,7 +175,9 @@ class Halving {
       converter.SetTree(&halves, &half);
       converter.SetObjectFactory(halves.GetFactory());
       converter.SetBuildVisu(true);
-      return converter.Run() == kSuccess;
+      if (converter.Run() != kSuccess) return false;
+      TrackBoundary(half);
+      return true;
     }
     // No boundary crosses the half, so any point inside it has the side of all of it.
     const ZylMathBox box = half.GetBoundaryPolyhedron()->GetEnclosure();

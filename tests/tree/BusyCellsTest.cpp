@@ -108,7 +108,7 @@ TEST_F(BusyCells, MoveTheCutOffAFaceThatLiesOnIt) {
     m_Workpiece.Apply(kSubtract, MakeBox(chip.low, chip.high, m_Workpiece.factory.get()));
   }
   const int spatialNodesAtStart = CountSpatialNodes(*m_Workpiece.tree);
-  CutChips(480);
+  CutChips(1200);
   EXPECT_GT(CountSpatialNodes(*m_Workpiece.tree), spatialNodesAtStart);
   ExpectSameSolid();
 }
@@ -119,7 +119,7 @@ TEST_F(BusyCells, NoHalvingUndoesABooleanThatLeftTheBoundaryStale) {
   unseen.SetUpdateVisu(false);
   ASSERT_EQ(unseen.RunSubstract(1, nullptr), kSuccess);
   m_Chips.push_back(pocket);
-  CutChips(480);
+  CutChips(1200);
   std::uniform_real_distribution<double> near(-0.2, 1.4);
   for (int i = 0; i < 300; ++i) {
     const ZylMathPoint point{kCorner.x + near(m_Random), kCorner.y + near(m_Random), kCorner.z + near(m_Random)};
