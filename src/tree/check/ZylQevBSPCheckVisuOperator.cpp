@@ -119,10 +119,12 @@ std::size_t CountDuplicates(const std::vector<Ref<ZylQevBSPPolyhedron>>& polyhed
   return duplicates;
 }
 
-double TotalVolume(const std::vector<Ref<ZylQevBSPPolyhedron>>& polyhedra) {
+/// The volume that pieces of one closed boundary enclose, each measured about the same point.
+double TotalVolume(const std::vector<Ref<ZylQevBSPPolyhedron>>& polyhedra, const ZylMathPoint& reference) {
   std::vector<double> volumes(polyhedra.size());
   ForEachIndex(polyhedra.size(), kParallelFromPolyhedra, [&](std::size_t i) {
-    if (polyhedra[i]) volumes[i] = ZylQevBSPPolyhedronVolumeOpe(*polyhedra[i]).ComputeGeometricProperties().volume;
+    if (!polyhedra[i]) return;
+    volumes[i] = ZylQevBSPPolyhedronVolumeOpe(*polyhedra[i], reference).ComputeGeometricProperties().volume;
   });
   return std::accumulate(volumes.begin(), volumes.end(), 0.0);
 }
@@ -234,8 +236,8 @@ ZylQevErrorTypes ZylQevBSPCheckVisuOperator::CheckVolumeVisuPolyhedron() const {
     return Fail(error, kName, " : the IN cells cannot be measured");
   if (std::ranges::all_of(m_Polyhedra, [](const auto& shown) { return shown->GetNbPolygons() == 0; })) return kFailure;
 
-  // The volume is a sum over polygons, so the parts of the boundary can be measured one by one.
-  const double enclosed = TotalVolume(m_Polyhedra);
+  // The volume is a sum over polygons, so the parts of the boundary can be measured one by one, about one point.
+  const double enclosed = TotalVolume(m_Polyhedra, ZylMathPoint{});
   if (std::abs(reference - enclosed) > kRelativeVolumeTolerance * reference) {
     return FailPlainly(kCheckFailed, kName, " : volume check has failed ! (Ref = ", reference, " / Visu = ", enclosed,
                        ")");

@@ -1,5 +1,7 @@
 #include <zyl/tree/check/ZylQevBSPPolyhedronVolumeOpe.h>
 
+#include <optional>
+
 #include <zyl/tree/ZylQevBSPTree.h>
 
 #include "tree/Walk.h"
@@ -9,12 +11,23 @@ using namespace zyl;
 namespace {
 
 /// Integrates 1, x, y and z over a solid from the outward triangles of its boundary, by the divergence theorem.
+///
+/// The rounded corners of a closed boundary leave it a little open, and what the gaps add to an integral grows with
+/// their distance to the point that the integral is taken about: by default the first corner.
 class Integrals {
  public:
+  explicit Integrals(const std::optional<ZylMathPoint>& reference) : m_Origin(reference) {}
+
   void AddPolygon(const ZylQevBSPPolygon& polygon, char orientation) {
     const PointList& vertices = polygon.GetVertices();
+    if (!m_Origin) {
+      for (const ZylQevBSPPoint* vertex : vertices) {
+        if (vertex) m_Origin = vertex->GetApproximatedPoint();
+        if (m_Origin) break;
+      }
+    }
     const auto at = [&](std::size_t i) {
-      return vertices[i] ? vertices[i]->GetApproximatedPoint().AsVector() : ZylMathVector{};
+      return vertices[i] && m_Origin ? vertices[i]->GetApproximatedPoint() - *m_Origin : ZylMathVector{};
     };
     for (std::size_t i = 1; i + 1 < vertices.size(); ++i) {
       orientation > 0 ? AddTriangle(at(0), at(i), at(i + 1)) : AddTriangle(at(0), at(i + 1), at(i));
@@ -25,7 +38,7 @@ class Integrals {
     ZylJuvMassProperties properties;
     properties.volume = m_SixVolumes / 6;
     if (properties.volume == 0) return properties;
-    const ZylMathVector centroid = m_TwentyFourMoments / 24 / properties.volume;
+    const ZylMathPoint centroid = *m_Origin + m_TwentyFourMoments / 24 / properties.volume;
     properties.centroid = {centroid.x, centroid.y, centroid.z};
     return properties;
   }
@@ -40,6 +53,7 @@ class Integrals {
     }
   }
 
+  std::optional<ZylMathPoint> m_Origin;
   double m_SixVolumes = 0;
   ZylMathVector m_TwentyFourMoments;
 };
@@ -47,7 +61,7 @@ class Integrals {
 }  // namespace
 
 ZylJuvMassProperties ZylQevBSPPolyhedronVolumeOpe::ComputeGeometricProperties() const {
-  Integrals integrals;
+  Integrals integrals(m_Reference);
   for (std::size_t i = 0; i < m_Polyhedron.GetNbPolygons(); ++i) {
     const ZylQevBSPPolygon* const polygon = m_Polyhedron.GetPolygon(i);
     if (polygon) integrals.AddPolygon(*polygon, m_Polyhedron.GetPolygonOrientation(i));

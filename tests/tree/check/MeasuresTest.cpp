@@ -45,6 +45,28 @@ TEST(VolumeTest, SignFollowsTheOrientationsAndTheCentroidDoesNot) {
   ExpectProperties(measure.ComputeGeometricProperties(), 0, {}, 0);
 }
 
+TEST(VolumeTest, ASolidFarFromTheOriginIsMeasuredAsWellAsNearIt) {
+  // A prism of many sides has corners that no double holds. Their rounding leaves its boundary a little open, which
+  // must cost as much far from the origin as near it.
+  constexpr int kNbSides = 120;
+  const double apothem = 3;
+  const double halfHeight = 0.5;
+  const double volume = 2 * halfHeight * kNbSides * apothem * apothem * std::tan(ZylPI / kNbSides);
+  for (const ZylMathPoint centre : {ZylMathPoint{0.1, 0.2, 0.3}, ZylMathPoint{987.6, -704.3, 306.1}}) {
+    std::vector<Coefficients> planes{{0, 0, 1, -centre.z - halfHeight}, {0, 0, -1, centre.z - halfHeight}};
+    for (int k = 0; k < kNbSides; ++k) {
+      const double angle = Zyl2PI * k / kNbSides;
+      const double a = std::cos(angle);
+      const double b = std::sin(angle);
+      planes.push_back({a, b, 0, -(a * centre.x + b * centre.y) - apothem});
+    }
+    const auto prism = MakeConvex(planes);
+    ASSERT_TRUE(prism);
+    ExpectProperties(ZylQevBSPPolyhedronVolumeOpe(*prism).ComputeGeometricProperties(), volume,
+                     {centre.x, centre.y, centre.z}, 1e-12);
+  }
+}
+
 TEST(VolumeTest, TreeIsMeasuredByItsRegionsOrBySamples) {
   const auto tree = TreeOf(MakeCorner());
   double volume = -1;
