@@ -272,11 +272,12 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const Zyl
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::MergeBatch() {
-  if (const auto error = JoinMerging()) return error;
-  // The faces that the move after this batch buries are drawn: that move is merged with the next batch.
+  // The faces that the move after this batch buries are drawn: that move is merged with the next batch, or not at all
+  // when a merge fails.
   for (auto piece = m_Gathered.pieces.end() - m_Gathered.nbOfLastMove; piece != m_Gathered.pieces.end(); ++piece) {
     for (ZylQevBSPPolygon* polygon : piece->polyhedron->GetPolygons()) polygon->SetBuried(false);
   }
+  if (const auto error = JoinMerging()) return error;
   // A deposit may widen the tree's box, which a merge reads; and a host that wants no threads gets none.
   if (m_Gathered.isAdditive || ZylQevIsParallelismDisabled()) {
     const ZylQevPerfoScopedTimer timer(m_Spy, kDispatchedTimers, "BooleanFull");
