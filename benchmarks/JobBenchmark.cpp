@@ -139,7 +139,8 @@ void Run(const Options& options) {
   const double initTime = SecondsOf([&] { Check(stock->InitializeStock(job.initializer), "InitializeStock"); });
   const double startVolume = VolumeOf(*stock);
   const double moveTime = SecondsOf([&] { MoveToEnd(*stock, job, options.step); });
-  const double volume = VolumeOf(*stock);
+  double volume = 0;
+  const double volumeTime = SecondsOf([&] { volume = VolumeOf(*stock); });
   const double movePeak = PeakMegabytes();
   const double exportTime = SecondsOf([&] { Check(stock->ExportAsMesh({.mesh = mesh.get()}), "ExportAsMesh"); });
   const double exportPeak = PeakMegabytes();
@@ -147,12 +148,12 @@ void Run(const Options& options) {
   if (!options.obj.empty()) Check(ObjFile::CreateObjFile(options.obj.c_str(), mesh.get()), "Writing " + options.obj);
 
   std::cout << std::setprecision(4) << R"({"moves": )" << job.nbMoves << R"(, "init_s": )" << initTime
-            << R"(, "move_s": )" << moveTime << R"(, "export_s": )" << exportTime << std::setprecision(17)
-            << R"(, "start_volume": )" << startVolume << R"(, "volume": )" << volume << R"(, "triangles": )"
-            << mesh->GetNbTriangles() << R"(, "mesh_volume": )" << figures.volume << R"(, "open_edges": )"
-            << figures.nbOpenEdges << R"(, "error_lines": )" << errors.Count() << std::setprecision(5)
-            << R"(, "move_peak_mb": )" << movePeak << R"(, "export_peak_mb": )" << exportPeak << R"(, "peak_mb": )"
-            << PeakMegabytes() << "}\n";
+            << R"(, "move_s": )" << moveTime << R"(, "volume_s": )" << volumeTime << R"(, "export_s": )" << exportTime
+            << std::setprecision(17) << R"(, "start_volume": )" << startVolume << R"(, "volume": )" << volume
+            << R"(, "triangles": )" << mesh->GetNbTriangles() << R"(, "mesh_volume": )" << figures.volume
+            << R"(, "open_edges": )" << figures.nbOpenEdges << R"(, "error_lines": )" << errors.Count()
+            << std::setprecision(5) << R"(, "move_peak_mb": )" << movePeak << R"(, "export_peak_mb": )" << exportPeak
+            << R"(, "peak_mb": )" << PeakMegabytes() << "}\n";
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ TEST_P(RandomProgram, LeavesWhatItsToolsSwept) {
   EXPECT_EQ(simulation.console.ErrorLines(), "");
 }
 
+constexpr unsigned kPoorlyPlacedCorners = 1709;
+
 std::vector<unsigned> Seeds() {
   const char* range = std::getenv("ZYL_SEEDS");
   unsigned first = 1;
@@ -133,6 +135,9 @@ std::vector<unsigned> Seeds() {
   if (range) std::istringstream(range) >> first >> count;
   std::vector<unsigned> seeds(count);
   std::iota(seeds.begin(), seeds.end(), first);
+  // A 5-axis deposit whose wobbling tool makes many corners of nearly parallel planes, which doubles place poorly:
+  // the two modes' trees of its solid measured differently until those corners were measured exactly.
+  if (!range) seeds.push_back(kPoorlyPlacedCorners);
   return seeds;
 }
 

@@ -2,13 +2,33 @@
 
 #include <optional>
 
+#include <boost/container/small_vector.hpp>
+
 #include <zyl/tree/ZylQevBSPTree.h>
 
+#include "geometry/ErrorBounds.h"
+#include "geometry/Formulas.h"
 #include "tree/Walk.h"
 
 using namespace zyl;
 
 namespace {
+
+/// Beyond this uncertainty relative to its coordinates, a vertex is measured from its exact coordinates. Where nearly
+/// parallel planes meet, doubles may place the corner far less well than that, and two trees of one solid, with other
+/// planes through their corners, would measure differently. Few corners are that uncertain, and measuring all of them
+/// exactly would make the measure several times slower.
+constexpr double kFineRelativeError = 0x1p-32;
+
+ZylMathPoint MeasuredPosition(const ZylQevBSPPoint& vertex) {
+  const ZylMathPoint& estimate = vertex.GetApproximatedPoint();
+  if (vertex.IsCartesian() || !(vertex.GetUncertainty() > LargestMagnitude(estimate) * kFineRelativeError)) {
+    return estimate;
+  }
+  const Representation<Exact> exact = vertex.GetCartesianRepresentation_FloatRing();
+  if (!exact || exact[kLast].Sign() == 0) return estimate;
+  return EstimatePosition(*exact.Get());
+}
 
 /// Integrates 1, x, y and z over a solid from the outward triangles of its boundary, by the divergence theorem.
 ///
@@ -20,15 +40,12 @@ class Integrals {
 
   void AddPolygon(const ZylQevBSPPolygon& polygon, char orientation) {
     const PointList& vertices = polygon.GetVertices();
-    if (!m_Origin) {
-      for (const ZylQevBSPPoint* vertex : vertices) {
-        if (vertex) m_Origin = vertex->GetApproximatedPoint();
-        if (m_Origin) break;
-      }
+    boost::container::small_vector<std::optional<ZylMathPoint>, kInlineEdges> positions;
+    for (const ZylQevBSPPoint* vertex : vertices) {
+      positions.push_back(vertex ? std::optional(MeasuredPosition(*vertex)) : std::nullopt);
+      if (!m_Origin) m_Origin = positions.back();
     }
-    const auto at = [&](std::size_t i) {
-      return vertices[i] && m_Origin ? vertices[i]->GetApproximatedPoint() - *m_Origin : ZylMathVector{};
-    };
+    const auto at = [&](std::size_t i) { return positions[i] ? *positions[i] - *m_Origin : ZylMathVector{}; };
     for (std::size_t i = 1; i + 1 < vertices.size(); ++i) {
       orientation > 0 ? AddTriangle(at(0), at(i), at(i + 1)) : AddTriangle(at(0), at(i + 1), at(i));
     }

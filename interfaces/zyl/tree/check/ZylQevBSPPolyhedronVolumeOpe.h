@@ -10,7 +10,8 @@
 class ZylQevBSPPolyhedron;
 class ZylQevBSPTree;
 
-/// Measures a closed polyhedron, which it borrows, from the approximate positions of its vertices.
+/// Measures a closed polyhedron, which it borrows, from the positions of its vertices: the approximate ones, or the
+/// exact ones rounded where the approximation is poor.
 class ZYL_API ZylQevBSPPolyhedronVolumeOpe {
  public:
   /// The integrals are taken about a corner of the polyhedron, so that one far from the origin is measured as well as
