@@ -153,6 +153,46 @@ CellStore::Cell CellStore::Import(const CellStore& source, const Cell& cell) {
   return {.corners{0, cell.corners.size}, .edges{0, cell.edges.size}, .hasSurface = cell.hasSurface};
 }
 
+void CellStore::Compact(std::span<Cell* const> ioCells) {
+  std::vector<Index> renumbered(m_Vertices.size(), kNone);
+  for (const Cell* cell : ioCells) {
+    for (const Index corner : CornersOf(*cell)) renumbered[corner] = 0;
+  }
+  Index nbKept = 0;
+  for (Index vertex = 0; vertex < Size(m_Vertices); ++vertex) {
+    if (renumbered[vertex] == kNone) continue;
+    if (nbKept != vertex) m_Vertices[nbKept] = std::move(m_Vertices[vertex]);
+    renumbered[vertex] = nbKept++;
+  }
+  Truncate(m_Vertices, nbKept);
+  m_Vertices.shrink_to_fit();
+  m_Faces.shrink_to_fit();
+  m_Sides = {};
+
+  boost::container::vector<Index> corners;
+  boost::container::vector<Edge> edges;
+  std::size_t nbCorners = 0;
+  std::size_t nbEdges = 0;
+  for (const Cell* cell : ioCells) {
+    nbCorners += cell->corners.size;
+    nbEdges += cell->edges.size;
+  }
+  corners.reserve(nbCorners);
+  edges.reserve(nbEdges);
+  for (Cell* cell : ioCells) {
+    const Range keptCorners{Size(corners), cell->corners.size};
+    for (const Index corner : CornersOf(*cell)) corners.push_back(renumbered[corner]);
+    const Range keptEdges{Size(edges), cell->edges.size};
+    for (const Edge& edge : EdgesOf(*cell)) {
+      edges.push_back({renumbered[edge.from], renumbered[edge.to], edge.left, edge.right});
+    }
+    cell->corners = keptCorners;
+    cell->edges = keptEdges;
+  }
+  m_Corners = std::move(corners);
+  m_Edges = std::move(edges);
+}
+
 CellStore::Mark CellStore::GetMark() const { return {Size(m_Vertices), Size(m_Faces), Size(m_Corners), Size(m_Edges)}; }
 
 void CellStore::Rewind(const Mark& mark) {

@@ -71,6 +71,10 @@ class CellStore {
   /// Fills an empty store with a cell of another, which is only read.
   Cell Import(const CellStore& source, const Cell& cell);
 
+  /// Keeps only these cells, whose handles it updates, and gives back the room of all the others. The vertices keep
+  /// their order, so the cells are the same to every later operation.
+  void Compact(std::span<Cell* const> ioCells);
+
   /// Uses the cell up. A side on which it has no volume gets an empty cell.
   Halves Split(const Cell& cell, ZylQevBSPPlane& plane);
 

@@ -140,11 +140,11 @@ void RelabelLeaves(ZylQevBSPTreeNode& top, MatterSide from, MatterSide to) {
 }
 
 void MergePiece(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, const Place& start, ZylQevPerfo* spy,
-                MergeOutcome& ioOutcome) {
+                MergeOutcome& ioOutcome, const Arrival* arrival) {
   ReachTheLeavesResult_t reached;
   {
     const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "ReachTheLeaves");
-    reached = ReachTheLeaves(boolean, piece, start);
+    reached = ReachTheLeaves(boolean, piece, start, arrival);
   }
   MoveAll(reached.impactedSpatialNodes, ioOutcome.impactedSpatialNodes);
   MoveAll(reached.blankedNodes, ioOutcome.weakenedNodes);

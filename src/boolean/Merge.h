@@ -36,9 +36,10 @@ struct MergeOutcome {
 };
 
 /// Merges one piece into the subtree at `start`: reaches the leaves, settles the children that lie wholly inside or
-/// outside the piece, and replaces the leaves that its surface crosses. Every phase runs, whatever has failed.
+/// outside the piece, and replaces the leaves that its surface crosses. Every phase runs, whatever has failed. With an
+/// arrival, the piece is that part of it.
 void MergePiece(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, const Place& start, ZylQevPerfo* spy,
-                MergeOutcome& ioOutcome);
+                MergeOutcome& ioOutcome, const Arrival* arrival = nullptr);
 
 /// Gives the leaves of one side another, with no regard for the visible boundary.
 void RelabelLeaves(ZylQevBSPTreeNode& top, MatterSide from, MatterSide to);

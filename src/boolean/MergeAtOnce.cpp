@@ -1,9 +1,11 @@
 #include "boolean/MergeAtOnce.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -62,10 +64,48 @@ std::optional<Side> SideOfBox(const ZylMathBox& box, const ZylQevBSPPlane& plane
   return std::nullopt;
 }
 
-/// The cells that a piece reaches or covers. The division is exact, so that no cell is missed, and the parts are then
-/// dropped: the merge in a cell divides the piece again along the way to it, as a single boolean would.
-ZylQevErrorTypes ListCellsReached(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, ZylQevBSPTreeNode& top,
-                                  Cells& oCells) {
+/// The cells that a piece reaches or covers, and what it is in each of them.
+///
+/// A piece that lies in one cell enters it whole. Any other is divided exactly down to its cells, so that no cell is
+/// missed, and its parts there are kept for the merges in the cells: a boolean of the piece alone would have divided
+/// it by the same planes on its way down, so each cell takes on its part as it is, and the piece is neither taken on
+/// nor divided twice. The last cell to take its part gives back the room of them all.
+class PieceInCells {
+ public:
+  ZylQevErrorTypes Find(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, ZylQevBSPTreeNode& top);
+
+  const Cells& GetCells() const { return m_Cells; }
+
+  /// What the piece is in its cell of this number, or null when it enters that cell whole.
+  std::optional<Arrival> ArrivalIn(std::size_t cell) const {
+    if (!m_Operand) return std::nullopt;
+    return Arrival{*m_Operand, m_Parts[cell]};
+  }
+
+  /// To be called once for every cell, when its merge has taken the piece on. Any thread.
+  void Done() {
+    if (m_Operand && m_NbWaiting.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      m_Parts = {};
+      m_Operand.reset();
+    }
+  }
+
+ private:
+  void Reach(ZylQevBSPTreeNode* cell, OperandPart&& part) {
+    m_Cells.push_back(cell);
+    m_Parts.push_back(std::move(part));
+  }
+
+  ZylQevErrorTypes Divide(ZylQevBSPTreeNode& start, OperandPart&& whole);
+
+  Cells m_Cells;
+  std::vector<OperandPart> m_Parts;
+  std::unique_ptr<Operand> m_Operand;
+  std::atomic<std::size_t> m_NbWaiting = 0;
+};
+
+ZylQevErrorTypes PieceInCells::Find(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece,
+                                    ZylQevBSPTreeNode& top) {
   // A convex piece that lies wholly on one side of a plane leaves the other side as it is, and most pieces lie in one
   // cell: they get there without being divided.
   ZylQevBSPTreeNode* descent = &top;
@@ -78,29 +118,36 @@ ZylQevErrorTypes ListCellsReached(const Boolean& boolean, const ZylQevBSPPieceOf
     }
   }
   if (IsCell(*descent)) {
-    oCells.push_back(descent);
+    m_Cells.push_back(descent);
     return kSuccess;
   }
-  ZylQevBSPTreeNode& start = *descent;
-  Operand operand(boolean.factory);
+  m_Operand = std::make_unique<Operand>(boolean.factory);
   OperandPart whole;
-  if (const auto error = operand.Enter(piece, boolean.tree, start, whole)) return error;
+  ZylQevErrorTypes error = m_Operand->Enter(piece, boolean.tree, *descent, whole);
+  if (!error && whole.cover != Cover::kOutside) error = Divide(*descent, std::move(whole));
+  m_Operand->Compact(m_Parts);
+  m_NbWaiting = m_Cells.size();
+  return error;
+}
 
+/// Divides the part of the start node down to the cells. The cells found before a failure keep their parts.
+ZylQevErrorTypes PieceInCells::Divide(ZylQevBSPTreeNode& start, OperandPart&& whole) {
   WalkStack<std::pair<ZylQevBSPTreeNode*, OperandPart>> stack;
-  if (whole.cover != Cover::kOutside) stack.emplace_back(&start, std::move(whole));
+  stack.emplace_back(&start, std::move(whole));
   while (!stack.empty()) {
     auto [node, part] = std::move(stack.back());
     stack.pop_back();
     if (part.cover == Cover::kInside) {
-      ListCells(*node, oCells);
+      ListCells(*node, m_Cells);
+      m_Parts.resize(m_Cells.size(), OperandPart{Cover::kInside, {}, nullptr});
       continue;
     }
     if (IsCell(*node)) {
-      oCells.push_back(node);
+      Reach(node, std::move(part));
       continue;
     }
     Division division;
-    if (const auto error = operand.Divide(part, *node->GetPlane(), division)) return error;
+    if (const auto error = m_Operand->Divide(part, *node->GetPlane(), division)) return error;
     for (const Side side : {kFront, kRear}) {
       if (division.parts[side].cover != Cover::kOutside) {
         stack.emplace_back(Child(*node, side), std::move(division.parts[side]));
@@ -110,23 +157,30 @@ ZylQevErrorTypes ListCellsReached(const Boolean& boolean, const ZylQevBSPPieceOf
   return kSuccess;
 }
 
-/// The pieces that reach each cell, in the order of the pieces; the cells in their order of first appearance.
+/// The pieces that reach each cell, in the order of the pieces, each with the number of the cell among its own; the
+/// cells in their order of first appearance.
 struct CellWork {
+  struct Visit {
+    std::size_t piece;
+    std::size_t cellOfPiece;
+  };
+
   Cells cells;
-  std::vector<std::vector<std::size_t>> pieces;
+  std::vector<std::vector<Visit>> visits;
 };
 
-CellWork GroupByCell(const std::vector<Cells>& reached) {
+CellWork GroupByCell(const std::vector<PieceInCells>& found) {
   CellWork work;
   boost::unordered_flat_map<const ZylQevBSPTreeNode*, std::size_t> numbers;
-  for (std::size_t piece = 0; piece < reached.size(); ++piece) {
-    for (ZylQevBSPTreeNode* cell : reached[piece]) {
-      const auto [entry, isNew] = numbers.try_emplace(cell, work.cells.size());
+  for (std::size_t piece = 0; piece < found.size(); ++piece) {
+    const Cells& cells = found[piece].GetCells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const auto [entry, isNew] = numbers.try_emplace(cells[i], work.cells.size());
       if (isNew) {
-        work.cells.push_back(cell);
-        work.pieces.emplace_back();
+        work.cells.push_back(cells[i]);
+        work.visits.emplace_back();
       }
-      work.pieces[entry->second].push_back(piece);
+      work.visits[entry->second].push_back({piece, i});
     }
   }
   return work;
@@ -163,16 +217,16 @@ constexpr std::size_t kParallelFromCells = 2;
 
 void MergeAtOnce(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& pieces,
                  const Place& start, bool simplifies, ZylQevPerfo* spy, MergeOutcome& ioOutcome) {
-  std::vector<Cells> reached(pieces.size());
+  std::vector<PieceInCells> found(pieces.size());
   {
     const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "ReachTheCells");
     const auto error = ForEachIndex(pieces.size(), kParallelFromCells, [&](std::size_t i) {
-      return pieces[i].polyhedron ? ListCellsReached(boolean, pieces[i], *start.node, reached[i]) : kSuccess;
+      return pieces[i].polyhedron ? found[i].Find(boolean, pieces[i], *start.node) : kSuccess;
     });
     if (!ioOutcome.walkFailure) ioOutcome.walkFailure = error;
   }
 
-  const CellWork work = GroupByCell(reached);
+  const CellWork work = GroupByCell(found);
   // Within its cell, each piece is merged as a boolean of its own would merge it, with the boundary kept current, so
   // that the pieces which follow find the tree as small.
   Boolean inCell = boolean;
@@ -187,9 +241,11 @@ void MergeAtOnce(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPP
       const Place place{cell, cell->IsSpartialPartitionNode() ? cell : start.spatialNode};
       MergeOutcome& outcome = outcomes[c];
       std::vector<HiddenBoundary> stuck;
-      for (const std::size_t piece : work.pieces[c]) {
+      for (const auto [piece, cellOfPiece] : work.visits[c]) {
         std::vector<HiddenBoundary> buried = std::exchange(outcome.hidden, {});
-        MergePiece(inCell, pieces[piece], place, nullptr, outcome);
+        const std::optional<Arrival> arrival = found[piece].ArrivalIn(cellOfPiece);
+        MergePiece(inCell, pieces[piece], place, nullptr, outcome, arrival ? &*arrival : nullptr);
+        found[piece].Done();
         TakeAway(buried, !outcome.walkFailure && !outcome.blossomFailure, stuck);
         if (simplifies) Simplify(outcome.weakenedNodes);
         outcome.weakenedNodes.clear();

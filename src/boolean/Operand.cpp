@@ -87,6 +87,18 @@ OperandPart Operand::Import(const Operand& source, const OperandPart& part) {
   return {part.cover, m_Cells.Import(source.m_Cells, part.cell), part.surface};
 }
 
+void Operand::Compact(std::span<OperandPart> ioParts) {
+  std::vector<CellStore::Cell*> kept;
+  for (OperandPart& part : ioParts) {
+    if (part.cover == Cover::kPartial) {
+      kept.push_back(&part.cell);
+    } else {
+      part = {part.cover, {}, nullptr};
+    }
+  }
+  m_Cells.Compact(kept);
+}
+
 Ref<ZylQevBSPPolyhedron> Operand::GetSurface(const OperandPart& part) {
   if (part.surface) return part.surface;
   std::vector<CellStore::Index> faces;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include <zyl/boolean/ZylQevBSPPieceOfOperand.h>
 #include <zyl/geometry/ZylQevBSPObjectFactory.h>
@@ -46,6 +47,10 @@ class Operand {
 
   /// Takes on a part of another operand, which is only read and must outlive this one.
   OperandPart Import(const Operand& source, const OperandPart& part);
+
+  /// Keeps only these parts, which stay valid, and gives back the room of all the others. A part that covers its cell
+  /// wholly or not at all keeps only its cover.
+  void Compact(std::span<OperandPart> ioParts);
 
   /// Uses the part up. Its cover must be partial.
   ZylQevErrorTypes Divide(const OperandPart& part, ZylQevBSPPlane& plane, Division& oDivision);

@@ -252,13 +252,19 @@ void ReachTheLeavesResult_t::Append(ReachTheLeavesResult_t&& other) {
   if (!failure) failure = other.failure;
 }
 
-ReachTheLeavesResult_t ReachTheLeaves(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece,
-                                      const Place& start) {
+ReachTheLeavesResult_t ReachTheLeaves(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, const Place& start,
+                                      const Arrival* arrival) {
   ReachTheLeavesResult_t result;
   Operand whole(boolean.factory);
   OperandPart part;
-  result.failure = whole.Enter(piece, boolean.tree, *start.node, part);
-  if (result.failure) return result;
+  if (!arrival) {
+    result.failure = whole.Enter(piece, boolean.tree, *start.node, part);
+    if (result.failure) return result;
+  } else if (arrival->part.cover == Cover::kPartial) {
+    part = whole.Import(arrival->operand, arrival->part);
+  } else {
+    part.cover = arrival->part.cover;
+  }
   if (part.cover != Cover::kPartial) {
     if (boolean.Concerns(part.cover)) result.children.push_back({start, part.cover, nullptr});
     return result;

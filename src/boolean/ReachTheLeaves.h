@@ -72,8 +72,17 @@ struct ReachTheLeavesResult_t {
   ZylQevErrorTypes failure = kSuccess;  ///< The first. Nothing below the node that met it was reached.
 };
 
+/// The part of a piece that an earlier walk has already brought down to a node, and the operand that holds it, which is
+/// only read. The walk made it by the planes of the nodes above, so it is what the piece is in that node's cell.
+struct Arrival {
+  const Operand& operand;
+  const OperandPart& part;
+};
+
 /// Pushes a piece down from its start and updates the visible boundary of the nodes whose plane it touches; the shape
-/// of the tree and its leaves stay as they are. The result does not depend on the threads.
-ReachTheLeavesResult_t ReachTheLeaves(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, const Place& start);
+/// of the tree and its leaves stay as they are. The result does not depend on the threads. Without an arrival, the walk
+/// takes the whole piece on and divides it down to the start first.
+ReachTheLeavesResult_t ReachTheLeaves(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, const Place& start,
+                                      const Arrival* arrival = nullptr);
 
 }  // namespace zyl
