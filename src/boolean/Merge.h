@@ -29,6 +29,8 @@ struct MergeOutcome {
   /// The nodes that may have lost their purpose: a child has become a leaf, or their last visible polygon has gone.
   std::vector<Ref<ZylQevBSPTreeNode>> weakenedNodes;
   IntersectionReport report;
+  /// Whether a piece has changed a spatial cell without keeping the visible boundary in it current.
+  bool hasStaleCells = false;
   bool isTreeModified = false;
   bool isVisuModified = false;
   ZylQevErrorTypes walkFailure = kSuccess;

@@ -7,10 +7,14 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include <boost/unordered/unordered_flat_map.hpp>
+#include <tbb/concurrent_queue.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 
@@ -213,6 +217,122 @@ void TakeAway(std::vector<HiddenBoundary>& buried, bool isMerged, std::vector<Hi
 /// Cells differ much in their work; one task each lets the idle threads take the rest.
 constexpr std::size_t kParallelFromCells = 2;
 
+/// Merges the pieces of every cell in their order, the cells in parallel. Within its cell, each piece is merged as a
+/// boolean of its own would merge it, with the boundary kept current, and the busy spatial leaves that it has reached
+/// are then halved as after such a boolean: each cell grows as it would one boolean after the other, so that the
+/// pieces which follow find the tree as small.
+///
+/// The tree keeps one table of its spatial leaves, so one thread at a time halves. A cell whose piece is merged while
+/// another thread halves leaves its request with that thread, which halves for it and then lets it go on; so no thread
+/// waits for another one's halving, and a cell is only ever in the hands of one thread.
+class CellMerges {
+ public:
+  CellMerges(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& pieces,
+             std::vector<PieceInCells>& found, const CellWork& work, ZylQevBSPTreeNode* spatialNode, bool simplifies)
+      : m_Boolean(boolean), m_Pieces(pieces), m_Found(found), m_Simplifies(simplifies), m_Cells(work.cells.size()) {
+    m_Boolean.updatesVisu = true;
+    m_Boolean.mayRegrow = simplifies;
+    m_Boolean.visuCallback = nullptr;
+    for (std::size_t c = 0; c < m_Cells.size(); ++c) {
+      ZylQevBSPTreeNode* node = work.cells[c];
+      m_Cells[c].place = {node, node->IsSpartialPartitionNode() ? node : spatialNode};
+      m_Cells[c].visits = work.visits[c];
+    }
+  }
+
+  /// Answers what happened in each cell, in the order of the cells.
+  std::vector<MergeOutcome> Run() {
+    if (m_Cells.size() < kParallelFromCells || ZylQevIsParallelismDisabled()) {
+      for (std::size_t c = 0; c < m_Cells.size(); ++c) Go(c);
+    } else {
+      for (std::size_t c = 0; c < m_Cells.size(); ++c) m_Tasks.run([this, c] { Go(c); });
+      m_Tasks.wait();
+    }
+    std::vector<MergeOutcome> outcomes(m_Cells.size());
+    for (std::size_t c = 0; c < m_Cells.size(); ++c) outcomes[c] = std::move(m_Cells[c].outcome);
+    return outcomes;
+  }
+
+ private:
+  struct Cell {
+    Place place;
+    std::span<const CellWork::Visit> visits;
+    std::size_t next = 0;          ///< The visit to merge next.
+    std::size_t firstReached = 0;  ///< The first of the spatial leaves that the latest piece has reached.
+    MergeOutcome outcome;
+    std::vector<HiddenBoundary> stuck;
+  };
+
+  /// Merges the cell's pieces from its next one on, unless a halving that another thread does for it stops it.
+  void Go(std::size_t c) {
+    Cell& cell = m_Cells[c];
+    while (cell.next < cell.visits.size()) {
+      if (MergeNext(cell) && !Halve(c)) return;
+    }
+    MoveAll(cell.stuck, cell.outcome.hidden);
+  }
+
+  /// Answers whether the piece was merged without a failure, after which its cell may be halved.
+  bool MergeNext(Cell& cell) {
+    const auto [piece, cellOfPiece] = cell.visits[cell.next++];
+    MergeOutcome& outcome = cell.outcome;
+    std::vector<HiddenBoundary> buried = std::exchange(outcome.hidden, {});
+    cell.firstReached = outcome.impactedSpatialNodes.size();
+    const std::optional<Arrival> arrival = m_Found[piece].ArrivalIn(cellOfPiece);
+    MergePiece(m_Boolean, m_Pieces[piece], cell.place, nullptr, outcome, arrival ? &*arrival : nullptr);
+    m_Found[piece].Done();
+    const bool isMerged = !outcome.walkFailure && !outcome.blossomFailure;
+    TakeAway(buried, isMerged, cell.stuck);
+    if (m_Simplifies) Simplify(outcome.weakenedNodes);
+    outcome.weakenedNodes.clear();
+    return isMerged;
+  }
+
+  /// Leaves the cell's request to be halved, and halves for all the cells that wait unless another thread does.
+  /// Answers whether the caller goes on with the cell.
+  bool Halve(std::size_t c) {
+    m_Waiting.push(c);
+    ++m_NbWaiting;
+    bool goesOn = false;
+    // Sequentially consistent: a request counted before the halving thread lets go is seen by it or by its author.
+    while (m_NbWaiting > 0 && !m_IsHalving.exchange(true)) {
+      for (std::size_t waiting = 0; m_Waiting.try_pop(waiting);) {
+        --m_NbWaiting;
+        HalveBusyLeaves(m_Cells[waiting]);
+        if (waiting == c) {
+          goesOn = true;
+        } else {
+          m_Tasks.run([this, waiting] { Go(waiting); });
+        }
+      }
+      m_IsHalving = false;
+    }
+    return goesOn;
+  }
+
+  /// A hidden boundary makes the boundary of its cells stale, so that no halving undoes the faces that it buries. The
+  /// halves are built in isolation, so that this thread takes on no other cell meanwhile.
+  void HalveBusyLeaves(Cell& cell) {
+    const std::span<ZylQevBSPTreeNode* const> reached =
+        std::span(cell.outcome.impactedSpatialNodes).subspan(cell.firstReached);
+    tbb::concurrent_vector<ZylQevBSPTreeNode*> stale;
+    for (const HiddenBoundary& hidden : cell.outcome.hidden) stale.push_back(hidden.cell);
+    if (!stale.empty()) m_Boolean.tree.SetBoundaryStale(stale);
+    const tbb::concurrent_vector<ZylQevBSPTreeNode*> leaves(reached.begin(), reached.end());
+    tbb::this_task_arena::isolate([&] { m_Boolean.tree.RefineBusySpatialLeaves(leaves, nullptr); });
+  }
+
+  Boolean m_Boolean;
+  const tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& m_Pieces;
+  std::vector<PieceInCells>& m_Found;
+  bool m_Simplifies;
+  std::vector<Cell> m_Cells;
+  tbb::task_group m_Tasks;
+  tbb::concurrent_queue<std::size_t> m_Waiting;
+  std::atomic<std::size_t> m_NbWaiting = 0;
+  std::atomic<bool> m_IsHalving = false;
+};
+
 }  // namespace
 
 void MergeAtOnce(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& pieces,
@@ -227,31 +347,10 @@ void MergeAtOnce(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPP
   }
 
   const CellWork work = GroupByCell(found);
-  // Within its cell, each piece is merged as a boolean of its own would merge it, with the boundary kept current, so
-  // that the pieces which follow find the tree as small.
-  Boolean inCell = boolean;
-  inCell.updatesVisu = true;
-  inCell.mayRegrow = simplifies;
-  inCell.visuCallback = nullptr;
-  std::vector<MergeOutcome> outcomes(work.cells.size());
+  std::vector<MergeOutcome> outcomes;
   {
     const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "MergeInCells");
-    ForEachIndex(work.cells.size(), kParallelFromCells, [&](std::size_t c) {
-      ZylQevBSPTreeNode* cell = work.cells[c];
-      const Place place{cell, cell->IsSpartialPartitionNode() ? cell : start.spatialNode};
-      MergeOutcome& outcome = outcomes[c];
-      std::vector<HiddenBoundary> stuck;
-      for (const auto [piece, cellOfPiece] : work.visits[c]) {
-        std::vector<HiddenBoundary> buried = std::exchange(outcome.hidden, {});
-        const std::optional<Arrival> arrival = found[piece].ArrivalIn(cellOfPiece);
-        MergePiece(inCell, pieces[piece], place, nullptr, outcome, arrival ? &*arrival : nullptr);
-        found[piece].Done();
-        TakeAway(buried, !outcome.walkFailure && !outcome.blossomFailure, stuck);
-        if (simplifies) Simplify(outcome.weakenedNodes);
-        outcome.weakenedNodes.clear();
-      }
-      MoveAll(stuck, outcome.hidden);
-    });
+    outcomes = CellMerges(boolean, pieces, found, work, start.spatialNode, simplifies).Run();
   }
   for (MergeOutcome& outcome : outcomes) Append(std::move(outcome), ioOutcome);
   // The pieces crossed the planes above the cells without a look at the boundary there.

@@ -43,6 +43,7 @@ void MergeElement(Boolean boolean, const DispatcherElem& element, ZylQevBSPTreeN
   if (isMany && !marks) {
     MergeAtOnce(boolean, element.pieces, {&start, element.spatialNode}, simplifies, spy, outcome);
   } else {
+    outcome.hasStaleCells |= !boolean.updatesVisu;
     for (const ZylQevBSPPieceOfOperand& piece : element.pieces) {
       if (piece.polyhedron) MergePiece(boolean, piece, {&start, element.spatialNode}, spy, outcome);
     }
@@ -169,7 +170,7 @@ ZylQevErrorTypes ZylQevBSPBooleanOperator::RunBooleanOperation(Type iType, bool 
 ZylQevErrorTypes ZylQevBSPBooleanOperator::FinishRun(const MergeOutcome& iOutcome, bool iSimplify,
                                                      std::size_t iNbPieces) {
   m_ImpactedSpatialNodes = ListOnce(iOutcome.impactedSpatialNodes);
-  if (!m_UpdateVisu && iOutcome.isTreeModified) m_BSP->SetBoundaryStale(m_ImpactedSpatialNodes);
+  if (iOutcome.hasStaleCells && iOutcome.isTreeModified) m_BSP->SetBoundaryStale(m_ImpactedSpatialNodes);
   // A rebuild or a halving of a cell that shows less than its boundary would lose the planes of the buried faces.
   if (!iOutcome.hidden.empty()) {
     std::vector<ZylQevBSPTreeNode*> cells(iOutcome.hidden.size());

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,7 @@
 
 #include "boolean/Workpiece.h"
 #include "support/Console.h"
+#include "tree/Walk.h"
 
 namespace zyl::test {
 namespace {
@@ -322,6 +326,86 @@ TEST(BooleanOperator, ManyPiecesAtOnceMakeTheTreeOfOneAfterTheOtherOnAnyNumberOf
     const Ref<ZylQevBSPPolyhedron> boundary = atOnce->Boundary();
     EXPECT_NEAR(Volume(boundary), Volume(oneByOne->Boundary()), kTolerance);
     EXPECT_EQ(Volume(boundary), Volume(onOneThread->Boundary()));
+  }
+}
+
+/// Chips cut again and again from one corner of a block fill its cells with planes until they are halved. Merged at
+/// once, each cell halves as after one boolean per chip, so the tree depends neither on the threads nor on how the
+/// chips are grouped into booleans.
+TEST(BooleanOperator, ManyPiecesAtOnceHalveBusyCellsAsOneAfterTheOther) {
+  const ZylMathBox block{{0, 0, 0}, {4, 4, 4}};
+  Random random(7);
+  std::uniform_real_distribution<double> offset(0, 0.8);
+  std::uniform_real_distribution<double> size(0.05, 0.3);
+  std::vector<ZylMathBox> chips(480);
+  for (ZylMathBox& chip : chips) {
+    ZylMathPoint low;
+    ZylMathPoint high;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      low[axis] = 3 + offset(random);
+      high[axis] = low[axis] + size(random);
+    }
+    chip = {low, high};
+  }
+  const auto isInModel = [&](const ZylMathPoint& point) {
+    const auto holds = [&](const ZylMathBox& box) {
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!(box.GetLowLimit()[axis] < point[axis] && point[axis] < box.GetHighLimit()[axis])) return false;
+      }
+      return true;
+    };
+    return holds(block) && std::ranges::none_of(chips, holds);
+  };
+  const auto countSpatialNodes = [](const ZylQevBSPTree& tree) {
+    int count = 0;
+    ForEachNode(tree.GetRootNode(), [&](const ZylQevBSPTreeNode& node) { count += node.IsSpartialPartitionNode(); });
+    return count;
+  };
+
+  const auto merge = [&](std::size_t chipsPerBoolean, int nbThreads) {
+    const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, nbThreads);
+    auto workpiece = std::make_unique<Workpiece>(kUnitCells);
+    workpiece->isReplayed = false;
+    const auto solid = MakeBox(block.GetLowLimit(), block.GetHighLimit(), workpiece->factory.get());
+    workpiece->Apply(kUnite, solid);
+    std::vector<Ref<ZylQevBSPPolyhedron>> boxes;
+    for (const ZylMathBox& chip : chips) {
+      boxes.push_back(MakeBox(chip.GetLowLimit(), chip.GetHighLimit(), workpiece->factory.get()));
+    }
+    for (std::size_t first = 0; first < boxes.size(); first += chipsPerBoolean) {
+      if (chipsPerBoolean == 1) {
+        workpiece->Apply(kSubtract, boxes[first]);
+        continue;
+      }
+      ZylQevBSPBooleanOperator::Elements elements(1);
+      for (std::size_t i = first; i < std::min(first + chipsPerBoolean, boxes.size()); ++i) {
+        elements[0].pieces.emplace_back(boxes[i].get(), kConvex, boxes[i]->GetOBB(), nullptr);
+      }
+      ZylQevBSPBooleanOperator boolean = workpiece->Prepare(solid);
+      EXPECT_EQ(boolean.SetSecondOperand(std::move(elements), false), kSuccess);
+      EXPECT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
+    }
+    ZylQevBSPVisuOperator boundary(*workpiece->tree, nullptr);
+    boundary.SetRemoveExistingVisu();
+    EXPECT_EQ(boundary.Run(), kSuccess);
+    return workpiece;
+  };
+  const int spatialNodesAtStart = countSpatialNodes(*Workpiece(kUnitCells).tree);
+  const auto atOnce = merge(chips.size(), 8);
+  const auto inThreeOnOneThread = merge(chips.size() / 3, 1);
+  const auto oneByOne = merge(1, 8);
+
+  EXPECT_GT(countSpatialNodes(*atOnce->tree), spatialNodesAtStart);
+  EXPECT_EQ(countSpatialNodes(*atOnce->tree), countSpatialNodes(*oneByOne->tree));
+  EXPECT_EQ(atOnce->tree->GetNbNodes(), inThreeOnOneThread->tree->GetNbNodes());
+  const Ref<ZylQevBSPPolyhedron> boundary = atOnce->Boundary();
+  EXPECT_EQ(Volume(boundary), Volume(inThreeOnOneThread->Boundary()));
+  EXPECT_NEAR(Volume(boundary), Volume(oneByOne->Boundary()), kTolerance);
+  std::uniform_real_distribution<double> near(2.8, 4.4);
+  for (int i = 0; i < 300; ++i) {
+    const ZylMathPoint point{near(random), near(random), near(random)};
+    EXPECT_EQ(Contains(*atOnce->tree, point), isInModel(point)) << point.x << ' ' << point.y << ' ' << point.z;
+    EXPECT_EQ(Contains(boundary, point), isInModel(point)) << point.x << ' ' << point.y << ' ' << point.z;
   }
 }
 
