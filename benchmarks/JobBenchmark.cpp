@@ -21,6 +21,7 @@ struct Options {
   std::string job;
   int step = 0;  ///< 0 for a single call.
   std::string obj;
+  bool exports = true;  ///< Off for a profile of the moves alone.
 };
 
 Options ReadOptions(std::span<char*> arguments) {
@@ -32,12 +33,15 @@ Options ReadOptions(std::span<char*> arguments) {
       isValid &= (std::istringstream(arguments[++i]) >> options.step) && options.step > 0;
     } else if (word == "--obj" && i + 1 < arguments.size()) {
       options.obj = arguments[++i];
+    } else if (word == "--no-export") {
+      options.exports = false;
     } else {
       isValid &= options.job.empty() && !word.starts_with("--");
       options.job = word;
     }
   }
-  if (!isValid || options.job.empty()) throw std::runtime_error("usage: bench JOB [--step N] [--obj FILE]");
+  if (!isValid || options.job.empty())
+    throw std::runtime_error("usage: bench JOB [--step N] [--obj FILE] [--no-export]");
   return options;
 }
 
@@ -142,6 +146,13 @@ void Run(const Options& options) {
   double volume = 0;
   const double volumeTime = SecondsOf([&] { volume = VolumeOf(*stock); });
   const double movePeak = PeakMegabytes();
+  if (!options.exports) {
+    std::cout << std::setprecision(4) << R"({"moves": )" << job.nbMoves << R"(, "init_s": )" << initTime
+              << R"(, "move_s": )" << moveTime << std::setprecision(17) << R"(, "start_volume": )" << startVolume
+              << R"(, "volume": )" << volume << R"(, "error_lines": )" << errors.Count() << std::setprecision(5)
+              << R"(, "move_peak_mb": )" << movePeak << "}\n";
+    return;
+  }
   const double exportTime = SecondsOf([&] { Check(stock->ExportAsMesh({.mesh = mesh.get()}), "ExportAsMesh"); });
   const double exportPeak = PeakMegabytes();
   const MeshFigures figures = Measure(*mesh);
