@@ -51,6 +51,12 @@ class NumberedLists {
   /// The sum of the lists' lengths.
   std::size_t NbEntries() const { return m_Numbers.size(); }
 
+  /// Lets the lists go, for a caller that needs only the objects from now on: `Objects` alone answers afterwards.
+  void KeepObjectsOnly() {
+    m_Starts = {};
+    m_Numbers = {};
+  }
+
  private:
   static constexpr std::size_t kParallelFrom = 1024;
 

@@ -160,12 +160,14 @@ bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
 /// The vertices in the middle of a crease, and where each region that passes them by goes on.
 class Creases {
  public:
-  Creases(std::size_t nbVertices, std::span<const Sides> outlines) : m_Uses(nbVertices) {
-    for (std::size_t region = 0; region < outlines.size(); ++region) {
-      for (const auto& [from, to] : outlines[region]) {
+  /// `forEachSide(region, visit)` calls `visit(from, to)` for each side of the region's outline, in order.
+  template <class ForEachOutlineSide>
+  Creases(std::size_t nbVertices, std::size_t nbRegions, const ForEachOutlineSide& forEachSide) : m_Uses(nbVertices) {
+    for (std::size_t region = 0; region < nbRegions; ++region) {
+      forEachSide(region, [&](int from, int to) {
         Note(from, static_cast<int>(region), kNone, to);
         Note(to, static_cast<int>(region), from, kNone);
-      }
+      });
     }
   }
 
@@ -236,7 +238,7 @@ class Creases {
 };
 
 /// The outline without the vertices that the region passes by.
-Sides Shorten(const Sides& outline, const Creases& creases, int region) {
+Sides Shorten(std::span<const Side> outline, const Creases& creases, int region) {
   Sides shortened;
   shortened.reserve(outline.size());
   for (auto [from, to] : outline) {
@@ -275,7 +277,7 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
     const auto [entry, isNew] = locals.try_emplace(vertex, static_cast<int>(numbers.size()));
     if (isNew) {
       numbers.push_back(vertex);
-      points.push_back(ViewAlong(axis, faces.positions[vertex]));
+      points.push_back(ViewAlong(axis, faces.loops.Objects()[vertex]->GetApproximatedPoint()));
     }
     return entry->second;
   };
@@ -305,14 +307,17 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
   return triangles;
 }
 
-/// Draws the regions, and draws face by face those whose outlines cannot be drawn.
+/// Draws the regions, and draws face by face those whose outlines cannot be drawn. The outline of a region of one face
+/// is the face's loop, so only those of larger regions are kept.
 class RegionDrawing {
  public:
   explicit RegionDrawing(const BoundaryFaces& faces)
       : m_Faces(faces), m_Regions(faces.polygons, faces.isReversed), m_Outlines(m_Regions.size()) {
-    ForEachIndex(m_Regions.size(), kParallelFromRegions,
-                 [&](std::size_t region) { m_Outlines[region] = FindOutline(faces, m_Regions[region]); });
-    m_Creases.emplace(faces.positions.size(), m_Outlines);
+    ForEachIndex(m_Regions.size(), kParallelFromRegions, [&](std::size_t region) {
+      if (m_Regions[region].size() > 1) m_Outlines[region] = FindOutline(faces, m_Regions[region]);
+    });
+    m_Creases.emplace(faces.loops.Objects().size(), m_Regions.size(),
+                      [&](std::size_t region, const auto& visit) { ForEachOutlineSide(region, visit); });
     m_Creases->KeepUnlessCrossing(
         [&](int region) { return faces.polygons[m_Regions[region].front()]->GetSupportingPlane(); });
   }
@@ -332,14 +337,25 @@ class RegionDrawing {
       });
       pending = KeepVerticesOfFanned(pending, isFanned);
     }
+    // The triangles take the room of what only the drawing needed.
+    std::vector<Sides>().swap(m_Outlines);
+    m_Creases.reset();
     return Concatenate(drawn);
   }
 
  private:
+  template <class Visit>
+  void ForEachOutlineSide(std::size_t region, const Visit& visit) const {
+    if (m_Regions[region].size() == 1) return ForEachSide(m_Faces, m_Regions[region].front(), visit);
+    for (const auto& [from, to] : m_Outlines[region]) visit(from, to);
+  }
+
   std::optional<Triangles> Draw(std::size_t region) const {
     const std::span<const std::uint32_t> members = m_Regions[region];
-    const Sides outline = Shorten(m_Outlines[region], *m_Creases, static_cast<int>(region));
-    if (members.size() == 1 && outline.size() == m_Outlines[region].size()) return Fan(region);
+    const Sides whole = members.size() > 1 ? Sides() : FindOutline(m_Faces, members);
+    const std::span<const Side> before = members.size() > 1 ? std::span<const Side>(m_Outlines[region]) : whole;
+    const Sides outline = Shorten(before, *m_Creases, static_cast<int>(region));
+    if (members.size() == 1 && outline.size() == before.size()) return Fan(region);
     // A region that would pass by all its vertices but one has no area to draw, and its partners need them.
     const bool closesOnItself = std::ranges::any_of(outline, [](const Side& side) { return side[0] == side[1]; });
     if (closesOnItself || !m_Faces.polygons[members.front()]->GetSupportingPlane()) return std::nullopt;

@@ -22,8 +22,7 @@ struct BoundaryTriangle {
 struct BoundaryFaces {
   std::span<ZylQevBSPPolygon* const> polygons;
   const std::vector<bool>& isReversed;         ///< The face is drawn against the order of its vertices.
-  const NumberedLists<ZylQevBSPPoint>& loops;  ///< The vertex numbers of each face.
-  std::span<const ZylMathPoint> positions;     ///< Of each vertex number.
+  const NumberedLists<ZylQevBSPPoint>& loops;  ///< The vertex numbers of each face, and the point of each number.
 };
 
 /// The triangles that draw the faces. Faces on one plane that face the same way and carry the same attribute are drawn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -52,47 +53,46 @@ Boundary FindBoundary(const std::vector<ZylQevBSPPolyhedron*>& polyhedra) {
   return boundary;
 }
 
-/// The faces as loops of vertex numbers, one number for each point object.
+/// The faces as loops of vertex numbers, one number for each point object, until they are drawn; then the triangles
+/// over the numbers of the vertices that they use.
 class NumberedFaces {
  public:
   explicit NumberedFaces(const Boundary& boundary) : m_Boundary(boundary), m_Loops(NumberVertices(boundary.polygons)) {}
 
-  ZylQevErrorTypes Locate() {
-    const std::span<ZylQevBSPPoint* const> points = m_Loops.Objects();
-    if (std::ranges::find(points, nullptr) != points.end()) return kMissingVertices;
-    m_Positions = ScratchArray<ZylMathPoint>(points.size());
-    ForEachIndex(points.size(), kParallelFrom,
-                 [&](std::size_t i) { m_Positions[i] = points[i]->GetApproximatedPoint(); });
-    return kSuccess;
+  ZylQevErrorTypes CheckVertices() const {
+    const std::span<ZylQevBSPPoint* const> points = m_Loops->Objects();
+    return std::ranges::find(points, nullptr) != points.end() ? kMissingVertices : kSuccess;
   }
 
-  std::span<const ZylMathPoint> Positions() const { return m_Positions; }
+  /// The points whose positions the mesh takes, in the order of the triangles' numbers.
+  std::span<ZylQevBSPPoint* const> Vertices() const { return m_Vertices; }
 
   /// Spares the mesh its growth by steps. One that cannot make room may still take what is added.
   void MakeRoomIn(ZylIPolyMesh& mesh) const {
-    std::ignore = mesh.Reserve(static_cast<int>(static_cast<std::size_t>(mesh.GetNbVertices()) + m_Positions.size()),
+    std::ignore = mesh.Reserve(static_cast<int>(static_cast<std::size_t>(mesh.GetNbVertices()) + m_Vertices.size()),
                                static_cast<int>(static_cast<std::size_t>(mesh.GetNbTriangles()) + m_Triangles.size()));
   }
 
-  /// Draws the faces, those of one plane as one region where it can, and keeps the vertices that the triangles use.
+  /// Draws the faces, those of one plane as one region where it can, keeps the vertices that the triangles use, and
+  /// lets the loops go.
   void Triangulate() {
-    m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, m_Loops, m_Positions});
+    m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Loops});
+    const std::span<ZylQevBSPPoint* const> points = m_Loops->Objects();
     constexpr int kUnused = -1;
-    std::vector<int> renumbered(m_Positions.size(), kUnused);
+    std::vector<int> renumbered(points.size(), kUnused);
     for (const BoundaryTriangle& triangle : m_Triangles) {
       for (const int corner : triangle.corners) renumbered[corner] = 0;
     }
-    const auto nbUsed = static_cast<std::size_t>(std::ranges::count(renumbered, 0));
-    ScratchArray<ZylMathPoint> used(nbUsed);
+    m_Vertices = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(renumbered, 0)));
     for (std::size_t i = 0, next = 0; i < renumbered.size(); ++i) {
       if (renumbered[i] == kUnused) continue;
-      used[next] = m_Positions[i];
+      m_Vertices[next] = points[i];
       renumbered[i] = static_cast<int>(next++);
     }
+    m_Loops.reset();
     for (BoundaryTriangle& triangle : m_Triangles) {
       for (int& corner : triangle.corners) corner = renumbered[corner];
     }
-    m_Positions = std::move(used);
   }
 
   /// Calls `take(triangle, polygon)` until it answers false.
@@ -105,8 +105,8 @@ class NumberedFaces {
 
  private:
   const Boundary& m_Boundary;
-  NumberedLists<ZylQevBSPPoint> m_Loops;
-  ScratchArray<ZylMathPoint> m_Positions;
+  std::optional<NumberedLists<ZylQevBSPPoint>> m_Loops;
+  ScratchArray<ZylQevBSPPoint*> m_Vertices;
   std::vector<BoundaryTriangle> m_Triangles;
 };
 
@@ -176,14 +176,14 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
   const float multiplicitySeconds = phase.Lap();
 
   NumberedFaces numbered(boundary);
-  if (const auto error = numbered.Locate()) return error;
+  if (const auto error = numbered.CheckVertices()) return error;
   numbered.Triangulate();
   const float buildPointSeconds = phase.Lap();
 
   numbered.MakeRoomIn(*ioMesh);
-  const ScratchArray<int> vertices(numbered.Positions().size());
+  const ScratchArray<int> vertices(numbered.Vertices().size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    if (ioMesh->AddVertex(numbered.Positions()[i], vertices[i]) < 0) return kMeshFailure;
+    if (ioMesh->AddVertex(numbered.Vertices()[i]->GetApproximatedPoint(), vertices[i]) < 0) return kMeshFailure;
   }
   const float pointInsertionSeconds = phase.Lap();
 
@@ -221,12 +221,15 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates
   const Stopwatch total;
   const Boundary boundary = FindBoundary(*m_List);
   NumberedFaces numbered(boundary);
-  if (const auto error = numbered.Locate()) return error;
+  if (const auto error = numbered.CheckVertices()) return error;
   numbered.Triangulate();
 
   ioCoordinates.clear();
   ioIndices.clear();
-  for (const auto& [x, y, z] : numbered.Positions()) ioCoordinates.insert(ioCoordinates.end(), {x, y, z});
+  for (const ZylQevBSPPoint* const vertex : numbered.Vertices()) {
+    const auto& [x, y, z] = vertex->GetApproximatedPoint();
+    ioCoordinates.insert(ioCoordinates.end(), {x, y, z});
+  }
   numbered.ForEachTriangle([&](const ZylPolyTriangle& numbers, const ZylQevBSPPolygon&) {
     ioIndices.insert(ioIndices.end(), numbers.begin(), numbers.end());
     return true;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 #include <zyl/tree/ZylQevBSPTree.h>
 #include <zyl/tree/boundary/ZylQevBSPPointOnEdgeComparator.h>
@@ -34,10 +36,13 @@ constexpr std::size_t kParallelFromItems = 256;
 constexpr std::size_t kPolygonsPerBatch = 128;
 constexpr std::size_t kParallelFromBatches = 2;
 
-ZylQevBSPTree::Polyhedra ShownBy(const ZylQevBSPTree& tree) {
+/// The distinct polygons that the tree shows.
+NumberedLists<ZylQevBSPPolygon> ShownPolygons(const ZylQevBSPTree& tree) {
   ZylQevBSPTree::Polyhedra shown;
   CollectShown(tree.GetRootNode(), shown);
-  return shown;
+  NumberedLists<ZylQevBSPPolygon> polygons = NumberPolygons(shown);
+  polygons.KeepObjectsOnly();
+  return polygons;
 }
 
 /// Seldom differs between two estimates of one point: it ignores the last third of each coordinate's digits.
@@ -55,7 +60,7 @@ std::size_t SignatureOf(const ZylQevBSPPoint& point) {
 class Closure {
  public:
   explicit Closure(const ZylQevBSPTree& tree)
-      : m_Shown(NumberPolygons(ShownBy(tree))),
+      : m_Shown(ShownPolygons(tree)),
         m_Polygons(m_Shown.Objects()),
         m_Loops(NumberVertices(m_Polygons)),
         m_Points(m_Loops.Objects()) {
@@ -63,29 +68,36 @@ class Closure {
   }
 
   /// Of the point objects at one place, the first that was met stands for all. Hashing finds nearly all the others, and
-  /// leaves the index half as many points.
+  /// leaves the index half as many points. The polygons take the points that hashing finds before the index is built,
+  /// which is the height of the closure's memory, so that their numbered loops are gone by then.
   void FindEqualPoints() {
     HashEqualPoints();
-    IndexSurvivors();
+    ReplaceHashedPoints();
+    m_Loops.KeepObjectsOnly();
+    const ScratchArray<Id> hashed = IndexSurvivors();
     // Only a survivor's own entry changes, so the test of another one stays true to the hashing.
-    ForEachIndex(m_Survivors.size(), kParallelFromItems, [&](std::size_t i) {
-      if (m_Survivors[i] == i) m_Survivors[i] = FindFirstEqual(static_cast<Id>(i));
-    });
+    ForEach(hashed, kParallelFromItems, [&](Id i) { m_Survivors[i] = FindFirstEqual(i); });
+    for (const Id i : hashed) {
+      if (m_Survivors[i] != i) m_IndexedAway.emplace(m_Points[i], i);
+    }
     for (Id& survivor : m_Survivors) survivor = m_Survivors[survivor];
   }
 
+  /// Gives the polygons the points that only the index found equal to an earlier one.
   void MergeEqualPoints() {
     std::size_t places = 0;
     for (std::size_t i = 0; i < m_Survivors.size(); ++i) places += m_Survivors[i] == i;
     PrintInfo(kLabel, " : ", places, " different point signature");
 
-    ForEachIndex(m_Polygons.size(), kParallelFromItems, [&](std::size_t i) {
-      const std::span<const Id> loop = m_Loops[i];
-      for (std::size_t k = 0; k < loop.size(); ++k) {
-        const Id survivor = m_Survivors[loop[k]];
-        if (survivor != loop[k]) ZylQevBSPPoint::Replace(m_Polygons[i]->GetPoints()[k], m_Points[survivor]);
-      }
-    });
+    if (!m_IndexedAway.empty()) {
+      ForEach(m_Polygons, kParallelFromItems, [&](ZylQevBSPPolygon* polygon) {
+        zyl::PointList& loop = polygon->GetPoints();
+        for (std::size_t k = 0; k < polygon->GetNbEdges(); ++k) {
+          const auto away = m_IndexedAway.find(loop[k]);
+          if (away != m_IndexedAway.end()) ZylQevBSPPoint::Replace(loop[k], m_Points[m_Survivors[away->second]]);
+        }
+      });
+    }
     PrintInfo(kLabel, " : ", m_Points.size() - places, " have been merged");
     PrintInfo(kLabel, " After Merge: ", places, " points");
   }
@@ -97,7 +109,8 @@ class Closure {
       const std::size_t end = std::min((rank + 1) * kPolygonsPerBatch, m_Polygons.size());
       for (auto polygon = static_cast<Id>(rank * kPolygonsPerBatch); polygon < end; ++polygon) {
         const std::size_t before = batch.junctions.size();
-        for (Id edge = 0; edge < m_Loops[polygon].size(); ++edge) FindPointsInside(polygon, edge, batch.junctions);
+        const auto nbEdges = static_cast<Id>(m_Polygons[polygon]->GetNbEdges());
+        for (Id edge = 0; edge < nbEdges; ++edge) FindPointsInside(polygon, edge, batch.junctions);
         batch.nbPolygons += batch.junctions.size() > before;
       }
     });
@@ -141,14 +154,27 @@ class Closure {
         [&](Id i, Id j) { return signatures[i] == signatures[j] && AreEqual(i, j); });
   }
 
-  /// Indexes the points that hashing left as firsts of their kind.
-  void IndexSurvivors() {
-    const ScratchArray<Id> ids(m_Points.size());
+  /// Where a loop holds a point that hashing found equal to an earlier one, puts that one in its place.
+  void ReplaceHashedPoints() {
+    ForEachIndex(m_Polygons.size(), kParallelFromItems, [&](std::size_t i) {
+      const std::span<const Id> loop = m_Loops[i];
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        const Id survivor = m_Survivors[loop[k]];
+        if (survivor != loop[k]) ZylQevBSPPoint::Replace(m_Polygons[i]->GetPoints()[k], m_Points[survivor]);
+      }
+    });
+  }
+
+  /// Indexes the points that hashing left as firsts of their kind, and answers their ids in order.
+  ScratchArray<Id> IndexSurvivors() {
     std::size_t nbLeft = 0;
-    for (Id i = 0; i < ids.size(); ++i) {
-      if (m_Survivors[i] == i) ids[nbLeft++] = i;
+    for (Id i = 0; i < m_Survivors.size(); ++i) nbLeft += m_Survivors[i] == i;
+    ScratchArray<Id> ids(nbLeft);
+    for (Id i = 0, next = 0; i < m_Survivors.size(); ++i) {
+      if (m_Survivors[i] == i) ids[next++] = i;
     }
-    m_Index.emplace(m_Points, ids.first(nbLeft));
+    m_Index.emplace(m_Points, ids);
+    return ids;
   }
 
   bool AreEqual(Id i, Id j) const { return ZylQevBSPPredicates::ArePointsEqual(*m_Points[i], *m_Points[j]) == kTrue; }
@@ -190,9 +216,11 @@ class Closure {
 
   NumberedLists<ZylQevBSPPolygon> m_Shown;
   std::span<ZylQevBSPPolygon* const> m_Polygons;
-  NumberedLists<ZylQevBSPPoint> m_Loops;  ///< The vertices of each polygon, as they were before the merge.
+  NumberedLists<ZylQevBSPPoint> m_Loops;  ///< The vertices of each polygon, until hashing has merged them.
   std::span<ZylQevBSPPoint* const> m_Points;
   ScratchArray<Id> m_Survivors;
+  boost::unordered_flat_map<const ZylQevBSPPoint*, Id>
+      m_IndexedAway;  ///< Points that hashing kept but the index found equal to an earlier one, by id.
   std::vector<Batch> m_Batches;
   std::optional<PointIndex> m_Index;
 };
