@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "geometry/FirstAppearances.h"
 #include "geometry/InternTable.h"
@@ -17,14 +18,15 @@ namespace zyl {
 
 /// Lists of objects, such as the vertices of polygons, rewritten as lists of numbers: one for each distinct address,
 /// in order of first appearance. Lists and objects lie scattered over the heap, so only parallel loops reach into
-/// them; the serial steps run over flat arrays. The objects are borrowed.
+/// them; the serial steps run over flat arrays. The entries are not copied, since they are twice as many as the objects
+/// and each takes two numbers' room: a position's object is read from its list. The objects are borrowed.
 template <class Object>
 class NumberedLists {
  public:
   using Number = std::uint32_t;
 
-  /// `listOf(i)` answers a span of pointers, or a reference to a list of them. It is called from many threads. Throws
-  /// `std::length_error` when the lists hold more entries than a `Number` can count.
+  /// `listOf(i)` answers a span of pointers, or a reference to a list of them, the same at each call. It is called from
+  /// many threads. Throws `std::length_error` when the lists hold more entries than a `Number` can count.
   template <class ListOf>
   NumberedLists(std::size_t nbLists, const ListOf& listOf) : m_Starts(nbLists + 1) {
     ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) {
@@ -35,10 +37,14 @@ class NumberedLists {
     for (Number& start : m_Starts.first(nbLists)) nbEntries += std::exchange(start, ToNumber(nbEntries));
     m_Starts[nbLists] = ToNumber(nbEntries);
 
-    ScratchArray<Object*> entries(nbEntries);
-    ForEachIndex(nbLists, kParallelFrom,
-                 [&](std::size_t i) { std::ranges::copy(listOf(i), entries.data() + m_Starts[i]); });
-    NumberInOrder(entries);
+    m_Numbers = FindFirsts(nbEntries, listOf);
+    const std::vector<bool> isFirst = NumberInOrder();
+    ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) {
+      const auto& list = listOf(i);
+      for (std::size_t k = 0; k < std::size(list); ++k) {
+        if (isFirst[m_Starts[i] + k]) m_Objects[m_Numbers[m_Starts[i] + k]] = list[k];
+      }
+    });
   }
 
   /// The distinct objects, by their numbers.
@@ -65,20 +71,38 @@ class NumberedLists {
     return static_cast<Number>(count);
   }
 
-  /// Keeps the distinct objects alone, since the lists may repeat each several times.
-  void NumberInOrder(std::span<Object*> entries) {
-    m_Numbers = FindFirstAppearances(
-        entries.size(), [&](Number i) { return HashOf(entries[i]); },
-        [&](Number i, Number j) { return entries[i] == entries[j]; });
+  /// For each position, the first that holds the same object.
+  template <class ListOf>
+  ScratchArray<Number> FindFirsts(std::size_t nbEntries, const ListOf& listOf) const {
+    const auto objectAt = [&](Number position) {
+      const Number list = static_cast<Number>(std::ranges::upper_bound(m_Starts, position) - m_Starts.begin()) - 1;
+      return listOf(list)[position - m_Starts[list]];
+    };
+    FirstAppearanceTable table(nbEntries);
+    ScratchArray<Number> firsts(nbEntries);
+    ForEachIndex(m_Starts.size() - 1, kParallelFrom, [&](std::size_t i) {
+      const auto& list = listOf(i);
+      for (std::size_t k = 0; k < std::size(list); ++k) {
+        Object* const object = list[k];
+        const auto position = static_cast<Number>(m_Starts[i] + k);
+        firsts[position] = table.Enter(position, static_cast<std::uint32_t>(HashOf(object)),
+                                       [&](Number held) { return objectAt(held) == object; });
+      }
+    });
+    ForEach(firsts, kParallelFrom, [&](Number& place) { place = table.FirstIn(place); });
+    return firsts;
+  }
+
+  /// Numbers the objects in order of first appearance, and answers which positions are first.
+  std::vector<bool> NumberInOrder() {
+    std::vector<bool> isFirst(m_Numbers.size());
     Number nbObjects = 0;
     for (std::size_t i = 0; i < m_Numbers.size(); ++i) {
-      const bool isNew = m_Numbers[i] == i;
-      m_Numbers[i] = isNew ? nbObjects : m_Numbers[m_Numbers[i]];
-      entries[nbObjects] = entries[i];
-      nbObjects += isNew;
+      isFirst[i] = m_Numbers[i] == i;
+      m_Numbers[i] = isFirst[i] ? nbObjects++ : m_Numbers[m_Numbers[i]];
     }
     m_Objects = ScratchArray<Object*>(nbObjects);
-    std::ranges::copy(entries.first(nbObjects), m_Objects.begin());
+    return isFirst;
   }
 
   ScratchArray<Number> m_Starts;  ///< Where each list starts, and where the last one ends.

@@ -178,7 +178,7 @@ class Creases {
       if (!IsPassedBy(use)) continue;
       const ZylQevBSPPlane* const first = planeOf(use.regions[0].region);
       const ZylQevBSPPlane* const second = planeOf(use.regions[1].region);
-      if (!first || !second || AreParallel(*first, *second)) use.isKept = true;
+      if (!first || !second || AreParallel(*first, *second)) use.Keep();
     }
   }
 
@@ -196,7 +196,7 @@ class Creases {
     return use.regions[0].region == region ? use.regions[1].region : use.regions[0].region;
   }
 
-  void Keep(int vertex) { m_Uses[vertex].isKept = true; }
+  void Keep(int vertex) { m_Uses[vertex].Keep(); }
 
  private:
   struct Passage {
@@ -205,13 +205,18 @@ class Creases {
     int to = kNone;
   };
 
+  /// A kept vertex marks its first passage, so that a use takes no more room than its passages.
   struct Use {
+    static constexpr int kKept = -2;
+
+    bool IsKept() const { return regions[0].region == kKept; }
+    void Keep() { regions[0].region = kKept; }
+
     std::array<Passage, 2> regions;
-    bool isKept = false;
   };
 
   static bool IsPassedBy(const Use& use) {
-    if (use.isKept) return false;
+    if (use.IsKept()) return false;
     const auto& [a, b] = use.regions;
     return b.region != kNone && a.from != kNone && a.to != kNone && b.from != kNone && b.to != kNone &&
            a.from == b.to && a.to == b.from && a.from != a.to;
@@ -219,7 +224,7 @@ class Creases {
 
   void Note(int vertex, int region, int from, int to) {
     Use& use = m_Uses[vertex];
-    if (use.isKept) return;
+    if (use.IsKept()) return;
     Passage* passage = nullptr;
     for (Passage& candidate : use.regions) {
       if (candidate.region == region || candidate.region == kNone) {
