@@ -157,12 +157,24 @@ bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
   return isZero(a.y, b.z, a.z, b.y) && isZero(a.z, b.x, a.x, b.z) && isZero(a.x, b.y, a.y, b.x);
 }
 
-/// The vertices in the middle of a crease, and where each region that passes them by goes on.
+/// The vertices in the middle of a crease, and where each region that passes them by goes on. Only the vertices of the
+/// outlines have a record: the faces inside a region hold most of the vertices.
 class Creases {
  public:
-  /// `forEachSide(region, visit)` calls `visit(from, to)` for each side of the region's outline, in order.
+  /// `forEachSide(region, visit)` calls `visit(from, to)` for each side of the region's outline, in order, and the same
+  /// at each call.
   template <class ForEachOutlineSide>
-  Creases(std::size_t nbVertices, std::size_t nbRegions, const ForEachOutlineSide& forEachSide) : m_Uses(nbVertices) {
+  Creases(std::size_t nbVertices, std::size_t nbRegions, const ForEachOutlineSide& forEachSide)
+      : m_UseOf(nbVertices, kNone) {
+    int nbUses = 0;
+    for (std::size_t region = 0; region < nbRegions; ++region) {
+      forEachSide(region, [&](int from, int to) {
+        for (const int vertex : {from, to}) {
+          if (m_UseOf[vertex] == kNone) m_UseOf[vertex] = nbUses++;
+        }
+      });
+    }
+    m_Uses.resize(static_cast<std::size_t>(nbUses));
     for (std::size_t region = 0; region < nbRegions; ++region) {
       forEachSide(region, [&](int from, int to) {
         Note(from, static_cast<int>(region), kNone, to);
@@ -182,21 +194,21 @@ class Creases {
     }
   }
 
-  bool IsPassedBy(int vertex) const { return IsPassedBy(m_Uses[vertex]); }
+  bool IsPassedBy(int vertex) const { return m_UseOf[vertex] != kNone && IsPassedBy(UseOf(vertex)); }
 
   /// Where the region's outline goes on from a vertex that it passes by.
   int After(int vertex, int region) const {
-    const Use& use = m_Uses[vertex];
+    const Use& use = UseOf(vertex);
     return use.regions[0].region == region ? use.regions[0].to : use.regions[1].to;
   }
 
   /// The other region that passes the vertex by.
   int Partner(int vertex, int region) const {
-    const Use& use = m_Uses[vertex];
+    const Use& use = UseOf(vertex);
     return use.regions[0].region == region ? use.regions[1].region : use.regions[0].region;
   }
 
-  void Keep(int vertex) { m_Uses[vertex].Keep(); }
+  void Keep(int vertex) { UseOf(vertex).Keep(); }
 
  private:
   struct Passage {
@@ -215,6 +227,9 @@ class Creases {
     std::array<Passage, 2> regions;
   };
 
+  Use& UseOf(int vertex) { return m_Uses[m_UseOf[vertex]]; }
+  const Use& UseOf(int vertex) const { return m_Uses[m_UseOf[vertex]]; }
+
   static bool IsPassedBy(const Use& use) {
     if (use.IsKept()) return false;
     const auto& [a, b] = use.regions;
@@ -223,7 +238,7 @@ class Creases {
   }
 
   void Note(int vertex, int region, int from, int to) {
-    Use& use = m_Uses[vertex];
+    Use& use = UseOf(vertex);
     if (use.IsKept()) return;
     Passage* passage = nullptr;
     for (Passage& candidate : use.regions) {
@@ -239,6 +254,7 @@ class Creases {
     slot = from != kNone ? from : to;
   }
 
+  std::vector<int> m_UseOf;  ///< The number of each vertex's record; none for a vertex on no outline.
   std::vector<Use> m_Uses;
 };
 

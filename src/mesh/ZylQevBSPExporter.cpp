@@ -64,12 +64,12 @@ class NumberedFaces {
     return std::ranges::find(points, nullptr) != points.end() ? kMissingVertices : kSuccess;
   }
 
-  /// The points whose positions the mesh takes, in the order of the triangles' numbers.
-  std::span<ZylQevBSPPoint* const> Vertices() const { return m_Vertices; }
+  /// Of the vertices that the triangles use, by the triangles' numbers.
+  std::span<const ZylMathPoint> Positions() const { return m_Positions; }
 
   /// Spares the mesh its growth by steps. One that cannot make room may still take what is added.
   void MakeRoomIn(ZylIPolyMesh& mesh) const {
-    std::ignore = mesh.Reserve(static_cast<int>(static_cast<std::size_t>(mesh.GetNbVertices()) + m_Vertices.size()),
+    std::ignore = mesh.Reserve(static_cast<int>(static_cast<std::size_t>(mesh.GetNbVertices()) + m_Positions.size()),
                                static_cast<int>(static_cast<std::size_t>(mesh.GetNbTriangles()) + m_Triangles.size()));
   }
 
@@ -83,16 +83,19 @@ class NumberedFaces {
     for (const BoundaryTriangle& triangle : m_Triangles) {
       for (const int corner : triangle.corners) renumbered[corner] = 0;
     }
-    m_Vertices = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(renumbered, 0)));
+    const ScratchArray<ZylQevBSPPoint*> used(static_cast<std::size_t>(std::ranges::count(renumbered, 0)));
     for (std::size_t i = 0, next = 0; i < renumbered.size(); ++i) {
       if (renumbered[i] == kUnused) continue;
-      m_Vertices[next] = points[i];
+      used[next] = points[i];
       renumbered[i] = static_cast<int>(next++);
     }
     m_Loops.reset();
     for (BoundaryTriangle& triangle : m_Triangles) {
       for (int& corner : triangle.corners) corner = renumbered[corner];
     }
+    // The mesh takes the vertices one at a time, so their positions are gathered from the scattered points first.
+    m_Positions = ScratchArray<ZylMathPoint>(used.size());
+    ForEachIndex(used.size(), kParallelFrom, [&](std::size_t i) { m_Positions[i] = used[i]->GetApproximatedPoint(); });
   }
 
   /// Calls `take(triangle, polygon)` until it answers false.
@@ -106,7 +109,7 @@ class NumberedFaces {
  private:
   const Boundary& m_Boundary;
   std::optional<NumberedLists<ZylQevBSPPoint>> m_Loops;
-  ScratchArray<ZylQevBSPPoint*> m_Vertices;
+  ScratchArray<ZylMathPoint> m_Positions;
   std::vector<BoundaryTriangle> m_Triangles;
 };
 
@@ -181,9 +184,9 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
   const float buildPointSeconds = phase.Lap();
 
   numbered.MakeRoomIn(*ioMesh);
-  const ScratchArray<int> vertices(numbered.Vertices().size());
+  const ScratchArray<int> vertices(numbered.Positions().size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    if (ioMesh->AddVertex(numbered.Vertices()[i]->GetApproximatedPoint(), vertices[i]) < 0) return kMeshFailure;
+    if (ioMesh->AddVertex(numbered.Positions()[i], vertices[i]) < 0) return kMeshFailure;
   }
   const float pointInsertionSeconds = phase.Lap();
 
@@ -226,10 +229,7 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates
 
   ioCoordinates.clear();
   ioIndices.clear();
-  for (const ZylQevBSPPoint* const vertex : numbered.Vertices()) {
-    const auto& [x, y, z] = vertex->GetApproximatedPoint();
-    ioCoordinates.insert(ioCoordinates.end(), {x, y, z});
-  }
+  for (const auto& [x, y, z] : numbered.Positions()) ioCoordinates.insert(ioCoordinates.end(), {x, y, z});
   numbered.ForEachTriangle([&](const ZylPolyTriangle& numbers, const ZylQevBSPPolygon&) {
     ioIndices.insert(ioIndices.end(), numbers.begin(), numbers.end());
     return true;
