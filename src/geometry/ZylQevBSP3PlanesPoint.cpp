@@ -75,7 +75,7 @@ bool ZylQevBSP3PlanesPoint::Init() {
 bool ZylQevBSP3PlanesPoint::HasPosition() const { return !std::isnan(GetReach()); }
 
 Representation<ZylExpDynamic> ZylQevBSP3PlanesPoint::GetCartesianRepresentation_ExpDynamic() const {
-  return m_Filtered.Lend([&] { return TryCoordinatesOf<ZylExpDynamic>(*this); });
+  return Representation<ZylExpDynamic>(TryCoordinatesOf<ZylExpDynamic>(*this));
 }
 
 Representation<ZylExpInterval> ZylQevBSP3PlanesPoint::GetCartesianRepresentation_ExpInterval() const {
@@ -105,7 +105,6 @@ Coordinates ZylQevBSP3PlanesPoint::GetApproximatedXYZ() const {
 
 bool ZylQevBSP3PlanesPoint::ReplacePlaneByEquivalentPlane(ZylQevBSPPlane* iNewPlane, ZylQevBSPPlane* iOldPlane) {
   if (!ReplacePlane(iNewPlane, iOldPlane)) return false;
-  m_Filtered.Forget();
   Init();
   return true;
 }

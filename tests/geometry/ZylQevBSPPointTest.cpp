@@ -43,7 +43,7 @@ TEST_F(ZylQevBSPPointTest, OrdersItsPlanesSoThatWIsPositive) {
     EXPECT_EQ(point->GetPlanes(), (PlaneTriple{m_X.get(), m_Y.get(), m_Z.get()}));
     EXPECT_EQ(point->GetApproximatedPoint(), kCorner);
     EXPECT_EQ(point->GetCartesianRepresentation_ExpDynamic()[3].value, 1);
-    EXPECT_EQ(point->GetCartesianRepresentation_ExpDynamic().IsOwned(), tryExact);
+    EXPECT_TRUE(point->GetCartesianRepresentation_ExpDynamic().IsOwned());
     EXPECT_EQ(*point->GetApproximatedXYZError().Get(), (std::array{1.0, 2.0, 3.0, 0.0}));
   }
 }

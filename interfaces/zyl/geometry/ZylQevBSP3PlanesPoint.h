@@ -21,6 +21,4 @@ class ZYL_API ZylQevBSP3PlanesPoint final : public ZylQevBSPPoint {
 
  private:
   bool Init();
-
-  zyl::StoredRepresentation<ZylExpDynamic> m_Filtered;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,7 +51,7 @@ class ZYL_API ZylQevBSPPoint : public zyl::RefCounted<ZylQevBSPPoint> {
 
   virtual ~ZylQevBSPPoint();
 
-  bool IsCartesian() const { return m_Type == ZylQevBSPPointType::kCartesian; }
+  bool IsCartesian() const { return (m_ReachAndKind & kCartesianBit) != 0; }
 
   ZylQevBSPPlane* GetP1() const { return m_Planes[0]; }
   ZylQevBSPPlane* GetP2() const { return m_Planes[1]; }
@@ -63,11 +64,11 @@ class ZYL_API ZylQevBSPPoint : public zyl::RefCounted<ZylQevBSPPoint> {
     return m_Planes[0] == iPlane || m_Planes[1] == iPlane || m_Planes[2] == iPlane;
   }
 
-  /// What `ZylQevBSPPlane::GetErrorBound` needs to know of this point.
-  double GetReach() const { return m_Reach; }
+  /// What `ZylQevBSPPlane::GetErrorBound` needs to know of this point. NaN for planes that do not meet.
+  double GetReach() const { return std::bit_cast<double>(std::uint64_t{m_ReachAndKind & ~kCartesianBit} << kHalfBits); }
 
   /// No exact coordinate lies further than this from that of `GetApproximatedPoint`.
-  double GetUncertainty() const { return m_Reach * zyl::kErrorUnit; }
+  double GetUncertainty() const { return GetReach() * zyl::kErrorUnit; }
 
   /// A tiny box that certainly holds the exact point.
   ZylMathBox GetEnclosure() const {
@@ -89,8 +90,12 @@ class ZYL_API ZylQevBSPPoint : public zyl::RefCounted<ZylQevBSPPoint> {
   bool ReplacePlane(ZylQevBSPPlane* iNewPlane, ZylQevBSPPlane* iOldPlane);
 
  private:
-  ZylQevBSPPointType m_Type;
+  static constexpr int kHalfBits = 32;
+  static constexpr std::uint32_t kCartesianBit = std::uint32_t{1} << (kHalfBits - 1);
+
+  /// The upper half of the reach as a double, rounded upward, whose sign bit tells a Cartesian point. It fills the word
+  /// beside the count, so that a point takes 64 bytes: a workpiece holds millions of them.
+  std::uint32_t m_ReachAndKind;
   zyl::PlaneTriple m_Planes;
   ZylMathPoint m_Position;
-  double m_Reach = 0;
 };
