@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPredicates.h>
@@ -33,33 +34,30 @@ ZylMathOBB::Axes FrameOf(const ZylQevBSPPlane& plane) {
 }  // namespace
 
 ZylQevBSPPolygon::ZylQevBSPPolygon(ZylQevBSPPlane* iSupport, std::size_t iNbEdges) {
-  if (iNbEdges > kInlineEdges) {
-    ZylQevBSPPolygon::ReserveNbEdges(iNbEdges);
-    m_Points.reserve(iNbEdges);
-    m_Orientations.reserve(iNbEdges);
-  }
+  if (iNbEdges > kInlineEdges) ZylQevBSPPolygon::ReserveNbEdges(iNbEdges);
   SetSupportingPlane(iSupport);
 }
 
 ZylQevBSPPolygon::ZylQevBSPPolygon(ZylQevBSPPlane* iSupport, ListView<ZylQevBSPPlane*> iEdges,
                                    ListView<ZylQevBSPPoint*> iPoints, ListView<char> iOrientations)
-    : m_HasPointSlots(iPoints.size() >= iEdges.size()),
-      m_Points(iPoints.data(), iPoints.data() + iPoints.size()),
-      m_Edges(iEdges.data(), iEdges.data() + iEdges.size()),
-      m_Orientations(iOrientations.data(), iOrientations.data() + iOrientations.size()) {
-  if (m_Orientations.size() != m_Edges.size()) m_Orientations.resize(m_Edges.size(), kUnknownOrientation);
+    : m_HasPointSlots(!iPoints.empty()) {
+  m_Loop.reserve(iEdges.size());
+  for (std::size_t i = 0; i < iEdges.size(); ++i) {
+    m_Loop.push_back(iEdges[i], i < iPoints.size() ? iPoints[i] : nullptr,
+                     i < iOrientations.size() ? iOrientations[i] : kUnknownOrientation);
+  }
   SetSupportingPlane(iSupport);
-  AddRefAll(m_Edges);
-  AddRefAll(m_Points);
+  AddRefAll(m_Loop.Planes());
+  AddRefAll(m_Loop.Points());
 }
 
 ZylQevBSPPolygon::~ZylQevBSPPolygon() {
-  ReleaseAll(m_Points);
-  ReleaseAll(m_Edges);
+  ReleaseAll(m_Loop.Points());
+  ReleaseAll(m_Loop.Planes());
   ZylQevBSPPlane::ReleaseObject(m_Support);
 }
 
-void ZylQevBSPPolygon::ReserveNbEdges(std::size_t iNbEdges) { m_Edges.reserve(iNbEdges); }
+void ZylQevBSPPolygon::ReserveNbEdges(std::size_t iNbEdges) { m_Loop.reserve(iNbEdges); }
 
 void ZylQevBSPPolygon::AddBoundaries(ListView<ZylQevBSPPlane*> iPlanes) {
   for (ZylQevBSPPlane* plane : iPlanes) AddBoundary(plane, kUnknownOrientation);
@@ -67,64 +65,55 @@ void ZylQevBSPPolygon::AddBoundaries(ListView<ZylQevBSPPlane*> iPlanes) {
 
 void ZylQevBSPPolygon::AddBoundary(ZylQevBSPPlane* iPlane, std::size_t iIndex, char iOrientation) {
   if (!iPlane) return;
-  if (iIndex >= m_Edges.size()) {
-    m_Edges.resize(iIndex + 1);
-    m_Orientations.resize(iIndex + 1);
-    m_HasPointSlots.store(false, std::memory_order_relaxed);
-  }
-  ZylQevBSPPlane::Replace(m_Edges[iIndex], iPlane);
-  m_Orientations[iIndex] = iOrientation;
+  if (iIndex >= m_Loop.size()) m_Loop.resize(iIndex + 1);
+  ZylQevBSPPlane::Replace(m_Loop.Plane(iIndex), iPlane);
+  m_Loop.Orientation(iIndex) = iOrientation;
 }
 
 void ZylQevBSPPolygon::AddBoundary(ZylQevBSPPlane* iPlane, char iOrientation) {
   if (!iPlane) return;
-  m_Edges.push_back(iPlane);
+  m_Loop.push_back(iPlane, nullptr, iOrientation);
   iPlane->AddRef();
-  m_Orientations.push_back(iOrientation);
-  m_HasPointSlots.store(false, std::memory_order_relaxed);
 }
 
 ZylQevErrorTypes ZylQevBSPPolygon::ReverseLoop() {
-  if (m_Edges.empty()) return kSuccess;
-  if (!m_Points.empty()) MakePointSlots();
-  std::reverse(m_Edges.begin() + 1, m_Edges.end());
-  std::reverse(m_Orientations.begin() + 1, m_Orientations.end());
-  std::reverse(m_Points.begin(), m_Points.end());
+  if (m_Loop.empty()) return kSuccess;
+  std::reverse(m_Loop.Planes().begin() + 1, m_Loop.Planes().end());
+  std::reverse(m_Loop.Orientations().begin() + 1, m_Loop.Orientations().end());
+  std::ranges::reverse(m_Loop.Points());
   return kSuccess;
 }
 
 ZylQevErrorTypes ZylQevBSPPolygon::ReverseLoopWithoutPoint() {
-  std::reverse(m_Edges.begin(), m_Edges.end());
-  std::reverse(m_Orientations.begin(), m_Orientations.end());
+  std::ranges::reverse(m_Loop.Planes());
+  std::ranges::reverse(m_Loop.Orientations());
   return kSuccess;
 }
 
 char ZylQevBSPPolygon::ComputeEdgeOrientation(std::size_t index) const {
-  if (!m_Edges[index]) return kUnknownOrientation;
-  for (std::size_t i = Next(index, m_Edges.size()); i != index; i = Next(i, m_Edges.size())) {
+  const ZylQevBSPPlane* const edge = m_Loop.Plane(index);
+  if (!edge) return kUnknownOrientation;
+  for (std::size_t i = Next(index, m_Loop.size()); i != index; i = Next(i, m_Loop.size())) {
     const ZylQevBSPPoint* vertex = GetCachedPoint(i);
-    const auto side = vertex ? ZylQevBSPPredicates::IsPointInFrontOfPlane(*m_Edges[index], *vertex) : kOnPlane;
+    const auto side = vertex ? ZylQevBSPPredicates::IsPointInFrontOfPlane(*edge, *vertex) : kOnPlane;
     if (side == kOnPlane) continue;
     const char orientation = side == kBehind ? kOutward : kInward;
-    std::atomic_ref(m_Orientations[index]).store(orientation, std::memory_order_relaxed);
+    std::atomic_ref(m_Loop.Orientation(index)).store(orientation, std::memory_order_relaxed);
     return orientation;
   }
   return kUnknownOrientation;
 }
 
-void ZylQevBSPPolygon::MakePointSlots() const {
-  if (m_Points.size() < m_Edges.size()) m_Points.resize(m_Edges.size());
-  m_HasPointSlots.store(true, std::memory_order_release);
-}
+void ZylQevBSPPolygon::MakePointSlots() const { m_HasPointSlots.store(true, std::memory_order_release); }
 
 ZylQevBSPPoint* ZylQevBSPPolygon::ComputePoint(std::size_t index) const {
   const std::lock_guard lock(m_UpdateLock);
   MakePointSlots();
-  if (ZylQevBSPPoint* known = FindPoint(index); known || index >= m_Edges.size()) return known;
+  if (ZylQevBSPPoint* known = FindPoint(index); known || index >= m_Loop.size()) return known;
   bool ok = false;
   ZylQevBSPPoint* const point =
-      ZylQevBSPPointNS::CreatePoint(m_Support, m_Edges[index], m_Edges[Next(index, m_Edges.size())], ok);
-  std::atomic_ref(m_Points[index]).store(point, std::memory_order_release);
+      ZylQevBSPPointNS::CreatePoint(m_Support, m_Loop.Plane(index), m_Loop.Plane(Next(index, m_Loop.size())), ok);
+  std::atomic_ref(m_Loop.Point(index)).store(point, std::memory_order_release);
   return point;
 }
 
@@ -132,28 +121,26 @@ void ZylQevBSPPolygon::ResizePoints() { MakePointSlots(); }
 
 void ZylQevBSPPolygon::SetCachedPoint(std::size_t iIndex, ZylQevBSPPoint* iPoint) {
   MakePointSlots();
-  if (!iPoint) return;
-  if (iIndex >= m_Points.size()) m_Points.resize(iIndex + 1);
-  if (!m_Points[iIndex]) ZylQevBSPPoint::Replace(m_Points[iIndex], iPoint);
+  if (!iPoint || iIndex >= m_Loop.size()) return;
+  if (!m_Loop.Point(iIndex)) ZylQevBSPPoint::Replace(m_Loop.Point(iIndex), iPoint);
 }
 
 void ZylQevBSPPolygon::ReplacePoint(ZylQevBSPPoint* iOldPoint, ZylQevBSPPoint* iNewPoint) {
   if (!iOldPoint || !iNewPoint) return;
-  for (ZylQevBSPPoint*& slot : m_Points) {
+  for (ZylQevBSPPoint*& slot : m_Loop.Points()) {
     if (slot == iOldPoint) ZylQevBSPPoint::Replace(slot, iNewPoint);
   }
 }
 
 ZylQevErrorTypes ZylQevBSPPolygon::InsertPointOnEdge(std::size_t iIndex, ZylQevBSPPoint* iPoint, ZylQevBSPPlane* iPlane,
                                                      char iOrientation) {
-  if (!iPoint || !iPlane || iIndex > m_Edges.size()) return kFailure;
+  if (!iPoint || !iPlane || iIndex > m_Loop.size()) return kFailure;
   // Afterwards the planes would no longer tell where the neighbouring vertices are.
   GetVertices();
-  m_Points.insert_at(iIndex, iPoint);
+  m_Loop.insert_at(iIndex, iPlane, iPoint, iOrientation);
   iPoint->AddRef();
-  m_Edges.insert_at(iIndex, iPlane);
   iPlane->AddRef();
-  m_Orientations.insert_at(iIndex, iOrientation);
+  MakePointSlots();
   return kSuccess;
 }
 
@@ -163,29 +150,26 @@ ZylQevErrorTypes ZylQevBSPPolygon::RemovePoints(ListView<ZylQevBSPPoint*> iPoint
     if (std::size_t position = 0; point && FindPointPosition(point, position)) positions.insert(position);
   }
   for (const std::size_t position : positions) {
-    ZylQevBSPPoint::ReleaseObject(m_Points[position]);
-    ZylQevBSPPlane::ReleaseObject(m_Edges[position]);
-    m_Points.erase_at(position);
-    m_Edges.erase_at(position);
-    m_Orientations.erase_at(position);
+    ZylQevBSPPoint::ReleaseObject(m_Loop.Point(position));
+    ZylQevBSPPlane::ReleaseObject(m_Loop.Plane(position));
+    m_Loop.erase_at(position);
   }
   return kSuccess;
 }
 
 void ZylQevBSPPolygon::DEBUG_ClearAllPoints() {
-  ReleaseAll(m_Points);
-  m_Points.clear();
+  for (ZylQevBSPPoint*& slot : m_Loop.Points()) ZylQevBSPPoint::ReleaseObject(std::exchange(slot, nullptr));
   m_HasPointSlots.store(false, std::memory_order_relaxed);
 }
 
 ZylQevBSPPolygonEdge ZylQevBSPPolygon::GetPolygonEdge(std::size_t iIndex) const {
-  return {GetCachedPoint(Previous(iIndex, m_Edges.size())), GetCachedPoint(iIndex), /*iOrdered=*/false};
+  return {GetCachedPoint(Previous(iIndex, m_Loop.size())), GetCachedPoint(iIndex), /*iOrdered=*/false};
 }
 
 std::vector<ZylQevBSPPolygonEdge> ZylQevBSPPolygon::GetAllPolygonEdges(bool iKeepOrder) const {
   std::vector<ZylQevBSPPolygonEdge> edges;
-  edges.reserve(m_Edges.size());
-  for (std::size_t i = 0; i < m_Edges.size(); ++i) {
+  edges.reserve(m_Loop.size());
+  for (std::size_t i = 0; i < m_Loop.size(); ++i) {
     const ZylQevBSPPolygonEdge edge = GetPolygonEdge(i);
     edges.emplace_back(edge[0], edge[1], !iKeepOrder);
   }
@@ -193,10 +177,11 @@ std::vector<ZylQevBSPPolygonEdge> ZylQevBSPPolygon::GetAllPolygonEdges(bool iKee
 }
 
 bool ZylQevBSPPolygon::FindEdgePosition(const ZylQevBSPPolygonEdge& iEdge, std::size_t& oPosition) const {
-  const std::size_t count = m_Points.size();
+  const PointList points = GetPoints();
+  const std::size_t count = points.size();
   if (count < 2) return false;
   for (std::size_t i = 0; i < count; ++i) {
-    if (ZylQevBSPPolygonEdge(m_Points[Previous(i, count)], m_Points[i], /*iOrdered=*/true) != iEdge) continue;
+    if (ZylQevBSPPolygonEdge(points[Previous(i, count)], points[i], /*iOrdered=*/true) != iEdge) continue;
     oPosition = i;
     return true;
   }
@@ -204,11 +189,11 @@ bool ZylQevBSPPolygon::FindEdgePosition(const ZylQevBSPPolygonEdge& iEdge, std::
 }
 
 bool ZylQevBSPPolygon::FindEdgePosition(const ZylQevBSPPlane* iPlane, std::size_t& oPosition) const {
-  return FindPosition(m_Edges, iPlane, oPosition);
+  return FindPosition(m_Loop.Planes(), iPlane, oPosition);
 }
 
 bool ZylQevBSPPolygon::FindPointPosition(const ZylQevBSPPoint* iPoint, std::size_t& oPosition) const {
-  return FindPosition(m_Points, iPoint, oPosition);
+  return FindPosition(GetPoints(), iPoint, oPosition);
 }
 
 std::int32_t ZylQevBSPPolygon::GetEdgePosition(const ZylQevBSPPolygonEdge& iEdge) const {
@@ -217,16 +202,17 @@ std::int32_t ZylQevBSPPolygon::GetEdgePosition(const ZylQevBSPPolygonEdge& iEdge
 }
 
 ZylQevErrorTypes ZylQevBSPPolygon::GetOBB(ZylMathOBB& oBox) const {
-  if (!m_Support || m_Edges.empty()) return kFailure;
+  if (!m_Support || m_Loop.empty()) return kFailure;
+  const PointList vertices = GetVertices();
   ZylMathVector sum;
-  for (const ZylQevBSPPoint* vertex : GetVertices()) {
+  for (const ZylQevBSPPoint* vertex : vertices) {
     if (!vertex) return kFailure;
     sum += vertex->GetApproximatedPoint().AsVector();
   }
-  const ZylMathVector center = sum / static_cast<double>(m_Points.size());
+  const ZylMathVector center = sum / static_cast<double>(vertices.size());
   const auto halfExtentAlong = [&](const ZylMathVector& axis) {
     double extent = std::abs(Dot(center, axis));
-    for (const ZylQevBSPPoint* vertex : m_Points) {
+    for (const ZylQevBSPPoint* vertex : vertices) {
       extent = std::max(extent, std::abs(Dot(vertex->GetApproximatedPoint().AsVector() - center, axis)));
     }
     return extent + kBoxMargin;
@@ -239,7 +225,7 @@ ZylQevErrorTypes ZylQevBSPPolygon::GetOBB(ZylMathOBB& oBox) const {
 ZylMathBox ZylQevBSPPolygon::GetEnclosure() const {
   ZylMathBox box;
   double uncertainty = 0;
-  for (std::size_t i = 0; i < m_Edges.size(); ++i) {
+  for (std::size_t i = 0; i < m_Loop.size(); ++i) {
     const ZylQevBSPPoint* vertex = GetCachedPoint(i);
     if (!vertex) continue;
     box.AddInside(vertex->GetApproximatedPoint());
@@ -255,14 +241,15 @@ std::int32_t ZylQevBSPPolygon::Check() const {
     return p && q && ZylQevBSPPredicates::ArePlanesParallel(*p, *q) == kTrue;
   };
   std::int32_t nbDefects = 0;
-  for (std::size_t i = 0; i < m_Edges.size(); ++i) {
-    const ZylQevBSPPlane* edge = m_Edges[i];
-    const ZylQevBSPPlane* next = m_Edges[Next(i, m_Edges.size())];
+  const PlaneList edges = GetAllEdges();
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const ZylQevBSPPlane* edge = edges[i];
+    const ZylQevBSPPlane* next = edges[Next(i, edges.size())];
     if (areParallel(edge, m_Support)) {
       ++nbDefects;
       PrintLine(kOpening, this, " Colinear Supporting Plane (ID=", m_Support, ") parallel to Edge ID  ", edge);
     }
-    if (m_Edges.size() > 1 && areParallel(edge, next)) {
+    if (edges.size() > 1 && areParallel(edge, next)) {
       ++nbDefects;
       PrintLine(kOpening, this, ". ", i, "th Edge is a Colinear Edges ID=", next,
                 " parallel to consecutive Edge ID=", edge);
@@ -272,5 +259,8 @@ std::int32_t ZylQevBSPPolygon::Check() const {
 }
 
 std::uint32_t ZylQevBSPPolygon::EstimateInternalSize() const {
-  return static_cast<std::uint32_t>(sizeof(*this) + sizeof(void*) * (m_Edges.capacity() + m_Points.capacity()));
+  return static_cast<std::uint32_t>(sizeof(*this) + m_Loop.SpilledBytes());
 }
+
+// The header's word, the supporting plane, the attribute and a loop of four edges: the pool's size class of 112 bytes.
+static_assert(sizeof(void*) != 8 || sizeof(ZylQevBSPPolygon) == 112);

@@ -131,6 +131,35 @@ TEST(ZylQevBSPPolygon, InsertsReplacesAndRemovesVertices) {
   EXPECT_EQ(square->Check(), 0);
 }
 
+TEST(ZylQevBSPPolygon, KeepsEachEdgeWholeAsItsLoopOutgrowsItsRoom) {
+  using Orientations = std::vector<char>;
+  const auto orientationsOf = [](const ZylQevBSPPolygon& polygon) {
+    return Orientations(polygon.GetAllEdgeOrientations().begin(), polygon.GetAllEdgeOrientations().end());
+  };
+  const auto square = Square();
+  for (std::size_t i = 0; i < 4; ++i) square->GetEdgeOrientation(i);
+  // A middle on each side, each on the plane of the side that it splits: the loop moves twice to larger blocks.
+  for (const auto& [index, middle] : {std::pair{0U, ZylMathPoint{1, 0, 0}}, std::pair{2U, ZylMathPoint{0, 1, 0}},
+                                      std::pair{4U, ZylMathPoint{-1, 0, 0}}, std::pair{6U, ZylMathPoint{0, -1, 0}}}) {
+    EXPECT_EQ(square->InsertPointOnEdge(index, PointAt(middle).get(), square->GetEdge(index),
+                                        square->GetEdgeOrientation(index)),
+              kSuccess);
+  }
+  const Positions octagon{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 0, 0}, {-1, -1, 0}, {0, -1, 0}, {1, -1, 0}};
+  EXPECT_EQ(PositionsOf(*square), octagon);
+  EXPECT_EQ(orientationsOf(*square),
+            (Orientations{kInward, kInward, kOutward, kOutward, kOutward, kOutward, kOutward, kOutward}));
+
+  EXPECT_EQ(square->ReverseLoop(), kSuccess);
+  EXPECT_EQ(PositionsOf(*square), Positions(octagon.rbegin(), octagon.rend()));
+  EXPECT_EQ(orientationsOf(*square),
+            (Orientations{kInward, kOutward, kOutward, kOutward, kOutward, kOutward, kOutward, kInward}));
+  const PointList middles = square->GetPoints();
+  EXPECT_EQ(square->RemovePoints({middles[1], middles[3], middles[5], middles[7]}), kSuccess);
+  EXPECT_EQ(PositionsOf(*square), (Positions{{1, -1, 0}, {-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}}));
+  EXPECT_EQ(orientationsOf(*square), (Orientations{kInward, kOutward, kOutward, kOutward}));
+}
+
 TEST(ZylQevBSPPolygon, ItsOrientedBoxSpansTheOriginButItsEnclosureDoesNot) {
   ZylMathOBB box;
   EXPECT_EQ(MakeRef<ZylQevBSPPolygon>()->GetOBB(box), kFailure);

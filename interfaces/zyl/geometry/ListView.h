@@ -8,7 +8,7 @@
 
 namespace zyl {
 
-/// A parameter that takes any contiguous list: a `std::vector`, an array, a `small_vector` or a list in braces.
+/// A parameter that takes any contiguous list: a `std::vector`, an array, a span, a `small_vector` or a list in braces.
 template <class Item>
 class ListView : public std::span<const Item> {
  public:
@@ -18,6 +18,7 @@ class ListView : public std::span<const Item> {
   ListView(const boost::container::small_vector<Item, Capacity>& iItems)
       : std::span<const Item>(iItems.data(), iItems.size()) {}
   ListView(std::initializer_list<Item> iItems) : std::span<const Item>(iItems.begin(), iItems.size()) {}
+  ListView(std::span<const Item> iItems) : std::span<const Item>(iItems) {}
 };
 
 }  // namespace zyl

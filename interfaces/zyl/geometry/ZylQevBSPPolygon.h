@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <tbb/spin_mutex.h>
 
+#include <zyl/geometry/EdgeLoop.h>
 #include <zyl/geometry/ListView.h>
 #include <zyl/geometry/RefCounted.h>
 #include <zyl/geometry/ZylQevBSPExtraAttribute.h>
@@ -28,10 +30,11 @@ inline constexpr char kUnknownOrientation = 0;
 constexpr char Opposite(char iOrientation) { return static_cast<char>(-iOrientation); }
 
 /// A polygon with up to this many edges is a single allocation.
-inline constexpr std::size_t kInlineEdges = 6;
+inline constexpr std::size_t kInlineEdges = EdgeLoop::kInline;
 
-using PlaneList = InlineList<ZylQevBSPPlane*, kInlineEdges>;
-using PointList = InlineList<ZylQevBSPPoint*, kInlineEdges>;
+/// What a polygon lends of its loop, valid until an edge is added or removed.
+using PlaneList = std::span<ZylQevBSPPlane* const>;
+using PointList = std::span<ZylQevBSPPoint* const>;
 using OrientationList = InlineList<char, sizeof(void*)>;
 
 }  // namespace zyl
@@ -67,11 +70,9 @@ class ZYL_API ZylQevBSPPolygon : public zyl::RefCounted<ZylQevBSPPolygon> {
   /// Appends an edge together with the vertex at which it ends: the quickest way to build a loop whose vertices are
   /// known. Neither may be null, and all edges must come this way.
   void AddEdge(ZylQevBSPPlane* iPlane, char iOrientation, ZylQevBSPPoint* iEnd) {
-    m_Edges.push_back(iPlane);
+    m_Loop.push_back(iPlane, iEnd, iOrientation);
     iPlane->AddRef();
-    m_Points.push_back(iEnd);
     iEnd->AddRef();
-    m_Orientations.push_back(iOrientation);
     m_HasPointSlots.store(true, std::memory_order_relaxed);
   }
 
@@ -85,10 +86,10 @@ class ZYL_API ZylQevBSPPolygon : public zyl::RefCounted<ZylQevBSPPolygon> {
   bool IsBuried() const { return m_IsBuried; }
   void SetBuried(bool iBuried) { m_IsBuried = iBuried; }
 
-  std::size_t GetNbEdges() const { return m_Edges.size(); }
-  ZylQevBSPPlane* GetEdge(std::size_t iIndex) const { return m_Edges[iIndex]; }
-  const zyl::PlaneList& GetAllEdges() const { return m_Edges; }
-  zyl::PlaneList& GetAllEdges() { return m_Edges; }
+  std::size_t GetNbEdges() const { return m_Loop.size(); }
+  ZylQevBSPPlane* GetEdge(std::size_t iIndex) const { return m_Loop.Plane(iIndex); }
+  zyl::PlaneList GetAllEdges() const { return m_Loop.Planes(); }
+  std::span<ZylQevBSPPlane*> GetAllEdges() { return m_Loop.Planes(); }
 
   /// `kOutward` or `kInward`; `kUnknownOrientation` only for a polygon that lies in its edge plane.
   char GetEdgeOrientation(std::size_t iIndex) const {
@@ -97,15 +98,15 @@ class ZYL_API ZylQevBSPPolygon : public zyl::RefCounted<ZylQevBSPPolygon> {
   }
   /// The orientation as it stands, which may still be unknown. Unlike the list, safe while others compute it.
   char GetKnownEdgeOrientation(std::size_t iIndex) const {
-    return std::atomic_ref(m_Orientations[iIndex]).load(std::memory_order_relaxed);
+    return std::atomic_ref(m_Loop.Orientation(iIndex)).load(std::memory_order_relaxed);
   }
-  const zyl::OrientationList& GetAllEdgeOrientations() const { return m_Orientations; }
-  zyl::OrientationList& GetAllEdgeOrientations() { return m_Orientations; }
+  std::span<const char> GetAllEdgeOrientations() const { return m_Loop.Orientations(); }
+  std::span<char> GetAllEdgeOrientations() { return m_Loop.Orientations(); }
 
   /// The vertex slots: none, or one per edge. A thread that shares the polygon calls `UpdatePoints` before it reads.
-  const zyl::PointList& GetPoints() const { return m_Points; }
-  zyl::PointList& GetPoints() { return m_Points; }
-  std::size_t GetNbPoints() const { return m_Points.size(); }
+  zyl::PointList GetPoints() const { return m_Loop.Points().first(GetNbPoints()); }
+  std::span<ZylQevBSPPoint*> GetPoints() { return m_Loop.Points().first(GetNbPoints()); }
+  std::size_t GetNbPoints() const { return m_HasPointSlots.load(std::memory_order_acquire) ? m_Loop.size() : 0; }
 
   /// Lends a vertex, computing it when it is missing.
   ZylQevBSPPoint* GetCachedPoint(std::size_t iIndex) const {
@@ -118,9 +119,9 @@ class ZYL_API ZylQevBSPPolygon : public zyl::RefCounted<ZylQevBSPPolygon> {
     return zyl::kSuccess;
   }
   /// The vertices after `UpdatePoints`; only a missing plane leaves one null.
-  const zyl::PointList& GetVertices() const {
-    for (std::size_t i = 0; i < m_Edges.size(); ++i) GetCachedPoint(i);
-    return m_Points;
+  zyl::PointList GetVertices() const {
+    for (std::size_t i = 0; i < m_Loop.size(); ++i) GetCachedPoint(i);
+    return m_Loop.Points();
   }
 
   /// Makes an empty slot for each edge that has none.
@@ -162,20 +163,18 @@ class ZYL_API ZylQevBSPPolygon : public zyl::RefCounted<ZylQevBSPPolygon> {
 
  private:
   ZylQevBSPPoint* FindPoint(std::size_t index) const {
-    if (!m_HasPointSlots.load(std::memory_order_acquire) || index >= m_Points.size()) return nullptr;
-    return std::atomic_ref(m_Points[index]).load(std::memory_order_acquire);
+    if (index >= m_Loop.size()) return nullptr;
+    return std::atomic_ref(m_Loop.Point(index)).load(std::memory_order_acquire);
   }
   ZylQevBSPPoint* ComputePoint(std::size_t index) const;
   char ComputeEdgeOrientation(std::size_t index) const;
   void MakePointSlots() const;
 
   mutable tbb::spin_mutex m_UpdateLock;
-  /// Set once no reader will have to resize `m_Points`; until then, only the holder of the lock may look at it.
+  /// Whether the polygon shows its vertex slots. Every edge has one, empty until its vertex is known.
   mutable std::atomic<bool> m_HasPointSlots{false};
   bool m_IsBuried = false;
   ZylQevBSPPlane* m_Support = nullptr;
   ZylQevBSPExtraAttribute m_Attribute;
-  mutable zyl::PointList m_Points;
-  zyl::PlaneList m_Edges;
-  mutable zyl::OrientationList m_Orientations;
+  zyl::EdgeLoop m_Loop;
 };

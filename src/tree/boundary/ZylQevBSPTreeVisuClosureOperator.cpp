@@ -91,7 +91,7 @@ class Closure {
 
     if (!m_IndexedAway.empty()) {
       ForEach(m_Polygons, kParallelFromItems, [&](ZylQevBSPPolygon* polygon) {
-        zyl::PointList& loop = polygon->GetPoints();
+        const std::span<ZylQevBSPPoint*> loop = polygon->GetPoints();
         for (std::size_t k = 0; k < polygon->GetNbEdges(); ++k) {
           const auto away = m_IndexedAway.find(loop[k]);
           if (away != m_IndexedAway.end()) ZylQevBSPPoint::Replace(loop[k], m_Points[m_Survivors[away->second]]);
