@@ -53,5 +53,5 @@ bool ZylQevBSPPoint::ReplacePlane(ZylQevBSPPlane* iNewPlane, ZylQevBSPPlane* iOl
   return isHeld;
 }
 
-// Four words of planes, three of position and the word of the vtable: the pool's size class of 64 bytes.
+// The vtable, the count beside the reach, three planes and three coordinates: the pool's size class of 64 bytes.
 static_assert(sizeof(void*) != 8 || sizeof(ZylQevBSPPoint) == 64);
