@@ -65,6 +65,8 @@ class NumberedLists {
 
  private:
   static constexpr std::size_t kParallelFrom = 1024;
+  /// Pages of 16 positions: the index of pages takes a quarter of a byte for each entry.
+  static constexpr std::size_t kPageShift = 4;
 
   static Number ToNumber(std::size_t count) {
     if (count > std::numeric_limits<Number>::max()) throw std::length_error("too many entries to number");
@@ -74,8 +76,12 @@ class NumberedLists {
   /// For each position, the first that holds the same object.
   template <class ListOf>
   ScratchArray<Number> FindFirsts(std::size_t nbEntries, const ListOf& listOf) const {
+    const ScratchArray<Number> pageLists = ListsOfPages(nbEntries);
     const auto objectAt = [&](Number position) {
-      const Number list = static_cast<Number>(std::ranges::upper_bound(m_Starts, position) - m_Starts.begin()) - 1;
+      const std::size_t page = position >> kPageShift;
+      const auto first = m_Starts.begin() + pageLists[page];
+      const auto last = m_Starts.begin() + pageLists[page + 1] + 1;
+      const auto list = static_cast<Number>(std::upper_bound(first, last, position) - m_Starts.begin()) - 1;
       return listOf(list)[position - m_Starts[list]];
     };
     FirstAppearanceTable table(nbEntries);
@@ -91,6 +97,20 @@ class NumberedLists {
     });
     ForEach(firsts, kParallelFrom, [&](Number& place) { place = table.FirstIn(place); });
     return firsts;
+  }
+
+  /// For each page of positions, and for the end, the list that holds the page's first position: a position's list is
+  /// then searched among the few starts between its page's and the next page's, which share a cache line or two.
+  ScratchArray<Number> ListsOfPages(std::size_t nbEntries) const {
+    const std::size_t nbPages = (nbEntries >> kPageShift) + 1;
+    ScratchArray<Number> pageLists(nbPages + 1);
+    std::size_t page = 0;
+    for (std::size_t list = 0; list + 1 < m_Starts.size(); ++list) {
+      for (; page < nbPages && (page << kPageShift) < m_Starts[list + 1]; ++page) pageLists[page] = ToNumber(list);
+    }
+    const Number lastList = ToNumber(m_Starts.size() > 1 ? m_Starts.size() - 2 : 0);
+    for (; page <= nbPages; ++page) pageLists[page] = lastList;
+    return pageLists;
   }
 
   /// Numbers the objects in order of first appearance, and answers which positions are first.

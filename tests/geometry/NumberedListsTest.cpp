@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,11 +14,13 @@ using namespace zyl;
 
 TEST(NumberedLists, NumbersInOrderOfFirstAppearanceOnAnyNumberOfThreads) {
   std::mt19937 random(1);
-  for (const std::size_t nbLists : {0, 1, 3, 50'000}) {
+  // Short lists, many of them empty, and long ones that span several pages of positions.
+  for (const auto [nbLists, longest] :
+       {std::pair<std::size_t, std::size_t>{0, 6}, {1, 6}, {3, 6}, {50'000, 6}, {3, 80}, {5'000, 80}}) {
     std::vector<int> objects(nbLists / 2 + 1);
     std::vector<std::vector<int*>> lists(nbLists);
     for (std::vector<int*>& list : lists) {
-      list.resize(random() % 6);
+      list.resize(random() % longest);
       std::ranges::generate(list, [&] { return &objects[random() % objects.size()]; });
     }
 
