@@ -30,6 +30,25 @@ void* MapRegion(std::size_t size) {
   return region;
 }
 
+/// From this size on, a block has a mapping of its own, which goes back to the system as soon as the block is freed.
+/// Only arrays over a whole boundary or tree are so large, and each lives for one phase of an export: in the pool, the
+/// records made meanwhile would keep their regions from going back, and the pool would lend them to nothing else.
+constexpr std::size_t kOwnMappingFrom = std::size_t{256} << 10;
+constexpr std::size_t kPage = std::size_t{4} << 10;
+
+/// Whole pages, and whole huge pages from the size of one on.
+std::size_t MappedSize(std::size_t size) {
+  const std::size_t unit = size < kHugePage ? kPage : kHugePage;
+  return (size + unit - 1) / unit * unit;
+}
+
+void* MapBlock(std::size_t size) {
+  const std::size_t mappedSize = MappedSize(size);
+  if (mappedSize >= kHugePage) return MapRegion(mappedSize);
+  void* const mapped = mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return mapped == MAP_FAILED ? nullptr : mapped;
+}
+
 /// The pool, and the last few regions that have fallen empty: an export's next phase would map them anew.
 class Heap {
  public:
@@ -86,15 +105,21 @@ class Heap {
 }  // namespace
 
 void* AllocateFromPool(std::size_t size) {
-  void* const memory =
-      kHasMemoryPool ? rml::pool_malloc(Heap::Get().Pool(), std::max<std::size_t>(size, 1)) : ::operator new(size);
+  void* const memory = !kHasMemoryPool           ? ::operator new(size)
+                       : size >= kOwnMappingFrom ? MapBlock(size)
+                                                 : rml::pool_malloc(Heap::Get().Pool(), std::max<std::size_t>(size, 1));
   if (!memory) throw std::bad_alloc();
   return memory;
 }
 
-void FreeToPool(void* memory) noexcept {
+void FreeToPool(void* memory, std::size_t size) noexcept {
   if (!kHasMemoryPool) return ::operator delete(memory);
-  if (memory) rml::pool_free(Heap::Get().Pool(), memory);
+  if (!memory) return;
+  if (size >= kOwnMappingFrom) {
+    munmap(memory, MappedSize(size));
+  } else {
+    rml::pool_free(Heap::Get().Pool(), memory);
+  }
 }
 
 }  // namespace zyl

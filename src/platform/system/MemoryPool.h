@@ -16,6 +16,7 @@ inline constexpr bool kHasMemoryPool = true;
 
 /// Throws `std::bad_alloc`. Any thread may call it, and any other may free the block.
 void* AllocateFromPool(std::size_t size);
-void FreeToPool(void* memory) noexcept;
+/// `size` is the one that the block was asked for.
+void FreeToPool(void* memory, std::size_t size) noexcept;
 
 }  // namespace zyl

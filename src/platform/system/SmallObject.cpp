@@ -28,14 +28,17 @@ struct FreeList {
 /// Without room until the thread has a `Recycler`, and again after it, since objects may die later than that.
 constinit thread_local std::array<FreeList, kLargestRecycled / kSizeStep> freeLists{};
 
+std::size_t SizeOfRank(std::size_t rank) { return (rank + 1) * kSizeStep; }
+
 /// Opens the lists of a thread, and gives their blocks back when it ends.
 struct Recycler {
   Recycler() {
     for (FreeList& list : freeLists) list.room = kMostBlocksPerSize;
   }
   ~Recycler() {
-    for (FreeList& list : freeLists) {
-      while (list.first) FreeToPool(std::exchange(list.first, list.first->next));
+    for (std::size_t rank = 0; rank < freeLists.size(); ++rank) {
+      FreeList& list = freeLists[rank];
+      while (list.first) FreeToPool(std::exchange(list.first, list.first->next), SizeOfRank(rank));
       list.room = 0;
     }
   }
@@ -55,12 +58,12 @@ void* SmallObject::operator new(std::size_t iSize) {
     return std::exchange(list.first, list.first->next);
   }
   [[maybe_unused]] static thread_local const Recycler recycler;
-  return AllocateFromPool((RankOf(iSize) + 1) * kSizeStep);
+  return AllocateFromPool(SizeOfRank(RankOf(iSize)));
 }
 
 void SmallObject::operator delete(void* iMemory, std::size_t iSize) noexcept {
   FreeList* const list = iMemory && IsRecycled(iSize) ? &freeLists[RankOf(iSize)] : nullptr;
-  if (!list || list->room == 0) return FreeToPool(iMemory);
+  if (!list || list->room == 0) return FreeToPool(iMemory, IsRecycled(iSize) ? SizeOfRank(RankOf(iSize)) : iSize);
   --list->room;
   list->first = ::new (iMemory) FreeBlock{list->first};
 }

@@ -1,18 +1,27 @@
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <zyl/platform/system/PoolAllocator.h>
 #include <zyl/platform/system/SmallObject.h>
+
+#include "platform/system/MemoryPool.h"
 
 using namespace zyl;
 
 TEST(SmallObject, BlocksStayApartWhicheverThreadFreesThem) {
   using Block = std::vector<char, PoolAllocator<char>>;
-  const auto sizeOf = [](std::size_t i) { return i % 5000 == 0 ? 3'000'000 + 100 * i : 1 + i % 300; };
+  // Huge blocks, blocks on either side of the size that gets a mapping of its own, and small ones.
+  const auto sizeOf = [](std::size_t i) -> std::size_t {
+    if (i % 5000 == 0) return 3'000'000 + 100 * i;
+    if (i % 5000 == 1) return (256 << 10) - 2 + i / 5000;
+    return 1 + i % 300;
+  };
   std::vector<Block> blocks(20'000);
   for (std::size_t round = 0; round < 4; ++round) {
     std::thread([&] {
@@ -24,5 +33,26 @@ TEST(SmallObject, BlocksStayApartWhicheverThreadFreesThem) {
   }
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     ASSERT_EQ(static_cast<std::size_t>(std::ranges::count(blocks[i], static_cast<char>(i))), sizeOf(i));
+  }
+}
+
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0;
+  std::size_t resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(SmallObject, LargeBlocksGoBackToTheSystemWhenFreed) {
+  if (!kHasMemoryPool) GTEST_SKIP() << "the standard heap stands in for the pool";
+  constexpr std::size_t kSize = std::size_t{64} << 20;
+  for (const std::size_t size : {kSize, kSize + 12'345, std::size_t{300} << 10}) {
+    const std::size_t before = ResidentBytes();
+    std::vector<std::vector<char, PoolAllocator<char>>> blocks((kSize + size - 1) / size);
+    for (auto& block : blocks) block.assign(size, 1);
+    EXPECT_GT(ResidentBytes(), before + kSize / 2) << size;
+    blocks.clear();
+    EXPECT_LT(ResidentBytes(), before + kSize / 8) << size;
   }
 }
