@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <span>
@@ -42,7 +43,9 @@ std::size_t MappedSize(std::size_t size) {
   return (size + unit - 1) / unit * unit;
 }
 
+/// Null for a size that no system could map, whose rounding would overflow.
 void* MapBlock(std::size_t size) {
+  if (size > std::numeric_limits<std::size_t>::max() / 2) return nullptr;
   const std::size_t mappedSize = MappedSize(size);
   if (mappedSize >= kHugePage) return MapRegion(mappedSize);
   void* const mapped = mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <new>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -54,5 +56,8 @@ TEST(SmallObject, LargeBlocksGoBackToTheSystemWhenFreed) {
     EXPECT_GT(ResidentBytes(), before + kSize / 2) << size;
     blocks.clear();
     EXPECT_LT(ResidentBytes(), before + kSize / 8) << size;
+  }
+  for (const std::size_t size : {std::size_t{1} << 62, ~std::size_t{0} - 100}) {
+    EXPECT_THROW(std::ignore = SmallObject::operator new(size), std::bad_alloc) << size;
   }
 }
