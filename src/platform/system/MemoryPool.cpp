@@ -32,8 +32,8 @@ void* MapRegion(std::size_t size) {
 }
 
 /// From this size on, a block has a mapping of its own, which goes back to the system as soon as the block is freed.
-/// Only arrays over a whole boundary or tree are so large, and each lives for one phase of an export: in the pool, the
-/// records made meanwhile would keep their regions from going back, and the pool would lend them to nothing else.
+/// Hardly any but the arrays of an export over the whole boundary are so large, and each lives for one of its phases:
+/// in the pool, their room would stay mapped after the export.
 constexpr std::size_t kOwnMappingFrom = std::size_t{256} << 10;
 constexpr std::size_t kPage = std::size_t{4} << 10;
 

@@ -38,6 +38,8 @@ TEST(SmallObject, BlocksStayApartWhicheverThreadFreesThem) {
   }
 }
 
+namespace {
+
 std::size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
   std::size_t size = 0;
@@ -45,6 +47,8 @@ std::size_t ResidentBytes() {
   statm >> size >> resident;
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
+
+}  // namespace
 
 TEST(SmallObject, LargeBlocksGoBackToTheSystemWhenFreed) {
   if (!kHasMemoryPool) GTEST_SKIP() << "the standard heap stands in for the pool";
