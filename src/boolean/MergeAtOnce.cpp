@@ -8,11 +8,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <boost/unordered/unordered_flat_map.hpp>
-#include <tbb/concurrent_queue.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
@@ -220,11 +220,8 @@ constexpr std::size_t kParallelFromCells = 2;
 /// Merges the pieces of every cell in their order, the cells in parallel. Within its cell, each piece is merged as a
 /// boolean of its own would merge it, with the boundary kept current, and the busy spatial leaves that it has reached
 /// are then halved as after such a boolean: each cell grows as it would one boolean after the other, so that the
-/// pieces which follow find the tree as small.
-///
-/// The tree keeps one table of its spatial leaves, so one thread at a time halves. A cell whose piece is merged while
-/// another thread halves leaves its request with that thread, which halves for it and then lets it go on; so no thread
-/// waits for another one's halving, and a cell is only ever in the hands of one thread.
+/// pieces which follow find the tree as small. A cell is in the hands of one thread from its first piece to its last,
+/// halvings included, so the cells halve at the same time.
 class CellMerges {
  public:
   CellMerges(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& pieces,
@@ -243,10 +240,11 @@ class CellMerges {
   /// Answers what happened in each cell, in the order of the cells.
   std::vector<MergeOutcome> Run() {
     if (m_Cells.size() < kParallelFromCells || ZylQevIsParallelismDisabled()) {
-      for (std::size_t c = 0; c < m_Cells.size(); ++c) Go(c);
+      for (Cell& cell : m_Cells) Go(cell);
     } else {
-      for (std::size_t c = 0; c < m_Cells.size(); ++c) m_Tasks.run([this, c] { Go(c); });
-      m_Tasks.wait();
+      tbb::task_group tasks;
+      for (Cell& cell : m_Cells) tasks.run([this, &cell] { Go(cell); });
+      tasks.wait();
     }
     std::vector<MergeOutcome> outcomes(m_Cells.size());
     for (std::size_t c = 0; c < m_Cells.size(); ++c) outcomes[c] = std::move(m_Cells[c].outcome);
@@ -257,27 +255,23 @@ class CellMerges {
   struct Cell {
     Place place;
     std::span<const CellWork::Visit> visits;
-    std::size_t next = 0;          ///< The visit to merge next.
-    std::size_t firstReached = 0;  ///< The first of the spatial leaves that the latest piece has reached.
     MergeOutcome outcome;
     std::vector<HiddenBoundary> stuck;
   };
 
-  /// Merges the cell's pieces from its next one on, unless a halving that another thread does for it stops it.
-  void Go(std::size_t c) {
-    Cell& cell = m_Cells[c];
-    while (cell.next < cell.visits.size()) {
-      if (MergeNext(cell) && !Halve(c)) return;
+  void Go(Cell& cell) {
+    for (const CellWork::Visit& visit : cell.visits) {
+      const std::size_t firstReached = cell.outcome.impactedSpatialNodes.size();
+      if (MergeNext(cell, visit)) HalveBusyLeaves(cell, firstReached);
     }
     MoveAll(cell.stuck, cell.outcome.hidden);
   }
 
   /// Answers whether the piece was merged without a failure, after which its cell may be halved.
-  bool MergeNext(Cell& cell) {
-    const auto [piece, cellOfPiece] = cell.visits[cell.next++];
+  bool MergeNext(Cell& cell, const CellWork::Visit& visit) {
+    const auto [piece, cellOfPiece] = visit;
     MergeOutcome& outcome = cell.outcome;
     std::vector<HiddenBoundary> buried = std::exchange(outcome.hidden, {});
-    cell.firstReached = outcome.impactedSpatialNodes.size();
     const std::optional<Arrival> arrival = m_Found[piece].ArrivalIn(cellOfPiece);
     MergePiece(m_Boolean, m_Pieces[piece], cell.place, nullptr, outcome, arrival ? &*arrival : nullptr);
     m_Found[piece].Done();
@@ -288,33 +282,12 @@ class CellMerges {
     return isMerged;
   }
 
-  /// Leaves the cell's request to be halved, and halves for all the cells that wait unless another thread does.
-  /// Answers whether the caller goes on with the cell.
-  bool Halve(std::size_t c) {
-    m_Waiting.push(c);
-    ++m_NbWaiting;
-    bool goesOn = false;
-    // Sequentially consistent: a request counted before the halving thread lets go is seen by it or by its author.
-    while (m_NbWaiting > 0 && !m_IsHalving.exchange(true)) {
-      for (std::size_t waiting = 0; m_Waiting.try_pop(waiting);) {
-        --m_NbWaiting;
-        HalveBusyLeaves(m_Cells[waiting]);
-        if (waiting == c) {
-          goesOn = true;
-        } else {
-          m_Tasks.run([this, waiting] { Go(waiting); });
-        }
-      }
-      m_IsHalving = false;
-    }
-    return goesOn;
-  }
-
-  /// A hidden boundary makes the boundary of its cells stale, so that no halving undoes the faces that it buries. The
-  /// halves are built in isolation, so that this thread takes on no other cell meanwhile.
-  void HalveBusyLeaves(Cell& cell) {
+  /// Halves the busy ones among the spatial leaves that the latest piece has reached from `firstReached` on. A hidden
+  /// boundary makes the boundary of its cells stale, so that no halving undoes the faces that it buries. The halves
+  /// are built in isolation, so that this thread takes on no other cell meanwhile.
+  void HalveBusyLeaves(Cell& cell, std::size_t firstReached) {
     const std::span<ZylQevBSPTreeNode* const> reached =
-        std::span(cell.outcome.impactedSpatialNodes).subspan(cell.firstReached);
+        std::span(cell.outcome.impactedSpatialNodes).subspan(firstReached);
     tbb::concurrent_vector<ZylQevBSPTreeNode*> stale;
     for (const HiddenBoundary& hidden : cell.outcome.hidden) stale.push_back(hidden.cell);
     if (!stale.empty()) m_Boolean.tree.SetBoundaryStale(stale);
@@ -327,10 +300,6 @@ class CellMerges {
   std::vector<PieceInCells>& m_Found;
   bool m_Simplifies;
   std::vector<Cell> m_Cells;
-  tbb::task_group m_Tasks;
-  tbb::concurrent_queue<std::size_t> m_Waiting;
-  std::atomic<std::size_t> m_NbWaiting = 0;
-  std::atomic<bool> m_IsHalving = false;
 };
 
 }  // namespace
@@ -347,6 +316,11 @@ void MergeAtOnce(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPP
   }
 
   const CellWork work = GroupByCell(found);
+  // A halving computes a region that it lacks from the nearest ancestor that has one, which must then lie in the cell
+  // of the thread that halves.
+  for (ZylQevBSPTreeNode* cell : work.cells) {
+    if (cell->IsSpartialPartitionNode()) std::ignore = cell->ComputeRegionAtNode(nullptr, boolean.tree.GetFactory());
+  }
   std::vector<MergeOutcome> outcomes;
   {
     const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "MergeInCells");

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <zyl/geometry/ZylQevBSPCartesianPlane.h>
@@ -200,18 +202,30 @@ class Halving {
 
 void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                             ZylQevBSPVisuCallback* iCallback) {
+  // The table is held only while it is read or written: the counts and the halvings read subtrees that are this
+  // thread's own.
+  struct Due {
+    ZylQevBSPTreeNode* leaf;
+    std::uint32_t limit;
+  };
+  std::vector<Due> due;
+  {
+    const std::lock_guard lock(m_SpatialLeavesMutex);
+    for (ZylQevBSPTreeNode* impacted : iImpactedLeaves) {
+      const auto found = impacted ? m_SpatialLeaves.find(impacted) : m_SpatialLeaves.end();
+      if (found == m_SpatialLeaves.end() || impacted->IsALeaf() || !impacted->IsASpatialPartitionLeaf()) continue;
+      SpatialLeaf& leaf = found->second;
+      // A halving rebuilds from the visible boundary, which would undo what the booleans that left it stale did.
+      if (leaf.isBoundaryStale) continue;
+      ++leaf.booleans;
+      if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < kBooleansBeforeHalving) continue;
+      leaf.booleansSinceCount = 0;
+      due.push_back({impacted, std::max(kBusyNodes, kGrowthBeforeHalving * leaf.nodesAtStart)});
+    }
+  }
   std::vector<ZylQevBSPTreeNode*> busy;
-  for (ZylQevBSPTreeNode* impacted : iImpactedLeaves) {
-    const auto found = impacted ? m_SpatialLeaves.find(impacted) : m_SpatialLeaves.end();
-    if (found == m_SpatialLeaves.end() || impacted->IsALeaf() || !impacted->IsASpatialPartitionLeaf()) continue;
-    SpatialLeaf& leaf = found->second;
-    // A halving rebuilds from the visible boundary, which would undo what the booleans that left it stale did.
-    if (leaf.isBoundaryStale) continue;
-    ++leaf.booleans;
-    if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < kBooleansBeforeHalving) continue;
-    leaf.booleansSinceCount = 0;
-    const std::uint32_t limit = std::max(kBusyNodes, kGrowthBeforeHalving * leaf.nodesAtStart);
-    if (CountNodesBelow(*impacted, limit) > limit) busy.push_back(impacted);
+  for (const Due& leaf : due) {
+    if (CountNodesBelow(*leaf.leaf, leaf.limit) > leaf.limit) busy.push_back(leaf.leaf);
   }
   if (busy.empty()) return;
 
@@ -224,17 +238,26 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
   }
   ForEach(halvings, kParallelFromCells, [](Halving& halving) { halving.Build(); });
 
+  std::vector<std::pair<ZylQevBSPTreeNode*, std::uint32_t>> kept;
+  std::vector<ZylQevBSPTreeNode*> gone;
+  std::vector<SpatialLeaf> made;
   for (std::size_t i = 0; i < busy.size(); ++i) {
     const Halving& left = halvings[2 * i];
     const Halving& right = halvings[2 * i + 1];
     if (!left.IsReady() || !right.IsReady()) {
-      m_SpatialLeaves.find(busy[i])->second.nodesAtStart = CountNodesBelow(*busy[i]);
+      kept.emplace_back(busy[i], CountNodesBelow(*busy[i]));
       continue;
     }
-    m_SpatialLeaves.erase(busy[i]);
+    gone.push_back(busy[i]);
     for (ZylQevBSPTreeNode* halves : {left.Graft(iCallback), right.Graft(iCallback)}) {
-      if (!halves) continue;
-      m_SpatialLeaves.try_emplace(halves, SpatialLeaf{.node = Share(halves), .nodesAtStart = CountNodesBelow(*halves)});
+      if (halves) made.push_back(SpatialLeaf{.node = Share(halves), .nodesAtStart = CountNodesBelow(*halves)});
     }
   }
+  const std::lock_guard lock(m_SpatialLeavesMutex);
+  for (const auto& [leaf, nodes] : kept) {
+    if (const auto found = m_SpatialLeaves.find(leaf); found != m_SpatialLeaves.end())
+      found->second.nodesAtStart = nodes;
+  }
+  for (const ZylQevBSPTreeNode* leaf : gone) m_SpatialLeaves.erase(leaf);
+  for (SpatialLeaf& leaf : made) m_SpatialLeaves.try_emplace(leaf.node.get(), std::move(leaf));
 }

@@ -1,5 +1,6 @@
 // The operations of ZylQevBSPTree that keep a tree small while booleans cut it.
 
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -121,6 +122,7 @@ void ZylQevBSPTree::ForgetDetachedSpatialLeaves() {
 }
 
 void ZylQevBSPTree::SetBoundaryStale(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves) {
+  const std::lock_guard lock(m_SpatialLeavesMutex);
   for (const ZylQevBSPTreeNode* impacted : iImpactedLeaves) {
     if (const auto found = m_SpatialLeaves.find(impacted); found != m_SpatialLeaves.end()) {
       found->second.isBoundaryStale = true;

@@ -114,7 +114,7 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   ZylQevErrorTypes RebuildOldTreeNode(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                       std::size_t iNbSteps);
   /// The booleans that reached these spatial-partition leaves changed their subtrees without keeping the visible
-  /// boundary current, so no rebuild may start from it until the whole boundary is computed anew.
+  /// boundary current, so no rebuild may start from it until the whole boundary is computed anew. Any thread.
   void SetBoundaryStale(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves);
   /// The whole visible boundary has been computed anew.
   void SetBoundaryCurrent();
@@ -123,6 +123,7 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   /// cross it, across the longest side, and rebuilds each half from the visible boundary within it. The material stays
   /// exactly the same; the two halvings become spatial-partition leaves in place of the impacted one. Needs current
   /// visible boundaries. The callback, when given, hears of the visible polygons that are replaced by their fragments.
+  /// Calls for leaves in different subtrees, each subtree in the hands of one thread, may run at the same time.
   void RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                ZylQevBSPVisuCallback* iCallback);
 
@@ -165,5 +166,7 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   mutable ZylMathOBB m_Box;
 
   bool m_ContainsSpatialNodes = false;
+  /// Cells merged on several threads halve at the same time, each in its own subtree; they share only this table.
+  std::mutex m_SpatialLeavesMutex;
   boost::unordered_flat_map<const ZylQevBSPTreeNode*, SpatialLeaf> m_SpatialLeaves;
 };
