@@ -16,6 +16,7 @@
 #include <zyl/tree/boundary/ZylQevBSPVisuOperator.h>
 
 #include "geometry/Boundary.h"
+#include "geometry/Parallel.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
@@ -79,13 +80,12 @@ unsigned GlobalIndex(const Part& part, int point) {
 /// to share.
 constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 12;
 
-/// One boolean of all the pieces, in one element at the root. The tree's box has already made room for deposits.
-/// Its pieces carry moves that the stock has counted as done, so a failure is answered, even though the call goes on.
-ZylQevErrorTypes MergeAtOnce(ZylQevBSPTree& tree, tbb::concurrent_vector<ZylQevBSPPieceOfOperand>&& pieces,
-                             bool isAdditive, ZylQevPerfo* spy, std::size_t rebuildSteps) {
+/// The boolean takes its own references on the pieces.
+ZylQevErrorTypes MergeOnce(ZylQevBSPTree& tree, const tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& pieces,
+                           bool isAdditive, ZylQevPerfo* spy, std::size_t rebuildSteps) {
   ZylQevBSPBooleanOperator::Elements elements;
   ZylXafBSPSweepSpatialDispatcherNS::DispatcherElem& element = *elements.emplace_back();
-  element.pieces = std::move(pieces);
+  element.pieces = pieces;
   element.node = tree.GetRootNode();
   ZylQevBSPBooleanOperator boolean;
   boolean.SetPerfoSpy(spy);
@@ -98,6 +98,27 @@ ZylQevErrorTypes MergeAtOnce(ZylQevBSPTree& tree, tbb::concurrent_vector<ZylQevB
   const auto error =
       isAdditive ? boolean.RunUnion(/*iSimplify=*/true, nullptr) : boolean.RunSubstract(/*iSimplify=*/true, nullptr);
   return error ? Fail(error, InFunction(kMoveToolImpl, "ZylQevBSPBooleanOperator:RunUnion")) : kSuccess;
+}
+
+/// A batch's pieces hold more polygons than its merge makes, so they are let go on every thread.
+constexpr std::size_t kParallelFromPieces = 64;
+
+void LetGo(tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& ioPieces) {
+  ForEach(ioPieces, kParallelFromPieces, [](ZylQevBSPPieceOfOperand& piece) {
+    piece.polyhedron.reset();
+    piece.tree.reset();
+  });
+  ioPieces.clear();
+}
+
+/// One boolean of all the pieces, in one element at the root, after which the pieces are let go. The tree's box has
+/// already made room for deposits. Its pieces carry moves that the stock has counted as done, so a failure is
+/// answered, even though the call goes on.
+ZylQevErrorTypes MergeAtOnce(ZylQevBSPTree& tree, tbb::concurrent_vector<ZylQevBSPPieceOfOperand>&& pieces,
+                             bool isAdditive, ZylQevPerfo* spy, std::size_t rebuildSteps) {
+  const ZylQevErrorTypes error = MergeOnce(tree, pieces, isAdditive, spy, rebuildSteps);
+  LetGo(pieces);
+  return error;
 }
 
 ZylQevErrorTypes RecomputeBoundary(ZylQevBSPTree& tree, ZylQevBSPObjectFactory* factory, ZylQevPerfo* spy) {

@@ -22,11 +22,15 @@ using namespace zyl;
 namespace {
 
 constexpr const char* kTimerCategory = "ZylQevBSPVisuOperator";
-/// A node whose sub-hyperplane is due, and its depth, by which the failure of the shallowest node is answered.
+/// A node that a walk has yet to visit, and its depth: the failure of the shallowest node is answered.
 struct Visit {
   ZylQevBSPTreeNode* node;
   std::size_t depth;
 };
+
+/// The depth from which a subtree is cleaned on one thread: enough subtrees to share among the threads, and few
+/// enough that handing them out costs next to nothing.
+constexpr std::size_t kDepthOfCleanedSubtrees = 12;
 
 bool IsInternal(const ZylQevBSPTreeNode* node) { return node && !node->IsALeaf(); }
 
@@ -116,7 +120,25 @@ ZylQevErrorTypes ZylQevBSPVisuOperator::Run() try {
 
 void ZylQevBSPVisuOperator::CleanVisu() {
   const ZylQevPerfoScopedTimer timer(m_Spy, kTimerCategory, "CleanVisu");
-  ForEachNode(m_Tree->GetRootNode(), [](ZylQevBSPTreeNode& node) { node.SetVisuPolyhedron(nullptr); });
+  const auto clean = [](ZylQevBSPTreeNode& node) { node.SetVisuPolyhedron(nullptr); };
+  ZylQevBSPTreeNode* root = m_Tree->GetRootNode();
+  if (ZylQevIsParallelismDisabled()) {
+    ForEachNode(root, clean);
+    return;
+  }
+  // Releasing the polygons is nearly all the work, and each subtree releases its own.
+  const std::array start{Visit{root, 0}};
+  tbb::parallel_for_each(start.begin(), start.end(), [&](const Visit& at, tbb::feeder<Visit>& feeder) {
+    if (!at.node) return;
+    if (at.depth >= kDepthOfCleanedSubtrees) {
+      ForEachNode(at.node, clean);
+      return;
+    }
+    clean(*at.node);
+    for (ZylQevBSPTreeNode* child : {at.node->GetLeftChild(), at.node->GetRightChild()}) {
+      if (child) feeder.add(Visit{child, at.depth + 1});
+    }
+  });
 }
 
 ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisu() {
