@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -329,23 +330,25 @@ TEST(BooleanOperator, ManyPiecesAtOnceMakeTheTreeOfOneAfterTheOtherOnAnyNumberOf
   }
 }
 
-/// Chips cut again and again from one corner of a block fill its cells with planes until they are halved. Merged at
-/// once, each cell halves as after one boolean per chip, so the tree depends neither on the threads nor on how the
-/// chips are grouped into booleans.
-TEST(BooleanOperator, ManyPiecesAtOnceHalveBusyCellsAsOneAfterTheOther) {
+/// Chips cut again and again from the corners of a block fill its cells with planes until they are halved, `nbCorners`
+/// of them after one another: first the corner at (3, 3, 3), then the one at x = 0 across from it. Merged at once, each
+/// cell halves as after one boolean per chip, so the tree depends neither on the threads nor on how the chips are
+/// grouped into booleans.
+void ExpectHalvingsAsOneAfterTheOther(std::size_t nbChipsPerCorner, std::size_t nbCorners) {
   const ZylMathBox block{{0, 0, 0}, {4, 4, 4}};
   Random random(7);
   std::uniform_real_distribution<double> offset(0, 0.8);
   std::uniform_real_distribution<double> size(0.05, 0.3);
-  std::vector<ZylMathBox> chips(480);
-  for (ZylMathBox& chip : chips) {
+  std::vector<ZylMathBox> chips(nbChipsPerCorner * nbCorners);
+  for (std::size_t i = 0; i < chips.size(); ++i) {
     ZylMathPoint low;
     ZylMathPoint high;
     for (std::size_t axis = 0; axis < 3; ++axis) {
       low[axis] = 3 + offset(random);
       high[axis] = low[axis] + size(random);
     }
-    chip = {low, high};
+    if (i % nbCorners == 1) std::tie(low.x, high.x) = std::pair(4 - high.x, 4 - low.x);
+    chips[i] = {low, high};
   }
   const auto isInModel = [&](const ZylMathPoint& point) {
     const auto holds = [&](const ZylMathBox& box) {
@@ -403,11 +406,17 @@ TEST(BooleanOperator, ManyPiecesAtOnceHalveBusyCellsAsOneAfterTheOther) {
   EXPECT_NEAR(Volume(boundary), Volume(oneByOne->Boundary()), kTolerance);
   std::uniform_real_distribution<double> near(2.8, 4.4);
   for (int i = 0; i < 300; ++i) {
-    const ZylMathPoint point{near(random), near(random), near(random)};
+    ZylMathPoint point{near(random), near(random), near(random)};
+    if (i % nbCorners == 1) point.x = 4 - point.x;
     EXPECT_EQ(Contains(*atOnce->tree, point), isInModel(point)) << point.x << ' ' << point.y << ' ' << point.z;
     EXPECT_EQ(Contains(boundary, point), isInModel(point)) << point.x << ' ' << point.y << ' ' << point.z;
   }
 }
+
+TEST(BooleanOperator, ManyPiecesAtOnceHalveBusyCellsAsOneAfterTheOther) { ExpectHalvingsAsOneAfterTheOther(480, 1); }
+
+/// Cells far apart are halved by different threads at the same time.
+TEST(BooleanOperator, CellsFarApartHalveAtTheSameTimeAsOneAfterTheOther) { ExpectHalvingsAsOneAfterTheOther(480, 2); }
 
 TEST(BooleanOperator, FailuresAreReturnedAndLeaveAValidTree) {
   struct BrokenSelector : ZylQevBSPPlaneSelector {
