@@ -200,10 +200,9 @@ class Halving {
 
 }  // namespace
 
-void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
-                                            ZylQevBSPVisuCallback* iCallback) {
-  // The table is held only while it is read or written: the counts and the halvings read subtrees that are this
-  // thread's own.
+std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
+    const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves) {
+  // The table is held only while it is read or written: the counts read subtrees that are this thread's own.
   struct Due {
     ZylQevBSPTreeNode* leaf;
     std::uint32_t limit;
@@ -227,6 +226,12 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
   for (const Due& leaf : due) {
     if (CountNodesBelow(*leaf.leaf, leaf.limit) > leaf.limit) busy.push_back(leaf.leaf);
   }
+  return busy;
+}
+
+void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
+                                            ZylQevBSPVisuCallback* iCallback) {
+  const std::vector<ZylQevBSPTreeNode*> busy = FindBusySpatialLeaves(iImpactedLeaves);
   if (busy.empty()) return;
 
   // Both cells of a leaf are halved, or neither: a spatial node with one spatial child would hide the other cell.
@@ -238,6 +243,7 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
   }
   ForEach(halvings, kParallelFromCells, [](Halving& halving) { halving.Build(); });
 
+  // The halves hang in this thread's own subtree; only the table is shared.
   std::vector<std::pair<ZylQevBSPTreeNode*, std::uint32_t>> kept;
   std::vector<ZylQevBSPTreeNode*> gone;
   std::vector<SpatialLeaf> made;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <random>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -81,6 +82,7 @@ TEST(BooleanOperator, SeveralPiecesActAsTheirUnionAndNoRebuildUndoesThem) {
     const std::size_t nbCalls = workpiece.replay.nbCalls;
 
     std::vector<Ref<ZylQevBSPPolyhedron>> pieces;
+    pieces.reserve(std::size(kSolidKinds));
     for (const SolidKind kind : kSolidKinds) pieces.push_back(RandomSolid(kind, random));
     ZylQevBSPBooleanOperator boolean = workpiece.Prepare(solid);
     ASSERT_EQ(boolean.SetSecondOperand(OneElementOf(pieces), false), kSuccess);
@@ -262,7 +264,8 @@ TEST(BooleanOperator, AFloorOfManyPolygonsIsEditedUnseenByItsHolders) {
   workpiece.Apply(kUnite, MakeBox({0, 0, 0}, {4, 4, 1}));
   const auto cell = [](int i, double margin) {
     const double x = i * 7 % 16 / 4.;
-    const double y = i / 16 / 4.;
+    const int row = i / 16;
+    const double y = row / 4.;
     return MakeBox({x + margin, y + margin, 0.5}, {x + 0.25 - margin, y + 0.25 - margin, 1});
   };
   for (int i = 0; i < 256; ++i) workpiece.Apply(kSubtract, cell(i, 1. / 16));
@@ -330,13 +333,11 @@ TEST(BooleanOperator, ManyPiecesAtOnceMakeTheTreeOfOneAfterTheOtherOnAnyNumberOf
   }
 }
 
-/// Chips cut again and again from the corners of a block fill its cells with planes until they are halved, `nbCorners`
-/// of them after one another: first the corner at (3, 3, 3), then the one at x = 0 across from it. Merged at once, each
-/// cell halves as after one boolean per chip, so the tree depends neither on the threads nor on how the chips are
-/// grouped into booleans.
-void ExpectHalvingsAsOneAfterTheOther(std::size_t nbChipsPerCorner, std::size_t nbCorners) {
-  const ZylMathBox block{{0, 0, 0}, {4, 4, 4}};
-  Random random(7);
+const ZylMathBox kChippedBlock{{0, 0, 0}, {4, 4, 4}};
+
+/// Chips near the corner of the block at (4, 4, 4), or with `nbCorners` at 2 every other one near the corner across
+/// from it at x = 0.
+std::vector<ZylMathBox> ChipsInCorners(std::size_t nbChipsPerCorner, std::size_t nbCorners, Random& random) {
   std::uniform_real_distribution<double> offset(0, 0.8);
   std::uniform_real_distribution<double> size(0.05, 0.3);
   std::vector<ZylMathBox> chips(nbChipsPerCorner * nbCorners);
@@ -350,6 +351,49 @@ void ExpectHalvingsAsOneAfterTheOther(std::size_t nbChipsPerCorner, std::size_t 
     if (i % nbCorners == 1) std::tie(low.x, high.x) = std::pair(4 - high.x, 4 - low.x);
     chips[i] = {low, high};
   }
+  return chips;
+}
+
+/// The block less the chips, by so many chips to a boolean, on so many threads.
+std::unique_ptr<Workpiece> Chip(std::span<const ZylMathBox> chips, std::size_t chipsPerBoolean, int nbThreads) {
+  const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, nbThreads);
+  auto workpiece = std::make_unique<Workpiece>(kUnitCells);
+  workpiece->isReplayed = false;
+  const auto solid = MakeBox(kChippedBlock.GetLowLimit(), kChippedBlock.GetHighLimit(), workpiece->factory.get());
+  workpiece->Apply(kUnite, solid);
+  for (std::size_t first = 0; first < chips.size(); first += chipsPerBoolean) {
+    ZylQevBSPBooleanOperator::Elements elements(1);
+    for (const ZylMathBox& chip : chips.subspan(first, std::min(chipsPerBoolean, chips.size() - first))) {
+      const auto box = MakeBox(chip.GetLowLimit(), chip.GetHighLimit(), workpiece->factory.get());
+      if (chipsPerBoolean == 1) {
+        workpiece->Apply(kSubtract, box);
+      } else {
+        elements[0].pieces.emplace_back(box.get(), kConvex, box->GetOBB(), nullptr);
+      }
+    }
+    if (chipsPerBoolean == 1) continue;
+    ZylQevBSPBooleanOperator boolean = workpiece->Prepare(solid);
+    EXPECT_EQ(boolean.SetSecondOperand(std::move(elements), false), kSuccess);
+    EXPECT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
+  }
+  ZylQevBSPVisuOperator boundary(*workpiece->tree, nullptr);
+  boundary.SetRemoveExistingVisu();
+  EXPECT_EQ(boundary.Run(), kSuccess);
+  return workpiece;
+}
+
+int CountSpatialNodes(const ZylQevBSPTree& tree) {
+  int count = 0;
+  ForEachNode(tree.GetRootNode(), [&](const ZylQevBSPTreeNode& node) { count += node.IsSpartialPartitionNode(); });
+  return count;
+}
+
+/// Chips cut again and again from the corners of a block fill its cells with planes until they are halved. Merged at
+/// once, each cell halves as after one boolean per chip, so the tree depends neither on the threads nor on how the
+/// chips are grouped into booleans.
+void ExpectHalvingsAsOneAfterTheOther(std::size_t nbChipsPerCorner, std::size_t nbCorners) {
+  Random random(7);
+  const std::vector<ZylMathBox> chips = ChipsInCorners(nbChipsPerCorner, nbCorners, random);
   const auto isInModel = [&](const ZylMathPoint& point) {
     const auto holds = [&](const ZylMathBox& box) {
       for (std::size_t axis = 0; axis < 3; ++axis) {
@@ -357,55 +401,21 @@ void ExpectHalvingsAsOneAfterTheOther(std::size_t nbChipsPerCorner, std::size_t 
       }
       return true;
     };
-    return holds(block) && std::ranges::none_of(chips, holds);
+    return holds(kChippedBlock) && std::ranges::none_of(chips, holds);
   };
-  const auto countSpatialNodes = [](const ZylQevBSPTree& tree) {
-    int count = 0;
-    ForEachNode(tree.GetRootNode(), [&](const ZylQevBSPTreeNode& node) { count += node.IsSpartialPartitionNode(); });
-    return count;
-  };
+  const int spatialNodesAtStart = CountSpatialNodes(*Workpiece(kUnitCells).tree);
+  const auto atOnce = Chip(chips, chips.size(), 8);
+  const auto inThreeOnOneThread = Chip(chips, chips.size() / 3, 1);
+  const auto oneByOne = Chip(chips, 1, 8);
 
-  const auto merge = [&](std::size_t chipsPerBoolean, int nbThreads) {
-    const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, nbThreads);
-    auto workpiece = std::make_unique<Workpiece>(kUnitCells);
-    workpiece->isReplayed = false;
-    const auto solid = MakeBox(block.GetLowLimit(), block.GetHighLimit(), workpiece->factory.get());
-    workpiece->Apply(kUnite, solid);
-    std::vector<Ref<ZylQevBSPPolyhedron>> boxes;
-    for (const ZylMathBox& chip : chips) {
-      boxes.push_back(MakeBox(chip.GetLowLimit(), chip.GetHighLimit(), workpiece->factory.get()));
-    }
-    for (std::size_t first = 0; first < boxes.size(); first += chipsPerBoolean) {
-      if (chipsPerBoolean == 1) {
-        workpiece->Apply(kSubtract, boxes[first]);
-        continue;
-      }
-      ZylQevBSPBooleanOperator::Elements elements(1);
-      for (std::size_t i = first; i < std::min(first + chipsPerBoolean, boxes.size()); ++i) {
-        elements[0].pieces.emplace_back(boxes[i].get(), kConvex, boxes[i]->GetOBB(), nullptr);
-      }
-      ZylQevBSPBooleanOperator boolean = workpiece->Prepare(solid);
-      EXPECT_EQ(boolean.SetSecondOperand(std::move(elements), false), kSuccess);
-      EXPECT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
-    }
-    ZylQevBSPVisuOperator boundary(*workpiece->tree, nullptr);
-    boundary.SetRemoveExistingVisu();
-    EXPECT_EQ(boundary.Run(), kSuccess);
-    return workpiece;
-  };
-  const int spatialNodesAtStart = countSpatialNodes(*Workpiece(kUnitCells).tree);
-  const auto atOnce = merge(chips.size(), 8);
-  const auto inThreeOnOneThread = merge(chips.size() / 3, 1);
-  const auto oneByOne = merge(1, 8);
-
-  EXPECT_GT(countSpatialNodes(*atOnce->tree), spatialNodesAtStart);
-  EXPECT_EQ(countSpatialNodes(*atOnce->tree), countSpatialNodes(*oneByOne->tree));
+  EXPECT_GT(CountSpatialNodes(*atOnce->tree), spatialNodesAtStart);
+  EXPECT_EQ(CountSpatialNodes(*atOnce->tree), CountSpatialNodes(*oneByOne->tree));
   EXPECT_EQ(atOnce->tree->GetNbNodes(), inThreeOnOneThread->tree->GetNbNodes());
   const Ref<ZylQevBSPPolyhedron> boundary = atOnce->Boundary();
   EXPECT_EQ(Volume(boundary), Volume(inThreeOnOneThread->Boundary()));
   EXPECT_NEAR(Volume(boundary), Volume(oneByOne->Boundary()), kTolerance);
   std::uniform_real_distribution<double> near(2.8, 4.4);
-  for (int i = 0; i < 300; ++i) {
+  for (std::size_t i = 0; i < 300; ++i) {
     ZylMathPoint point{near(random), near(random), near(random)};
     if (i % nbCorners == 1) point.x = 4 - point.x;
     EXPECT_EQ(Contains(*atOnce->tree, point), isInModel(point)) << point.x << ' ' << point.y << ' ' << point.z;

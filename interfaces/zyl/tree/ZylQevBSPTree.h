@@ -153,6 +153,9 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   ZylQevBSPTreeNode& InitRegionAndHyperplanesForBoxTree(ZylQevBSPPolyhedron& iBox);
   void FillSpatialTreeNodesSet();
   void ForgetDetachedSpatialLeaves();
+  /// Counts one more boolean for each impacted spatial-partition leaf, and answers those that are due for halving.
+  std::vector<ZylQevBSPTreeNode*> FindBusySpatialLeaves(
+      const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves);
   Polyhedra GatherRegionForAllLeaves(ZylQevErrorTypes& oError, ZylQevBSPTreeNode::MatterSide iSide,
                                      ZylQevBSPTreeNode* iStart);
 
