@@ -73,12 +73,14 @@ unsigned GlobalIndex(const Part& part, int point) {
   return std::min(part.firstIndex + static_cast<unsigned>(point), part.lastIndex);
 }
 
-/// The pieces that dispatcher mode sets aside are merged by this many at a time, and the factory is compacted after
-/// each such merge, so that memory stays bounded on long programs. The tree does not depend on it: each cell takes its
-/// pieces in the order of the moves all the same. The pieces of two batches are held at once (about 80 KB each on a
-/// finishing program) and the cores wait while the first batch is swept; a smaller batch gives the threads fewer cells
-/// to share.
+/// The pieces that dispatcher mode sets aside are merged by at most this many at a time, and the factory is compacted
+/// after each such merge, so that memory stays bounded on long programs. The tree does not depend on it: each cell
+/// takes its pieces in the order of the moves all the same. The pieces of two batches are held at once (about 80 KB
+/// each on a finishing program); a smaller batch gives the threads fewer cells to share.
 constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 12;
+/// The cores wait while the first batch of a call is swept, so the batches start smaller: each holds no more pieces
+/// than have been merged before it, and no fewer than this.
+constexpr std::size_t kFirstGatheredPieces = 1 << 10;
 
 /// The boolean takes its own references on the pieces.
 ZylQevErrorTypes MergeOnce(ZylQevBSPTree& tree, const tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& pieces,
@@ -275,7 +277,8 @@ void ZylJuvBSPStockImpl::Compact() {
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps) {
   // Sweeping a move may bury faces of the pieces before it, so those go to be merged only once it has been swept.
-  if (m_Gathered.pieces.size() >= kGatheredPiecesPerBoolean) {
+  const std::size_t nbMerged = m_Gathered.nbPieces - m_Gathered.pieces.size();
+  if (m_Gathered.pieces.size() >= std::clamp(nbMerged, kFirstGatheredPieces, kGatheredPiecesPerBoolean)) {
     if (const auto error = MergeBatch()) return error;
   }
   for (const ZylQevSweepElementaryStructure& sweep : iSweeps) {
