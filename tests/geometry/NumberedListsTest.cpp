@@ -15,7 +15,7 @@ using namespace zyl;
 TEST(NumberedLists, NumbersInOrderOfFirstAppearanceOnAnyNumberOfThreads) {
   std::mt19937 random(1);
   // Short lists, many of them empty, and long ones that span several pages of positions.
-  for (const auto [nbLists, longest] :
+  for (const auto& [nbLists, longest] :
        {std::pair<std::size_t, std::size_t>{0, 6}, {1, 6}, {3, 6}, {50'000, 6}, {3, 80}, {5'000, 80}}) {
     std::vector<int> objects(nbLists / 2 + 1);
     std::vector<std::vector<int*>> lists(nbLists);
