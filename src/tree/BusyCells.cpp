@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,13 +16,11 @@
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 #include <zyl/tree/ZylQevBSPTree.h>
 #include <zyl/tree/ZylQevBSPVisuCallback.h>
-#include <zyl/tree/convert/ZylQevBSPConvertPolyhedronToTreeOperator.h>
-#include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
 
 #include "geometry/Parallel.h"
 #include "tree/Graft.h"
 #include "tree/Regions.h"
-#include "tree/Shown.h"
+#include "tree/SubtreeCut.h"
 #include "tree/Walk.h"
 
 using namespace zyl;
@@ -74,16 +73,17 @@ bool LiesOn(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane) {
   return true;
 }
 
-/// The converter has given every node the boundary on its plane, as the graft of a boolean does, so a later boolean may
-/// read a node without any as one that bounds nothing, and replace what it swallows by the faces of its piece.
-void TrackBoundary(ZylQevBSPTreeNode& top) {
-  ForEachNode(&top, [](ZylQevBSPTreeNode& node) {
-    if (!node.IsALeaf()) node.SetVisuIsTracked(true);
+bool ShowsOn(const ZylQevBSPTreeNode& cell, const ZylQevBSPPlane& plane) {
+  return FindNode(&cell, [&](const ZylQevBSPTreeNode& node) {
+    const ZylQevBSPPolyhedron* const shown = node.GetVisuPolyhedron();
+    return shown && std::ranges::any_of(shown->GetPolygons(),
+                                        [&](const ZylQevBSPPolygon* polygon) { return LiesOn(*polygon, plane); });
   });
 }
 
-/// One cell of a spatial leaf, cut in two and rebuilt from its visible boundary. The old subtree stays in the tree
-/// until the graft, so that a failure anywhere leaves the tree as it was.
+/// One cell of a spatial leaf, cut in two along a plane: the nodes whose cell the plane crosses are divided, and the
+/// subtrees on one side move whole under the new nodes. The old subtree stays in the tree until the graft, so that a
+/// failure anywhere leaves the tree as it was.
 class Halving {
  public:
   /// On the calling thread: regions are computed from the ancestors, which halvings share.
@@ -92,10 +92,7 @@ class Halving {
       cell.SetRegionIsUpToDate(false);
       if (cell.ComputeRegionAtNode(nullptr, tree.GetFactory()) != kSuccess) return;
     }
-    ZylQevBSPTree::Polyhedra shown;
-    CollectShown(&cell, shown);
-    m_Shown = MakeRef<ZylQevBSPPolyhedron>(shown);
-    m_IsReady = cell.IsRegionAvailable() && ChooseCut();
+    m_IsReady = cell.IsRegionAvailable() && cell.GetMother() && ChooseCut();
   }
 
   bool IsReady() const { return m_IsReady; }
@@ -104,37 +101,31 @@ class Halving {
   void Build() {
     if (!m_IsReady) return;
     m_IsReady = false;
-    ZylQevBSPObjectFactory* const factory = m_Tree.GetFactory();
-    ZylQevBSPSplitPolyhedronByPlaneOpe splitter(m_Cut.plane.get(), m_Shown.get());
-    splitter.SetObjectFactory(factory);
-    if (splitter.Run() != kSuccess) return;
-    ZylQevBSPPolyhedron* shownBehind = nullptr;
-    ZylQevBSPPolyhedron* shownInFront = nullptr;
-    splitter.GetResult(shownBehind, shownInFront);
+    m_Subtrees.emplace(*m_Cut.plane, m_Tree.GetFactory());
+    if (m_Subtrees->Run(*m_Cell, *m_Cell->GetBoundaryPolyhedron()) != kSuccess) return;
 
-    const Ref<ZylQevBSPTree> halves = MakeRef<ZylQevBSPTree>(factory);
-    ZylQevBSPTreeNode& top = *halves->BuildRootNode();
-    top.SetAttribute(m_Cell->GetAttribute());
-    top.SetSpatialPartionFlag(true);
-    top.SetBoundaryPolyhedron(m_Cell->GetBoundaryPolyhedron());
-    top.Branch(m_Cut.plane.get(), MatterSide::kInternal, MatterSide::kInternal);
-    m_Cut.split.StoreIn(top);
-    if (!Fill(*halves, *top.GetLeftChild(), shownBehind) || !Fill(*halves, *top.GetRightChild(), shownInFront)) return;
-    m_New = Uproot(*halves);
+    m_New = MakeRef<ZylQevBSPTreeNode>();
+    m_New->SetAttribute(m_Cell->GetAttribute());
+    m_New->SetSpatialPartionFlag(true);
+    m_New->SetBoundaryPolyhedron(m_Cell->GetBoundaryPolyhedron());
+    // The two new children only hold the places of the halves until the graft.
+    m_New->Branch(m_Cut.plane.get(), MatterSide::kInternal, MatterSide::kInternal);
+    m_Cut.split.StoreIn(*m_New);
     m_IsReady = true;
   }
 
   /// Hangs the halves in place of the cell and answers them, or null when there is nothing to graft.
-  ZylQevBSPTreeNode* Graft(ZylQevBSPVisuCallback* callback) const {
-    if (!m_IsReady || !ReplaceUnderMother(*m_Cell, m_New.get())) return nullptr;
-    if (callback) {
-      callback->OnVisuPolygonsRemoved({m_Shown->GetPolygons().begin(), m_Shown->GetPolygons().end()});
-      ZylQevBSPTree::Polyhedra shown;
-      CollectShown(m_New.get(), shown);
-      std::vector<ZylQevBSPPolygon*> fragments;
-      for (const ZylQevBSPPolyhedron* part : shown)
-        fragments.insert(fragments.end(), part->GetPolygons().begin(), part->GetPolygons().end());
-      callback->OnVisuPolygonsAdded(fragments);
+  ZylQevBSPTreeNode* Graft(ZylQevBSPVisuCallback* callback) {
+    if (!m_IsReady) return nullptr;
+    m_IsReady = false;
+    const std::array<Ref<ZylQevBSPTreeNode>, 2> halves = m_Subtrees->Graft();
+    // Each half's cell is the region that the split of the cell gave it, whether the half is new or moved.
+    m_New->SetLeftChild(halves[0].get());
+    m_New->SetRightChild(halves[1].get());
+    ReplaceUnderMother(*m_Cell, m_New.get());
+    if (callback && !m_Subtrees->GetCutPolygons().empty()) {
+      callback->OnVisuPolygonsRemoved(m_Subtrees->GetCutPolygons());
+      callback->OnVisuPolygonsAdded(m_Subtrees->GetPieces());
     }
     return m_New.get();
   }
@@ -160,40 +151,17 @@ class Halving {
       if (!cut.plane || cut.split.Compute(m_Cell->GetBoundaryPolyhedron(), cut.plane.get(), m_Tree.GetFactory())) {
         continue;
       }
-      if (!cut.split.behind || !cut.split.inFront || !cut.split.cut) continue;
-      bool isFree = true;
-      for (const ZylQevBSPPolygon* polygon : m_Shown->GetPolygons()) isFree = isFree && !LiesOn(*polygon, *cut.plane);
-      if (!isFree) continue;
+      if (!cut.split.behind || !cut.split.inFront || !cut.split.cut || ShowsOn(*m_Cell, *cut.plane)) continue;
       m_Cut = std::move(cut);
       return true;
     }
     return false;
   }
 
-  /// Grows the half from its share of the boundary or, where there is none, gives it the side of the old subtree there.
-  bool Fill(ZylQevBSPTree& halves, ZylQevBSPTreeNode& half, ZylQevBSPPolyhedron* shown) const {
-    if (shown && shown->GetNbPolygons() > 0) {
-      ZylQevBSPConvertPolyhedronToTreeOperator converter(*shown);
-      converter.SetTree(&halves, &half);
-      converter.SetObjectFactory(halves.GetFactory());
-      converter.SetBuildVisu(true);
-      if (converter.Run() != kSuccess) return false;
-      TrackBoundary(half);
-      return true;
-    }
-    // No boundary crosses the half, so any point inside it has the side of all of it.
-    const ZylMathBox box = half.GetBoundaryPolyhedron()->GetEnclosure();
-    const ZylMathPoint middle = box.GetLowLimit() + box.GetDiagonal() * 0.5;
-    const ZylQevExtendedBool side = m_Tree.ClassifyPoint(middle);
-    if (side != kTrue && side != kFalse) return false;
-    half.SetMatterSide(side == kTrue ? MatterSide::kIn : MatterSide::kOut);
-    return true;
-  }
-
   ZylQevBSPTree& m_Tree;
   Ref<ZylQevBSPTreeNode> m_Cell;
-  Ref<ZylQevBSPPolyhedron> m_Shown;
   Cut m_Cut;
+  std::optional<SubtreeCut> m_Subtrees;
   Ref<ZylQevBSPTreeNode> m_New;
   bool m_IsReady = false;
 };
@@ -255,7 +223,7 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
       continue;
     }
     gone.push_back(busy[i]);
-    for (ZylQevBSPTreeNode* halves : {left.Graft(iCallback), right.Graft(iCallback)}) {
+    for (ZylQevBSPTreeNode* halves : {halvings[2 * i].Graft(iCallback), halvings[2 * i + 1].Graft(iCallback)}) {
       if (halves) made.push_back(SpatialLeaf{.node = Share(halves), .nodesAtStart = CountNodesBelow(*halves)});
     }
   }

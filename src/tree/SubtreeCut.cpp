@@ -1,0 +1,216 @@
+#include "tree/SubtreeCut.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "tree/Regions.h"
+
+namespace zyl {
+namespace {
+
+constexpr int kBehindSide = 0;
+constexpr int kInFrontSide = 1;
+
+/// Which sides of the plane a convex cell reaches with its inside: `kBoth` when the plane crosses it, `kNone` when it
+/// is empty.
+enum class Reach : std::uint8_t { kBehind = kBehindSide, kInFront = kInFrontSide, kBoth, kNone };
+
+Reach ReachOf(const ZylQevBSPPolyhedron* region, const ZylQevBSPPlane& plane) {
+  bool isBehind = false;
+  bool isInFront = false;
+  for (const ZylQevBSPPolygon* face : region ? region->GetPolygons() : PolygonList{}) {
+    for (std::size_t i = 0; i < face->GetNbEdges(); ++i) {
+      const ZylQevExtendedBool side = SideOfVertex(*face, i, plane);
+      isBehind = isBehind || side == kBehind;
+      isInFront = isInFront || side == kInFront;
+    }
+    if (isBehind && isInFront) return Reach::kBoth;
+  }
+  // A cell with every corner in the plane has no inside.
+  return isBehind ? Reach::kBehind : isInFront ? Reach::kInFront : Reach::kNone;
+}
+
+bool Reaches(Reach reach, int side) { return reach == Reach::kBoth || static_cast<int>(reach) == side; }
+
+/// Where a polygon that lies on one side of the plane goes.
+int SideIndex(ZylQevExtendedBool side) { return side == kBehind ? kBehindSide : kInFrontSide; }
+
+/// A node in place of `old` on one side, without children, visible polygons or caches yet. Its region is said to be
+/// up to date only where it will receive one, from the old node's.
+Ref<ZylQevBSPTreeNode> NodeLike(const ZylQevBSPTreeNode& old) {
+  auto node = MakeRef<ZylQevBSPTreeNode>(old.GetMatterSide());
+  node->SetPlane(old.GetPlane());
+  node->SetAttribute(old.GetAttribute());
+  node->SetVisuIsTracked(old.IsVisuTracked());
+  node->SetSpatialPartionFlag(old.IsSpartialPartitionNode());
+  node->SetRegionIsUpToDate(old.IsRegionUpToDate() && old.IsRegionAvailable());
+  return node;
+}
+
+/// A leaf for a cell without inside, which holds no material whatever its side.
+Ref<ZylQevBSPTreeNode> EmptyLeafLike(const ZylQevBSPTreeNode& old) {
+  auto leaf = MakeRef<ZylQevBSPTreeNode>(old.IsALeaf() ? old.GetMatterSide() : MatterSide::kOut);
+  leaf->SetAttribute(old.GetAttribute());
+  // Up to date without a region is how a node says that its cell is empty.
+  leaf->SetRegionIsUpToDate(true);
+  return leaf;
+}
+
+}  // namespace
+
+ZylQevErrorTypes SubtreeCut::Run(ZylQevBSPTreeNode& top, ZylQevBSPPolyhedron& region) {
+  std::vector<Crossed> stack{{&top, Share(&region), {Slot{nullptr, kBehindSide}, Slot{nullptr, kInFrontSide}}}};
+  while (!stack.empty()) {
+    Crossed crossed = std::move(stack.back());
+    stack.pop_back();
+    if (const auto error = Divide(crossed, stack)) return error;
+  }
+  // Each new node that stays has a new child by now, since a cell that the plane crosses has a child that it crosses.
+  for (auto& [node, sub] : m_SubHyperplanes) {
+    if (node->IsALeaf()) return kFailure;
+    node->SetSubHyperplane(sub.get());
+  }
+  m_SubHyperplanes.clear();
+  return kSuccess;
+}
+
+std::array<Ref<ZylQevBSPTreeNode>, 2> SubtreeCut::Graft() {
+  for (Move& move : m_Moves) Put(move.slot, move.subtree);
+  m_Moves.clear();
+  return std::move(m_Tops);
+}
+
+ZylQevErrorTypes SubtreeCut::Divide(const Crossed& crossed, std::vector<Crossed>& ioStack) {
+  ++m_NbDivided;
+  const ZylQevBSPTreeNode& node = *crossed.node;
+  if (node.IsALeaf()) return DivideLeaf(crossed);
+
+  const std::array<ZylQevBSPTreeNode*, 2> children{node.GetLeftChild(), node.GetRightChild()};
+  if (!children[0] || !children[1] || !node.GetPlane()) return kFailure;
+  RegionSplit split;
+  if (const auto error = split.Compute(crossed.region.get(), node.GetPlane(), m_Factory)) return error;
+  const std::array<Ref<ZylQevBSPPolyhedron>, 2> regions{split.behind, split.inFront};
+  const std::array<Reach, 2> reaches{ReachOf(regions[0].get(), m_Plane), ReachOf(regions[1].get(), m_Plane)};
+
+  // The node stays on a side where both children have some inside, or where one has none at all; elsewhere its plane
+  // splits nothing, and the child that reaches that side takes its place.
+  std::array<ZylQevBSPTreeNode*, 2> halves{};
+  for (const int side : {kBehindSide, kInFrontSide}) {
+    const auto keeps = [&](Reach reach) { return reach == Reach::kNone || Reaches(reach, side); };
+    if (!keeps(reaches[0]) || !keeps(reaches[1])) continue;
+    const Ref<ZylQevBSPTreeNode> half = NodeLike(node);
+    Put(crossed.slots[side], half);
+    halves[side] = half.get();
+  }
+  if (!halves[0] && !halves[1] && reaches[0] == reaches[1]) return kFailure;
+
+  for (const int child : {0, 1}) {
+    Slots slots = crossed.slots;
+    for (const int side : {kBehindSide, kInFrontSide}) {
+      if (halves[side]) slots[side] = {halves[side], child};
+    }
+    switch (reaches[child]) {
+      case Reach::kBoth:
+        ioStack.push_back({children[child], regions[child], slots});
+        break;
+      case Reach::kBehind:
+      case Reach::kInFront:
+        m_Moves.push_back({slots[static_cast<int>(reaches[child])], Share(children[child])});
+        break;
+      case Reach::kNone:
+        // The other child has all the cell, and the node stays on both sides.
+        if (!halves[0] || !halves[1]) return kFailure;
+        m_Moves.push_back({slots[kBehindSide], Share(children[child])});
+        Put(slots[kInFrontSide], EmptyLeafLike(*children[child]));
+        break;
+    }
+  }
+  if (const auto error = DealShown(node, halves)) return error;
+  return DealCaches(node, halves);
+}
+
+ZylQevErrorTypes SubtreeCut::DivideLeaf(const Crossed& crossed) {
+  std::array<ZylQevBSPTreeNode*, 2> halves{};
+  for (const int side : {kBehindSide, kInFrontSide}) {
+    const Ref<ZylQevBSPTreeNode> half = NodeLike(*crossed.node);
+    Put(crossed.slots[side], half);
+    halves[side] = half.get();
+  }
+  if (const auto error = DealShown(*crossed.node, halves)) return error;
+  return DealCaches(*crossed.node, halves);
+}
+
+ZylQevErrorTypes SubtreeCut::DealShown(const ZylQevBSPTreeNode& node, const std::array<ZylQevBSPTreeNode*, 2>& halves) {
+  const ZylQevBSPPolyhedron* const shown = node.GetVisuPolyhedron();
+  if (!shown) return kSuccess;
+  std::array<Ref<ZylQevBSPPolyhedron>, 2> shares;
+  const auto give = [&](int side, Ref<ZylQevBSPPolygon> polygon, char orientation) {
+    if (!halves[side]) return false;
+    if (!shares[side]) shares[side] = MakeRef<ZylQevBSPPolyhedron>();
+    shares[side]->AddAPolygon(std::move(polygon), orientation);
+    return true;
+  };
+
+  for (std::size_t i = 0; i < shown->GetNbPolygons(); ++i) {
+    ZylQevBSPPolygon& polygon = *shown->GetPolygon(i);
+    const char orientation = shown->GetPolygonOrientation(i);
+    if (!HasAllPlanes(&polygon)) return kFailure;
+    const PolygonPlacement placement = PlacePolygon(polygon, m_Plane);
+    if (placement.side != kOnPlane) {
+      // A polygon on a side where the node does not stay would lie outside the node's cell there.
+      if (!give(SideIndex(placement.side), Share(&polygon), orientation)) return kFailure;
+      continue;
+    }
+    if (placement.contact == Contact::kInPlane) return kFailure;
+    PolygonCut cut = m_Cutter.Cut(polygon, m_Plane);
+    m_CutPolygons.push_back(&polygon);
+    m_Pieces.push_back(cut.behind.get());
+    m_Pieces.push_back(cut.inFront.get());
+    if (!give(kBehindSide, std::move(cut.behind), orientation) ||
+        !give(kInFrontSide, std::move(cut.inFront), orientation)) {
+      return kFailure;
+    }
+  }
+  for (const int side : {kBehindSide, kInFrontSide}) {
+    if (shares[side]) halves[side]->SetVisuPolyhedron(std::move(shares[side]));
+  }
+  return kSuccess;
+}
+
+ZylQevErrorTypes SubtreeCut::DealCaches(const ZylQevBSPTreeNode& node,
+                                        const std::array<ZylQevBSPTreeNode*, 2>& halves) {
+  if (ZylQevBSPPolygon* const sub = node.GetSubHyperplane(); sub && !node.IsALeaf() && HasAllPlanes(sub)) {
+    // The new nodes get theirs once they have children.
+    const auto give = [&](int side, Ref<ZylQevBSPPolygon> piece) {
+      if (halves[side]) m_SubHyperplanes.emplace_back(halves[side], std::move(piece));
+    };
+    const PolygonPlacement placement = PlacePolygon(*sub, m_Plane);
+    if (placement.side != kOnPlane) {
+      give(SideIndex(placement.side), Share(sub));
+    } else if (placement.contact == Contact::kCut) {
+      PolygonCut cut = m_Cutter.Cut(*sub, m_Plane);
+      give(kBehindSide, std::move(cut.behind));
+      give(kInFrontSide, std::move(cut.inFront));
+    }
+  }
+  ZylQevBSPPolyhedron* const region = node.GetBoundaryPolyhedron();
+  if (region && (halves[kBehindSide] || halves[kInFrontSide])) {
+    RegionSplit split;
+    if (const auto error = split.Compute(region, &m_Plane, m_Factory)) return error;
+    if (halves[kBehindSide]) halves[kBehindSide]->SetBoundaryPolyhedron(split.behind.get());
+    if (halves[kInFrontSide]) halves[kInFrontSide]->SetBoundaryPolyhedron(split.inFront.get());
+  }
+  return kSuccess;
+}
+
+void SubtreeCut::Put(const Slot& slot, const Ref<ZylQevBSPTreeNode>& node) {
+  if (!slot.mother) {
+    m_Tops[slot.child] = node;
+  } else if (slot.child == 0) {
+    slot.mother->SetLeftChild(node.get());
+  } else {
+    slot.mother->SetRightChild(node.get());
+  }
+}
+
+}  // namespace zyl

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <zyl/geometry/ZylQevErrorTypes.h>
+#include <zyl/tree/ZylQevBSPTreeNode.h>
+
+#include "tree/split/PolygonCutter.h"
+
+namespace zyl {
+
+/// Cuts a subtree along a plane into two subtrees, one behind it and one in front, that hold the same material on their
+/// side as the old one. Only the nodes whose cell the plane crosses are divided, each into a new node on every side
+/// where its plane still splits something, with its visible polygons, sub-hyperplane and region cut too; a subtree
+/// whose cell lies on one side goes whole to that side, moved and not copied. The work is in proportion to the nodes
+/// divided, not to the size of the subtree or of its boundary.
+///
+/// `Run` only reads the old subtree and builds the new nodes apart, so that cuts of different subtrees may run on
+/// different threads and a failure leaves the tree as it was. `Graft` then hangs the moved subtrees under the new nodes
+/// and cannot fail; the old subtree must be let go after it. One thread at a time.
+class SubtreeCut {
+ public:
+  /// Both are borrowed and must outlive the cut; the factory may be null.
+  SubtreeCut(ZylQevBSPPlane& plane, ZylQevBSPObjectFactory* factory)
+      : m_Plane(plane), m_Factory(factory), m_Cutter(factory) {}
+
+  /// `region` is the cell of `top`, which the plane must cross. Fails when a region cannot be split, or when a visible
+  /// polygon lies in the plane, where neither side could show it.
+  [[nodiscard]] ZylQevErrorTypes Run(ZylQevBSPTreeNode& top, ZylQevBSPPolyhedron& region);
+
+  /// Hangs the moved subtrees under the new nodes and answers the tops of the two sides, behind first. Once only.
+  std::array<Ref<ZylQevBSPTreeNode>, 2> Graft();
+
+  /// The visible polygons that the plane crossed, and their pieces, which show the same boundary. Every other visible
+  /// polygon stays as it was, on a moved node or on the node that took over from its own.
+  const std::vector<ZylQevBSPPolygon*>& GetCutPolygons() const { return m_CutPolygons; }
+  const std::vector<ZylQevBSPPolygon*>& GetPieces() const { return m_Pieces; }
+
+  /// The old nodes that the plane crossed, each of which gave way to one or two new ones.
+  std::uint32_t GetNbDividedNodes() const { return m_NbDivided; }
+
+ private:
+  /// Where a node goes on one side: under a new mother, as its left (0) or right (1) child, or without mother as the
+  /// top of side `child`.
+  struct Slot {
+    ZylQevBSPTreeNode* mother;
+    int child;
+  };
+  using Slots = std::array<Slot, 2>;
+
+  /// A node whose cell the plane crosses, with that cell.
+  struct Crossed {
+    ZylQevBSPTreeNode* node;
+    Ref<ZylQevBSPPolyhedron> region;
+    Slots slots;
+  };
+
+  struct Move {
+    Slot slot;
+    Ref<ZylQevBSPTreeNode> subtree;
+  };
+
+  ZylQevErrorTypes Divide(const Crossed& crossed, std::vector<Crossed>& ioStack);
+  ZylQevErrorTypes DivideLeaf(const Crossed& crossed);
+  /// Gives the new nodes (null where the node has none) their share of the old one's visible polygons.
+  ZylQevErrorTypes DealShown(const ZylQevBSPTreeNode& node, const std::array<ZylQevBSPTreeNode*, 2>& halves);
+  /// The same for the sub-hyperplane and the region that the old node keeps, if any.
+  ZylQevErrorTypes DealCaches(const ZylQevBSPTreeNode& node, const std::array<ZylQevBSPTreeNode*, 2>& halves);
+
+  void Put(const Slot& slot, const Ref<ZylQevBSPTreeNode>& node);
+
+  ZylQevBSPPlane& m_Plane;
+  ZylQevBSPObjectFactory* m_Factory;
+  PolygonCutter m_Cutter;
+  std::array<Ref<ZylQevBSPTreeNode>, 2> m_Tops;
+  std::vector<Move> m_Moves;
+  std::vector<std::pair<ZylQevBSPTreeNode*, Ref<ZylQevBSPPolygon>>> m_SubHyperplanes;
+  std::vector<ZylQevBSPPolygon*> m_CutPolygons;
+  std::vector<ZylQevBSPPolygon*> m_Pieces;
+  std::uint32_t m_NbDivided = 0;
+};
+
+}  // namespace zyl
