@@ -102,7 +102,7 @@ class Halving {
     if (!m_IsReady) return;
     m_IsReady = false;
     m_Subtrees.emplace(*m_Cut.plane, m_Tree.GetFactory());
-    if (m_Subtrees->Run(*m_Cell, *m_Cell->GetBoundaryPolyhedron()) != kSuccess) return;
+    if (m_Subtrees->Run(*m_Cell, *m_Cell->GetBoundaryPolyhedron(), *m_Cut.split.cut) != kSuccess) return;
 
     m_New = MakeRef<ZylQevBSPTreeNode>();
     m_New->SetAttribute(m_Cell->GetAttribute());
@@ -182,7 +182,7 @@ std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
       const auto found = impacted ? m_SpatialLeaves.find(impacted) : m_SpatialLeaves.end();
       if (found == m_SpatialLeaves.end() || impacted->IsALeaf() || !impacted->IsASpatialPartitionLeaf()) continue;
       SpatialLeaf& leaf = found->second;
-      // A halving rebuilds from the visible boundary, which would undo what the booleans that left it stale did.
+      // The cut must meet no visible polygon, which only a current boundary can tell.
       if (leaf.isBoundaryStale) continue;
       ++leaf.booleans;
       if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < kBooleansBeforeHalving) continue;

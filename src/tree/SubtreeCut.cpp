@@ -13,7 +13,7 @@ constexpr int kInFrontSide = 1;
 
 /// Which sides of the plane a convex cell reaches with its inside: `kBoth` when the plane crosses it, `kNone` when it
 /// is empty.
-enum class Reach : std::uint8_t { kBehind = kBehindSide, kInFront = kInFrontSide, kBoth, kNone };
+enum class Reach : std::uint8_t { kBehind = kBehindSide, kInFront = kInFrontSide, kBoth, kNone, kUnknown };
 
 Reach ReachOf(const ZylQevBSPPolyhedron* region, const ZylQevBSPPlane& plane) {
   bool isBehind = false;
@@ -28,6 +28,23 @@ Reach ReachOf(const ZylQevBSPPolyhedron* region, const ZylQevBSPPlane& plane) {
   }
   // A cell with every corner in the plane has no inside.
   return isBehind ? Reach::kBehind : isInFront ? Reach::kInFront : Reach::kNone;
+}
+
+/// Where the part of a convex cell on one side of a plane lies, when the cut does not cross it: by a corner of the cell
+/// strictly on that side, which lies in that part. `kUnknown` when all such corners lie on the cut.
+Reach ReachOfSide(const ZylQevBSPPolyhedron& region, const ZylQevBSPPlane& plane, ZylQevExtendedBool side,
+                  const ZylQevBSPPlane& cut) {
+  bool hasCorner = false;
+  for (const ZylQevBSPPolygon* face : region.GetPolygons()) {
+    for (std::size_t i = 0; i < face->GetNbEdges(); ++i) {
+      if (SideOfVertex(*face, i, plane) != side) continue;
+      hasCorner = true;
+      const ZylQevExtendedBool sideOfCut = SideOfVertex(*face, i, cut);
+      if (sideOfCut != kOnPlane) return sideOfCut == kBehind ? Reach::kBehind : Reach::kInFront;
+    }
+  }
+  // Without a corner strictly on that side, the part has no inside.
+  return hasCorner ? Reach::kUnknown : Reach::kNone;
 }
 
 bool Reaches(Reach reach, int side) { return reach == Reach::kBoth || static_cast<int>(reach) == side; }
@@ -58,8 +75,9 @@ Ref<ZylQevBSPTreeNode> EmptyLeafLike(const ZylQevBSPTreeNode& old) {
 
 }  // namespace
 
-ZylQevErrorTypes SubtreeCut::Run(ZylQevBSPTreeNode& top, ZylQevBSPPolyhedron& region) {
-  std::vector<Crossed> stack{{&top, Share(&region), {Slot{nullptr, kBehindSide}, Slot{nullptr, kInFrontSide}}}};
+ZylQevErrorTypes SubtreeCut::Run(ZylQevBSPTreeNode& top, ZylQevBSPPolyhedron& region, ZylQevBSPPolygon& section) {
+  std::vector<Crossed> stack{
+      {&top, Share(&region), Share(&section), {Slot{nullptr, kBehindSide}, Slot{nullptr, kInFrontSide}}}};
   while (!stack.empty()) {
     Crossed crossed = std::move(stack.back());
     stack.pop_back();
@@ -86,11 +104,38 @@ ZylQevErrorTypes SubtreeCut::Divide(const Crossed& crossed, std::vector<Crossed>
   if (node.IsALeaf()) return DivideLeaf(crossed);
 
   const std::array<ZylQevBSPTreeNode*, 2> children{node.GetLeftChild(), node.GetRightChild()};
-  if (!children[0] || !children[1] || !node.GetPlane()) return kFailure;
-  RegionSplit split;
-  if (const auto error = split.Compute(crossed.region.get(), node.GetPlane(), m_Factory)) return error;
-  const std::array<Ref<ZylQevBSPPolyhedron>, 2> regions{split.behind, split.inFront};
-  const std::array<Reach, 2> reaches{ReachOf(regions[0].get(), m_Plane), ReachOf(regions[1].get(), m_Plane)};
+  ZylQevBSPPlane* const plane = node.GetPlane();
+  if (!children[0] || !children[1] || !plane || !HasAllPlanes(crossed.section.get())) return kFailure;
+
+  // Where the section meets the node's plane tells which children the cut crosses. A child that it does not cross lies
+  // on one side of the cut, which a corner of the cell on that child's side tells.
+  std::array<Reach, 2> reaches{Reach::kBoth, Reach::kBoth};
+  std::array<Ref<ZylQevBSPPolygon>, 2> sections{crossed.section, crossed.section};
+  const PolygonPlacement placement = PlacePolygon(*crossed.section, *plane);
+  if (placement.side == kOnPlane && placement.contact == Contact::kCut) {
+    PolygonCut cut = m_SectionCutter.Cut(*crossed.section, *plane);
+    sections = {std::move(cut.behind), std::move(cut.inFront)};
+  } else {
+    for (const int child : {0, 1}) {
+      if (placement.side == (child == 0 ? kBehind : kInFront)) continue;
+      reaches[child] = ReachOfSide(*crossed.region, *plane, child == 0 ? kBehind : kInFront, m_Plane);
+    }
+  }
+
+  std::array<Ref<ZylQevBSPPolyhedron>, 2> regions;
+  const auto needsRegion = [&](int child) {
+    return reaches[child] == Reach::kUnknown || (reaches[child] == Reach::kBoth && !children[child]->IsALeaf());
+  };
+  if (needsRegion(0) || needsRegion(1)) {
+    RegionSplit split;
+    // The cells only decide where the children go and die with the cut, so their corners are not interned.
+    if (const auto error = split.Compute(crossed.region.get(), plane, nullptr)) return error;
+    regions = {split.behind, split.inFront};
+    for (const int child : {0, 1}) {
+      if (reaches[child] == Reach::kUnknown) reaches[child] = ReachOf(regions[child].get(), m_Plane);
+      if (reaches[child] == Reach::kBoth && !children[child]->IsALeaf() && !regions[child]) return kFailure;
+    }
+  }
 
   // The node stays on a side where both children have some inside, or where one has none at all; elsewhere its plane
   // splits nothing, and the child that reaches that side takes its place.
@@ -111,12 +156,14 @@ ZylQevErrorTypes SubtreeCut::Divide(const Crossed& crossed, std::vector<Crossed>
     }
     switch (reaches[child]) {
       case Reach::kBoth:
-        ioStack.push_back({children[child], regions[child], slots});
+        ioStack.push_back({children[child], regions[child], sections[child], slots});
         break;
       case Reach::kBehind:
       case Reach::kInFront:
         m_Moves.push_back({slots[static_cast<int>(reaches[child])], Share(children[child])});
         break;
+      case Reach::kUnknown:
+        return kFailure;
       case Reach::kNone:
         // The other child has all the cell, and the node stays on both sides.
         if (!halves[0] || !halves[1]) return kFailure;

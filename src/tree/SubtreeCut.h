@@ -27,9 +27,9 @@ class SubtreeCut {
   SubtreeCut(ZylQevBSPPlane& plane, ZylQevBSPObjectFactory* factory)
       : m_Plane(plane), m_Factory(factory), m_Cutter(factory) {}
 
-  /// `region` is the cell of `top`, which the plane must cross. Fails when a region cannot be split, or when a visible
-  /// polygon lies in the plane, where neither side could show it.
-  [[nodiscard]] ZylQevErrorTypes Run(ZylQevBSPTreeNode& top, ZylQevBSPPolyhedron& region);
+  /// `region` is the cell of `top`, which the plane must cross, and `section` the plane within it. Fails when a region
+  /// cannot be split, or when a visible polygon lies in the plane, where neither side could show it.
+  [[nodiscard]] ZylQevErrorTypes Run(ZylQevBSPTreeNode& top, ZylQevBSPPolyhedron& region, ZylQevBSPPolygon& section);
 
   /// Hangs the moved subtrees under the new nodes and answers the tops of the two sides, behind first. Once only.
   std::array<Ref<ZylQevBSPTreeNode>, 2> Graft();
@@ -51,10 +51,11 @@ class SubtreeCut {
   };
   using Slots = std::array<Slot, 2>;
 
-  /// A node whose cell the plane crosses, with that cell.
+  /// A node whose cell the plane crosses, with that cell (null for a leaf, which needs none) and the plane within it.
   struct Crossed {
     ZylQevBSPTreeNode* node;
     Ref<ZylQevBSPPolyhedron> region;
+    Ref<ZylQevBSPPolygon> section;
     Slots slots;
   };
 
@@ -75,6 +76,8 @@ class SubtreeCut {
   ZylQevBSPPlane& m_Plane;
   ZylQevBSPObjectFactory* m_Factory;
   PolygonCutter m_Cutter;
+  /// The sections only guide the cut and die with it, so their corners are not interned.
+  PolygonCutter m_SectionCutter{nullptr};
   std::array<Ref<ZylQevBSPTreeNode>, 2> m_Tops;
   std::vector<Move> m_Moves;
   std::vector<std::pair<ZylQevBSPTreeNode*, Ref<ZylQevBSPPolygon>>> m_SubHyperplanes;

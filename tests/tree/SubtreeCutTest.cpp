@@ -7,6 +7,7 @@
 
 #include "support/Oracles.h"
 #include "support/Trees.h"
+#include "tree/Regions.h"
 #include "tree/SubtreeCut.h"
 #include "tree/Walk.h"
 
@@ -42,7 +43,9 @@ bool AreMothersRight(const ZylQevBSPTree& tree) {
 /// under a new spatial node.
 ZylQevErrorTypes CutRoot(ZylQevBSPTree& tree, ZylQevBSPPlane& plane, SubtreeCut& cut) {
   const Ref<ZylQevBSPPolyhedron> box = Share(tree.GetOBBAsPolyhedron());
-  if (const auto error = cut.Run(*tree.GetRootNode(), *box)) return error;
+  RegionSplit halves;
+  if (const auto error = halves.Compute(box.get(), &plane, nullptr)) return error;
+  if (const auto error = cut.Run(*tree.GetRootNode(), *box, *halves.cut)) return error;
   const auto root = MakeRef<ZylQevBSPTreeNode>();
   root->SetBoundaryPolyhedron(box.get());
   root->Branch(&plane, MatterSide::kInternal, MatterSide::kInternal);
@@ -125,8 +128,10 @@ TEST(SubtreeCut, LeavesTheTreeAsItWasWhenAVisiblePolygonLiesInThePlane) {
     const Shown shown = ShownPolygons(*tree);
     const Ref<ZylQevBSPTreeNode> root = Share(tree->GetRootNode());
 
+    RegionSplit halves;
+    ASSERT_EQ(halves.Compute(tree->GetOBBAsPolyhedron(), plane.get(), nullptr), kSuccess);
     SubtreeCut cut(*plane, solid.factory.get());
-    EXPECT_NE(cut.Run(*root, *tree->GetOBBAsPolyhedron()), kSuccess);
+    EXPECT_NE(cut.Run(*root, *tree->GetOBBAsPolyhedron(), *halves.cut), kSuccess);
     EXPECT_GT(cut.GetNbDividedNodes(), 6u);
     EXPECT_EQ(tree->GetRootNode(), root.get());
     EXPECT_EQ(tree->GetNbNodes(), nbNodes);

@@ -120,9 +120,10 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   void SetBoundaryCurrent();
 
   /// Halves the two cells of each impacted spatial-partition leaf whose subtree has grown too deep for the pieces that
-  /// cross it, across the longest side, and rebuilds each half from the visible boundary within it. The material stays
-  /// exactly the same; the two halvings become spatial-partition leaves in place of the impacted one. Needs current
-  /// visible boundaries. The callback, when given, hears of the visible polygons that are replaced by their fragments.
+  /// cross it, across the longest side, by cutting the subtree along the plane: subtrees on one side move whole to that
+  /// half, and only the nodes whose cells the plane crosses are divided. The material stays exactly the same; the two
+  /// halvings become spatial-partition leaves in place of the impacted one. Needs current visible boundaries. The
+  /// callback, when given, hears of the visible polygons that are replaced by their fragments.
   /// Calls for leaves in different subtrees, each subtree in the hands of one thread, may run at the same time.
   void RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                ZylQevBSPVisuCallback* iCallback);
