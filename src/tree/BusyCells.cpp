@@ -29,14 +29,13 @@ namespace {
 
 /// A spatial leaf is weighed again after this many booleans have reached it: counting its nodes costs a walk.
 constexpr std::uint32_t kBooleansBetweenCounts = 8;
-/// A spatial leaf is halved beyond this many nodes below it, where the planes that a piece must cross cost more than a
-/// halving. Smaller cells than that are cheap enough to cross that their halving does not repay itself within a program
-/// of a few thousand moves.
-constexpr std::uint32_t kBusyNodes = 3000;
-/// Nor until this many booleans have reached it: a halving repays its cost over many later pieces, not over a few.
-constexpr std::uint32_t kBooleansBeforeHalving = 32;
+/// A spatial leaf is halved beyond this many nodes below it. A halving divides only the nodes whose cells its plane
+/// crosses, so that even a small cell repays it with the planes that later pieces no longer cross.
+constexpr std::uint32_t kBusyNodes = 200;
+/// Nor until this many booleans have reached it: a cell that few pieces reach does not repay a halving.
+constexpr std::uint32_t kBooleansBeforeHalving = 16;
 /// A cell is also left alone until its subtree has doubled since the cell was made, so that a boundary too dense for
-/// any halving to thin is not rebuilt over and over.
+/// any halving to thin is not cut over and over.
 constexpr std::uint32_t kGrowthBeforeHalving = 2;
 /// Cells stop being halved when their longest side is this share of the tree's box.
 constexpr double kSmallestCell = 1.0 / 1024;
@@ -176,6 +175,7 @@ std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
     std::uint32_t limit;
   };
   std::vector<Due> due;
+  std::vector<ZylQevBSPTreeNode*> firstReached;
   {
     const std::lock_guard lock(m_SpatialLeavesMutex);
     for (ZylQevBSPTreeNode* impacted : iImpactedLeaves) {
@@ -184,10 +184,22 @@ std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
       SpatialLeaf& leaf = found->second;
       // The cut must meet no visible polygon, which only a current boundary can tell.
       if (leaf.isBoundaryStale) continue;
-      ++leaf.booleans;
+      // The first boolean that reaches a cell of the first partition gives it the solid that the stock starts with,
+      // which halving would not thin: a mesh stock fills its cells with planes that no piece has brought.
+      if (++leaf.booleans == 1 && leaf.nodesAtStart == 0) firstReached.push_back(impacted);
       if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < kBooleansBeforeHalving) continue;
       leaf.booleansSinceCount = 0;
       due.push_back({impacted, std::max(kBusyNodes, kGrowthBeforeHalving * leaf.nodesAtStart)});
+    }
+  }
+  if (!firstReached.empty()) {
+    std::vector<std::uint32_t> counts;
+    counts.reserve(firstReached.size());
+    for (const ZylQevBSPTreeNode* leaf : firstReached) counts.push_back(CountNodesBelow(*leaf));
+    const std::lock_guard lock(m_SpatialLeavesMutex);
+    for (std::size_t i = 0; i < firstReached.size(); ++i) {
+      const auto found = m_SpatialLeaves.find(firstReached[i]);
+      if (found != m_SpatialLeaves.end() && found->second.nodesAtStart == 0) found->second.nodesAtStart = counts[i];
     }
   }
   std::vector<ZylQevBSPTreeNode*> busy;

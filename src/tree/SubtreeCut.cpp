@@ -11,9 +11,8 @@ namespace {
 constexpr int kBehindSide = 0;
 constexpr int kInFrontSide = 1;
 
-/// Which sides of the plane a convex cell reaches with its inside: `kBoth` when the plane crosses it, `kNone` when it
-/// is empty.
-enum class Reach : std::uint8_t { kBehind = kBehindSide, kInFront = kInFrontSide, kBoth, kNone, kUnknown };
+using Reach = SubtreeCut::Reach;
+static_assert(static_cast<int>(Reach::kBehind) == kBehindSide && static_cast<int>(Reach::kInFront) == kInFrontSide);
 
 Reach ReachOf(const ZylQevBSPPolyhedron* region, const ZylQevBSPPlane& plane) {
   bool isBehind = false;
@@ -103,81 +102,96 @@ ZylQevErrorTypes SubtreeCut::Divide(const Crossed& crossed, std::vector<Crossed>
   const ZylQevBSPTreeNode& node = *crossed.node;
   if (node.IsALeaf()) return DivideLeaf(crossed);
 
-  const std::array<ZylQevBSPTreeNode*, 2> children{node.GetLeftChild(), node.GetRightChild()};
-  ZylQevBSPPlane* const plane = node.GetPlane();
-  if (!children[0] || !children[1] || !plane || !HasAllPlanes(crossed.section.get())) return kFailure;
+  Children children;
+  children.nodes = {node.GetLeftChild(), node.GetRightChild()};
+  if (const auto error = PlaceChildren(crossed, children)) return error;
+  const Halves halves = Stay(node, children, crossed.slots);
+  if (!halves[0] && !halves[1] && children.reaches[0] == children.reaches[1]) return kFailure;
+  if (const auto error = HandOn(children, halves, crossed.slots, ioStack)) return error;
+  if (const auto error = DealShown(node, halves)) return error;
+  return DealCaches(node, halves);
+}
+
+ZylQevErrorTypes SubtreeCut::PlaceChildren(const Crossed& crossed, Children& ioChildren) {
+  ZylQevBSPPlane* const plane = crossed.node->GetPlane();
+  const auto& nodes = ioChildren.nodes;
+  if (!nodes[0] || !nodes[1] || !plane || !HasAllPlanes(crossed.section.get())) return kFailure;
 
   // Where the section meets the node's plane tells which children the cut crosses. A child that it does not cross lies
   // on one side of the cut, which a corner of the cell on that child's side tells.
-  std::array<Reach, 2> reaches{Reach::kBoth, Reach::kBoth};
-  std::array<Ref<ZylQevBSPPolygon>, 2> sections{crossed.section, crossed.section};
+  auto& reaches = ioChildren.reaches;
+  ioChildren.sections = {crossed.section, crossed.section};
   const PolygonPlacement placement = PlacePolygon(*crossed.section, *plane);
   if (placement.side == kOnPlane && placement.contact == Contact::kCut) {
     PolygonCut cut = m_SectionCutter.Cut(*crossed.section, *plane);
-    sections = {std::move(cut.behind), std::move(cut.inFront)};
+    ioChildren.sections = {std::move(cut.behind), std::move(cut.inFront)};
   } else {
     for (const int child : {0, 1}) {
-      if (placement.side == (child == 0 ? kBehind : kInFront)) continue;
-      reaches[child] = ReachOfSide(*crossed.region, *plane, child == 0 ? kBehind : kInFront, m_Plane);
+      const ZylQevExtendedBool side = child == 0 ? kBehind : kInFront;
+      if (placement.side != side) reaches[child] = ReachOfSide(*crossed.region, *plane, side, m_Plane);
     }
   }
 
-  std::array<Ref<ZylQevBSPPolyhedron>, 2> regions;
   const auto needsRegion = [&](int child) {
-    return reaches[child] == Reach::kUnknown || (reaches[child] == Reach::kBoth && !children[child]->IsALeaf());
+    return reaches[child] == Reach::kUnknown || (reaches[child] == Reach::kBoth && !nodes[child]->IsALeaf());
   };
-  if (needsRegion(0) || needsRegion(1)) {
-    RegionSplit split;
-    // The cells only decide where the children go and die with the cut, so their corners are not interned.
-    if (const auto error = split.Compute(crossed.region.get(), plane, nullptr)) return error;
-    regions = {split.behind, split.inFront};
-    for (const int child : {0, 1}) {
-      if (reaches[child] == Reach::kUnknown) reaches[child] = ReachOf(regions[child].get(), m_Plane);
-      if (reaches[child] == Reach::kBoth && !children[child]->IsALeaf() && !regions[child]) return kFailure;
-    }
+  if (!needsRegion(0) && !needsRegion(1)) return kSuccess;
+  RegionSplit split;
+  // The cells only decide where the children go and die with the cut, so their corners are not interned.
+  if (const auto error = split.Compute(crossed.region.get(), plane, nullptr)) return error;
+  ioChildren.regions = {split.behind, split.inFront};
+  for (const int child : {0, 1}) {
+    if (reaches[child] == Reach::kUnknown) reaches[child] = ReachOf(ioChildren.regions[child].get(), m_Plane);
+    if (reaches[child] == Reach::kBoth && !nodes[child]->IsALeaf() && !ioChildren.regions[child]) return kFailure;
   }
+  return kSuccess;
+}
 
+SubtreeCut::Halves SubtreeCut::Stay(const ZylQevBSPTreeNode& node, const Children& children, const Slots& slots) {
   // The node stays on a side where both children have some inside, or where one has none at all; elsewhere its plane
   // splits nothing, and the child that reaches that side takes its place.
-  std::array<ZylQevBSPTreeNode*, 2> halves{};
+  Halves halves{};
   for (const int side : {kBehindSide, kInFrontSide}) {
     const auto keeps = [&](Reach reach) { return reach == Reach::kNone || Reaches(reach, side); };
-    if (!keeps(reaches[0]) || !keeps(reaches[1])) continue;
+    if (!keeps(children.reaches[0]) || !keeps(children.reaches[1])) continue;
     const Ref<ZylQevBSPTreeNode> half = NodeLike(node);
-    Put(crossed.slots[side], half);
+    Put(slots[side], half);
     halves[side] = half.get();
   }
-  if (!halves[0] && !halves[1] && reaches[0] == reaches[1]) return kFailure;
+  return halves;
+}
 
+ZylQevErrorTypes SubtreeCut::HandOn(const Children& children, const Halves& halves, const Slots& slots,
+                                    std::vector<Crossed>& ioStack) {
   for (const int child : {0, 1}) {
-    Slots slots = crossed.slots;
+    Slots below = slots;
     for (const int side : {kBehindSide, kInFrontSide}) {
-      if (halves[side]) slots[side] = {halves[side], child};
+      if (halves[side]) below[side] = {halves[side], child};
     }
-    switch (reaches[child]) {
+    ZylQevBSPTreeNode* const node = children.nodes[child];
+    switch (children.reaches[child]) {
       case Reach::kBoth:
-        ioStack.push_back({children[child], regions[child], sections[child], slots});
+        ioStack.push_back({node, children.regions[child], children.sections[child], below});
         break;
       case Reach::kBehind:
       case Reach::kInFront:
-        m_Moves.push_back({slots[static_cast<int>(reaches[child])], Share(children[child])});
+        m_Moves.push_back({below[static_cast<int>(children.reaches[child])], Share(node)});
         break;
       case Reach::kUnknown:
         return kFailure;
       case Reach::kNone:
         // The other child has all the cell, and the node stays on both sides.
         if (!halves[0] || !halves[1]) return kFailure;
-        m_Moves.push_back({slots[kBehindSide], Share(children[child])});
-        Put(slots[kInFrontSide], EmptyLeafLike(*children[child]));
+        m_Moves.push_back({below[kBehindSide], Share(node)});
+        Put(below[kInFrontSide], EmptyLeafLike(*node));
         break;
     }
   }
-  if (const auto error = DealShown(node, halves)) return error;
-  return DealCaches(node, halves);
+  return kSuccess;
 }
 
 ZylQevErrorTypes SubtreeCut::DivideLeaf(const Crossed& crossed) {
-  std::array<ZylQevBSPTreeNode*, 2> halves{};
+  Halves halves{};
   for (const int side : {kBehindSide, kInFrontSide}) {
     const Ref<ZylQevBSPTreeNode> half = NodeLike(*crossed.node);
     Put(crossed.slots[side], half);
@@ -187,7 +201,7 @@ ZylQevErrorTypes SubtreeCut::DivideLeaf(const Crossed& crossed) {
   return DealCaches(*crossed.node, halves);
 }
 
-ZylQevErrorTypes SubtreeCut::DealShown(const ZylQevBSPTreeNode& node, const std::array<ZylQevBSPTreeNode*, 2>& halves) {
+ZylQevErrorTypes SubtreeCut::DealShown(const ZylQevBSPTreeNode& node, const Halves& halves) {
   const ZylQevBSPPolyhedron* const shown = node.GetVisuPolyhedron();
   if (!shown) return kSuccess;
   std::array<Ref<ZylQevBSPPolyhedron>, 2> shares;
@@ -224,8 +238,7 @@ ZylQevErrorTypes SubtreeCut::DealShown(const ZylQevBSPTreeNode& node, const std:
   return kSuccess;
 }
 
-ZylQevErrorTypes SubtreeCut::DealCaches(const ZylQevBSPTreeNode& node,
-                                        const std::array<ZylQevBSPTreeNode*, 2>& halves) {
+ZylQevErrorTypes SubtreeCut::DealCaches(const ZylQevBSPTreeNode& node, const Halves& halves) {
   if (ZylQevBSPPolygon* const sub = node.GetSubHyperplane(); sub && !node.IsALeaf() && HasAllPlanes(sub)) {
     // The new nodes get theirs once they have children.
     const auto give = [&](int side, Ref<ZylQevBSPPolygon> piece) {

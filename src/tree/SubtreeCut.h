@@ -42,6 +42,10 @@ class SubtreeCut {
   /// The old nodes that the plane crossed, each of which gave way to one or two new ones.
   std::uint32_t GetNbDividedNodes() const { return m_NbDivided; }
 
+  /// Which sides of the plane a convex cell reaches with its inside: `kBoth` when the plane crosses it, `kNone` when it
+  /// is empty, `kUnknown` until it is known.
+  enum class Reach : std::uint8_t { kBehind, kInFront, kBoth, kNone, kUnknown };
+
  private:
   /// Where a node goes on one side: under a new mother, as its left (0) or right (1) child, or without mother as the
   /// top of side `child`.
@@ -59,17 +63,34 @@ class SubtreeCut {
     Slots slots;
   };
 
+  /// The new nodes that stand for an old one on each side, or null where it does not stay.
+  using Halves = std::array<ZylQevBSPTreeNode*, 2>;
+
+  /// What the cut makes of the two children of a node that it crosses: their regions only where they are needed.
+  struct Children {
+    std::array<ZylQevBSPTreeNode*, 2> nodes{};
+    std::array<Reach, 2> reaches{Reach::kBoth, Reach::kBoth};
+    std::array<Ref<ZylQevBSPPolygon>, 2> sections;
+    std::array<Ref<ZylQevBSPPolyhedron>, 2> regions;
+  };
+
   struct Move {
     Slot slot;
     Ref<ZylQevBSPTreeNode> subtree;
   };
 
   ZylQevErrorTypes Divide(const Crossed& crossed, std::vector<Crossed>& ioStack);
+  ZylQevErrorTypes PlaceChildren(const Crossed& crossed, Children& ioChildren);
+  /// Makes the node's new nodes on the sides where it stays, in its slots there.
+  Halves Stay(const ZylQevBSPTreeNode& node, const Children& children, const Slots& slots);
+  /// Sends each child down the cut, to the side where it lies or to the new nodes.
+  ZylQevErrorTypes HandOn(const Children& children, const Halves& halves, const Slots& slots,
+                          std::vector<Crossed>& ioStack);
   ZylQevErrorTypes DivideLeaf(const Crossed& crossed);
   /// Gives the new nodes (null where the node has none) their share of the old one's visible polygons.
-  ZylQevErrorTypes DealShown(const ZylQevBSPTreeNode& node, const std::array<ZylQevBSPTreeNode*, 2>& halves);
+  ZylQevErrorTypes DealShown(const ZylQevBSPTreeNode& node, const Halves& halves);
   /// The same for the sub-hyperplane and the region that the old node keeps, if any.
-  ZylQevErrorTypes DealCaches(const ZylQevBSPTreeNode& node, const std::array<ZylQevBSPTreeNode*, 2>& halves);
+  ZylQevErrorTypes DealCaches(const ZylQevBSPTreeNode& node, const Halves& halves);
 
   void Put(const Slot& slot, const Ref<ZylQevBSPTreeNode>& node);
 
