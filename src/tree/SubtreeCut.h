@@ -34,8 +34,9 @@ class SubtreeCut {
   /// Hangs the moved subtrees under the new nodes and answers the tops of the two sides, behind first. Once only.
   std::array<Ref<ZylQevBSPTreeNode>, 2> Graft();
 
-  /// The visible polygons that the plane crossed, and their pieces, which show the same boundary. Every other visible
-  /// polygon stays as it was, on a moved node or on the node that took over from its own.
+  /// The visible polygons that the plane crossed, which live as long as the old subtree, and their pieces, which show
+  /// the same boundary. Every other visible polygon stays as it was, on a moved node or on the node that took over from
+  /// its own.
   const std::vector<ZylQevBSPPolygon*>& GetCutPolygons() const { return m_CutPolygons; }
   const std::vector<ZylQevBSPPolygon*>& GetPieces() const { return m_Pieces; }
 
