@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -317,10 +316,15 @@ void MergeAtOnce(const Boolean& boolean, const tbb::concurrent_vector<ZylQevBSPP
 
   const CellWork work = GroupByCell(found);
   // A halving computes a region that it lacks from the nearest ancestor that has one, which must then lie in the cell
-  // of the thread that halves.
+  // of the thread that halves. A cell left without its region is not halved in this merge: its halving would write
+  // regions above it, among the other threads' cells.
+  tbb::concurrent_vector<ZylQevBSPTreeNode*> withoutRegion;
   for (ZylQevBSPTreeNode* cell : work.cells) {
-    if (cell->IsSpartialPartitionNode()) std::ignore = cell->ComputeRegionAtNode(nullptr, boolean.tree.GetFactory());
+    if (!cell->IsSpartialPartitionNode()) continue;
+    const ZylQevErrorTypes error = cell->ComputeRegionAtNode(nullptr, boolean.tree.GetFactory());
+    if (error || !cell->IsRegionAvailable()) withoutRegion.push_back(cell);
   }
+  if (!withoutRegion.empty()) boolean.tree.SetBoundaryStale(withoutRegion);
   std::vector<MergeOutcome> outcomes;
   {
     const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "MergeInCells");
