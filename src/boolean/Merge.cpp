@@ -1,6 +1,7 @@
 #include "boolean/Merge.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -79,9 +80,11 @@ class LeavesOnly final : public ZylQevBSPVisuCallback {
 };
 
 /// Replaces the node by the subtree of the faces in its cell. After a failure it is a leaf on which the boolean acts.
-/// Lists the nodes that buried faces have grown.
-ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft, std::vector<HiddenBoundary>& oHidden) {
+/// Lists the nodes that buried faces have grown, and says how many nodes it has grown in all.
+ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft, std::vector<HiddenBoundary>& oHidden,
+                         ZylQevBSPTree::Growth& oGrowth) {
   ZylQevBSPTreeNode& leaf = *graft.place.node;
+  const ZylQevBSPTreeNode* const spatialLeaf = leaf.IsSpartialPartitionNode() ? &leaf : graft.place.spatialNode;
   const MatterSide formerSide = boolean.rule.actsOnMatter ? MatterSide::kIn : MatterSide::kOut;
   if (!leaf.IsALeaf()) Fill(boolean, leaf, formerSide);
 
@@ -100,7 +103,9 @@ ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft, std::vector
     std::ignore = leaf.SetLeaf(formerSide);
     return Fail(error, "ZylQevBSPConvertPolyhedronToTreeOperator::Run");
   }
+  std::uint32_t nbNodes = 0;
   ForEachNode(&leaf, [&](ZylQevBSPTreeNode& grown) {
+    ++nbNodes;
     if (grown.IsALeaf()) {
       // A leaf that the host's callback left undetermined stays so.
       const MatterSide side = grown.GetMatterSide();
@@ -114,6 +119,7 @@ ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft, std::vector
       if (!isShown) oHidden.push_back({Share(&grown), graft.place.spatialNode});
     }
   });
+  oGrowth = {spatialLeaf, nbNodes - 1};
   return kSuccess;
 }
 
@@ -124,8 +130,10 @@ void Blossoming(const Boolean& boolean, const std::vector<Graft>& grafts, MergeO
   std::size_t nbPolygons = 0;
   for (const Graft& graft : grafts) nbPolygons += graft.surface->GetNbPolygons();
   std::vector<std::vector<HiddenBoundary>> hidden(grafts.size());
+  std::vector<ZylQevBSPTree::Growth> growth(grafts.size());
   const auto error = ForEachIndex(grafts.size(), ParallelFrom(nbPolygons),
-                                  [&](std::size_t i) { return Blossom(boolean, grafts[i], hidden[i]); });
+                                  [&](std::size_t i) { return Blossom(boolean, grafts[i], hidden[i], growth[i]); });
+  boolean.tree.NoteGrowth(growth);
   if (!outcome.blossomFailure) outcome.blossomFailure = error;
   for (std::vector<HiddenBoundary>& nodes : hidden) MoveAll(nodes, outcome.hidden);
 }

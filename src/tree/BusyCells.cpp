@@ -53,6 +53,21 @@ std::uint32_t CountNodesBelow(const ZylQevBSPTreeNode& node,
   return count;
 }
 
+/// A spatial leaf to count, and the count beyond which the answer does not matter.
+struct Due {
+  ZylQevBSPTreeNode* leaf;
+  std::uint32_t limit;
+};
+
+constexpr std::uint32_t kAll = std::numeric_limits<std::uint32_t>::max();
+
+std::vector<std::uint32_t> CountBelow(const std::vector<Due>& leaves) {
+  std::vector<std::uint32_t> counts;
+  counts.reserve(leaves.size());
+  for (const auto& [leaf, limit] : leaves) counts.push_back(CountNodesBelow(*leaf, limit));
+  return counts;
+}
+
 std::size_t LongestSide(const ZylMathVector& size) {
   const std::size_t longer = size.y > size.x ? 1 : 0;
   return size.z > size[longer] ? 2 : longer;
@@ -170,12 +185,8 @@ class Halving {
 std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
     const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves) {
   // The table is held only while it is read or written: the counts read subtrees that are this thread's own.
-  struct Due {
-    ZylQevBSPTreeNode* leaf;
-    std::uint32_t limit;
-  };
   std::vector<Due> due;
-  std::vector<ZylQevBSPTreeNode*> firstReached;
+  std::vector<Due> firstReached;
   {
     const std::lock_guard lock(m_SpatialLeavesMutex);
     for (ZylQevBSPTreeNode* impacted : iImpactedLeaves) {
@@ -186,27 +197,52 @@ std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
       if (leaf.isBoundaryStale) continue;
       // The first boolean that reaches a cell of the first partition gives it the solid that the stock starts with,
       // which halving would not thin: a mesh stock fills its cells with planes that no piece has brought.
-      if (++leaf.booleans == 1 && leaf.nodesAtStart == 0) firstReached.push_back(impacted);
+      if (++leaf.booleans == 1 && leaf.nodesAtStart == 0) firstReached.push_back({impacted, kAll});
       if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < kBooleansBeforeHalving) continue;
       leaf.booleansSinceCount = 0;
-      due.push_back({impacted, std::max(kBusyNodes, kGrowthBeforeHalving * leaf.nodesAtStart)});
+      const std::uint32_t limit = std::max(kBusyNodes, kGrowthBeforeHalving * leaf.nodesAtStart);
+      // A count would answer the same below the limit, and walk a subtree that is mostly far from the cache.
+      if (leaf.nodesAtCount != 0 && std::uint64_t{leaf.nodesAtCount} + leaf.grownSinceCount <= limit) continue;
+      due.push_back({impacted, limit});
     }
   }
-  if (!firstReached.empty()) {
-    std::vector<std::uint32_t> counts;
-    counts.reserve(firstReached.size());
-    for (const ZylQevBSPTreeNode* leaf : firstReached) counts.push_back(CountNodesBelow(*leaf));
-    const std::lock_guard lock(m_SpatialLeavesMutex);
-    for (std::size_t i = 0; i < firstReached.size(); ++i) {
-      const auto found = m_SpatialLeaves.find(firstReached[i]);
-      if (found != m_SpatialLeaves.end() && found->second.nodesAtStart == 0) found->second.nodesAtStart = counts[i];
-    }
-  }
+  const std::vector<std::uint32_t> atStart = CountBelow(firstReached);
+  const std::vector<std::uint32_t> counts = CountBelow(due);
   std::vector<ZylQevBSPTreeNode*> busy;
-  for (const Due& leaf : due) {
-    if (CountNodesBelow(*leaf.leaf, leaf.limit) > leaf.limit) busy.push_back(leaf.leaf);
+  if (firstReached.empty() && due.empty()) return busy;
+  const std::lock_guard lock(m_SpatialLeavesMutex);
+  for (std::size_t i = 0; i < firstReached.size(); ++i) {
+    const auto found = m_SpatialLeaves.find(firstReached[i].leaf);
+    if (found != m_SpatialLeaves.end() && found->second.nodesAtStart == 0) found->second.nodesAtStart = atStart[i];
+  }
+  // A busy leaf is halved, or counted again when it cannot be.
+  for (std::size_t i = 0; i < due.size(); ++i) {
+    if (counts[i] > due[i].limit) {
+      busy.push_back(due[i].leaf);
+    } else if (const auto found = m_SpatialLeaves.find(due[i].leaf); found != m_SpatialLeaves.end()) {
+      found->second.nodesAtCount = counts[i];
+      found->second.grownSinceCount = 0;
+    }
   }
   return busy;
+}
+
+void ZylQevBSPTree::NoteGrowth(std::span<const Growth> iGrowth) {
+  const std::lock_guard lock(m_SpatialLeavesMutex);
+  // The grafts of one cell come one after the other.
+  const ZylQevBSPTreeNode* last = nullptr;
+  SpatialLeaf* leaf = nullptr;
+  for (const auto& [spatialLeaf, nbNodes] : iGrowth) {
+    if (nbNodes == 0) continue;
+    if (spatialLeaf != last) {
+      last = spatialLeaf;
+      const auto found = spatialLeaf ? m_SpatialLeaves.find(spatialLeaf) : m_SpatialLeaves.end();
+      leaf = found != m_SpatialLeaves.end() ? &found->second : nullptr;
+    }
+    if (!leaf) continue;
+    constexpr std::uint32_t kMost = std::numeric_limits<std::uint32_t>::max();
+    leaf->grownSinceCount = nbNodes > kMost - leaf->grownSinceCount ? kMost : leaf->grownSinceCount + nbNodes;
+  }
 }
 
 void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
@@ -236,13 +272,18 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
     }
     gone.push_back(busy[i]);
     for (ZylQevBSPTreeNode* halves : {halvings[2 * i].Graft(iCallback), halvings[2 * i + 1].Graft(iCallback)}) {
-      if (halves) made.push_back(SpatialLeaf{.node = Share(halves), .nodesAtStart = CountNodesBelow(*halves)});
+      if (!halves) continue;
+      const std::uint32_t nodes = CountNodesBelow(*halves);
+      made.push_back(SpatialLeaf{.node = Share(halves), .nodesAtStart = nodes, .nodesAtCount = nodes});
     }
   }
   const std::lock_guard lock(m_SpatialLeavesMutex);
   for (const auto& [leaf, nodes] : kept) {
-    if (const auto found = m_SpatialLeaves.find(leaf); found != m_SpatialLeaves.end())
+    if (const auto found = m_SpatialLeaves.find(leaf); found != m_SpatialLeaves.end()) {
       found->second.nodesAtStart = nodes;
+      found->second.nodesAtCount = nodes;
+      found->second.grownSinceCount = 0;
+    }
   }
   for (const ZylQevBSPTreeNode* leaf : gone) m_SpatialLeaves.erase(leaf);
   for (SpatialLeaf& leaf : made) m_SpatialLeaves.try_emplace(leaf.node.get(), std::move(leaf));

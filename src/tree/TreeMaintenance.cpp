@@ -148,6 +148,8 @@ ZylQevErrorTypes ZylQevBSPTree::RebuildOldTreeNode(const tbb::concurrent_vector<
     leaf.booleansSinceRebuild = 0;
     // A rebuild from a stale boundary would undo what the booleans that left it stale did.
     if (leaf.isBoundaryStale) continue;
+    // A rebuild may grow the subtree.
+    leaf.nodesAtCount = 0;
     for (ZylQevBSPTreeNode* child : {leaf.node->GetLeftChild(), leaf.node->GetRightChild()}) {
       if (child) rebuilds.emplace_back(*this, *child);
     }

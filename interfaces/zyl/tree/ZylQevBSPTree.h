@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -128,6 +129,16 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   void RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                ZylQevBSPVisuCallback* iCallback);
 
+  /// Up to how many nodes a boolean has grown below a spatial-partition leaf.
+  struct Growth {
+    const ZylQevBSPTreeNode* spatialLeaf = nullptr;
+    std::uint32_t nbNodes = 0;
+  };
+
+  /// Tells the spatial-partition leaves how much booleans have grown them, so that a leaf can tell without counting
+  /// that its subtree is still below the size at which it is halved. Any thread.
+  void NoteGrowth(std::span<const Growth> iGrowth);
+
   /// Draws a small tree on the console.
   void Dump() const;
 
@@ -147,6 +158,10 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
     std::uint32_t booleansSinceCount = 0;
     /// The size of the subtree when the cell was made, which a refinement must outgrow before it repays.
     std::uint32_t nodesAtStart = 0;
+    /// The size of the subtree at its latest count, 0 until then, and the nodes grown since: only booleans grow it, so
+    /// it holds at most their sum.
+    std::uint32_t nodesAtCount = 0;
+    std::uint32_t grownSinceCount = 0;
   };
 
   ZylQevBSPTreeNode* StartOrRoot(ZylQevBSPTreeNode* iStart) const { return iStart ? iStart : m_Root.get(); }
