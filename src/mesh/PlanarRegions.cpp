@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <deque>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -158,32 +160,23 @@ bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
 }
 
 /// The vertices in the middle of a crease, and where each region that passes them by goes on. Only the vertices of the
-/// outlines have a record: the faces inside a region hold most of the vertices.
+/// outlines have a record while the outlines are noted, since the faces inside a region hold most of the vertices, and
+/// only those that are passed by keep one for the drawing.
 class Creases {
  public:
-  /// `forEachSide(region, visit)` calls `visit(from, to)` for each side of the region's outline, in order, and the same
-  /// at each call.
+  explicit Creases(std::size_t nbVertices) : m_UseOf(nbVertices, kNone) {}
+
+  /// Notes the sides of one region's outline: `forEachSide(visit)` calls `visit(from, to)` for each, in order.
   template <class ForEachOutlineSide>
-  Creases(std::size_t nbVertices, std::size_t nbRegions, const ForEachOutlineSide& forEachSide)
-      : m_UseOf(nbVertices, kNone) {
-    int nbUses = 0;
-    for (std::size_t region = 0; region < nbRegions; ++region) {
-      forEachSide(region, [&](int from, int to) {
-        for (const int vertex : {from, to}) {
-          if (m_UseOf[vertex] == kNone) m_UseOf[vertex] = nbUses++;
-        }
-      });
-    }
-    m_Uses.resize(static_cast<std::size_t>(nbUses));
-    for (std::size_t region = 0; region < nbRegions; ++region) {
-      forEachSide(region, [&](int from, int to) {
-        Note(from, static_cast<int>(region), kNone, to);
-        Note(to, static_cast<int>(region), from, kNone);
-      });
-    }
+  void AddOutline(int region, const ForEachOutlineSide& forEachSide) {
+    forEachSide([&](int from, int to) {
+      Note(from, region, kNone, to);
+      Note(to, region, from, kNone);
+    });
   }
 
-  /// Keeps the vertices that regions of parallel planes share, or that some region cannot pass by.
+  /// Once all outlines are noted: keeps the vertices that regions of parallel planes share, or that some region cannot
+  /// pass by, and lets the records of all kept vertices go.
   template <class PlaneOf>
   void KeepUnlessCrossing(const PlaneOf& planeOf) {
     for (Use& use : m_Uses) {
@@ -191,6 +184,19 @@ class Creases {
       const ZylQevBSPPlane* const first = planeOf(use.regions[0].region);
       const ZylQevBSPPlane* const second = planeOf(use.regions[1].region);
       if (!first || !second || AreParallel(*first, *second)) use.Keep();
+    }
+    // In place, so that the blocks let go at the end serve the triangles.
+    std::vector<int> moved(m_Uses.size(), kNone);
+    std::size_t nbPassed = 0;
+    for (std::size_t use = 0; use < m_Uses.size(); ++use) {
+      if (!IsPassedBy(m_Uses[use])) continue;
+      m_Uses[nbPassed] = m_Uses[use];
+      moved[use] = static_cast<int>(nbPassed++);
+    }
+    m_Uses.resize(nbPassed);
+    m_Uses.shrink_to_fit();
+    for (int& use : m_UseOf) {
+      if (use != kNone) use = moved[use];
     }
   }
 
@@ -238,6 +244,10 @@ class Creases {
   }
 
   void Note(int vertex, int region, int from, int to) {
+    if (m_UseOf[vertex] == kNone) {
+      m_UseOf[vertex] = static_cast<int>(m_Uses.size());
+      m_Uses.emplace_back();
+    }
     Use& use = UseOf(vertex);
     if (use.IsKept()) return;
     Passage* passage = nullptr;
@@ -254,8 +264,10 @@ class Creases {
     slot = from != kNone ? from : to;
   }
 
-  std::vector<int> m_UseOf;  ///< The number of each vertex's record; none for a vertex on no outline.
-  std::vector<Use> m_Uses;
+  std::vector<int> m_UseOf;  ///< The number of each vertex's record; none for a vertex on no outline, or kept.
+  /// Grows by blocks while the outlines are noted, since their vertices are not known beforehand; then holds only the
+  /// records of the vertices that are passed by.
+  std::deque<Use> m_Uses;
 };
 
 /// The outline without the vertices that the region passes by.
@@ -328,53 +340,72 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
   return triangles;
 }
 
-/// Draws the regions, and draws face by face those whose outlines cannot be drawn. The outline of a region of one face
-/// is the face's loop, so only those of larger regions are kept.
+/// Draws the regions, and draws face by face those whose outlines cannot be drawn. The outlines of the regions of
+/// several faces are found twice, for the creases and for the drawing, rather than kept: they would take more room than
+/// the creases and the triangles together.
 class RegionDrawing {
  public:
   explicit RegionDrawing(const BoundaryFaces& faces)
-      : m_Faces(faces), m_Regions(faces.polygons, faces.isReversed), m_Outlines(m_Regions.size()) {
-    ForEachIndex(m_Regions.size(), kParallelFromRegions, [&](std::size_t region) {
-      if (m_Regions[region].size() > 1) m_Outlines[region] = FindOutline(faces, m_Regions[region]);
-    });
-    m_Creases.emplace(faces.loops.Objects().size(), m_Regions.size(),
-                      [&](std::size_t region, const auto& visit) { ForEachOutlineSide(region, visit); });
+      : m_Faces(faces),
+        m_Regions(faces.polygons, faces.isReversed),
+        m_Creases(std::in_place, faces.loops.Objects().size()) {
+    std::vector<Sides> outlines(kRegionsPerPart);
+    for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
+      const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
+      ForEachIndex(nbRegions, kParallelFromRegions, [&](std::size_t i) {
+        const std::span<const std::uint32_t> members = m_Regions[first + i];
+        outlines[i] = members.size() > 1 ? FindOutline(faces, members) : Sides();
+      });
+      for (std::size_t i = 0; i < nbRegions; ++i) {
+        m_Creases->AddOutline(static_cast<int>(first + i), [&](const auto& visit) {
+          const std::span<const std::uint32_t> members = m_Regions[first + i];
+          if (members.size() == 1) return ForEachSide(faces, members.front(), visit);
+          for (const auto& [from, to] : outlines[i]) visit(from, to);
+        });
+      }
+    }
     m_Creases->KeepUnlessCrossing(
         [&](int region) { return faces.polygons[m_Regions[region].front()]->GetSupportingPlane(); });
   }
 
-  Triangles Run() {
-    std::vector<Triangles> drawn(m_Regions.size());
+  /// Draws every region, a part at a time into one list, and then again those whose partners were drawn face by face,
+  /// until none is; the few that are drawn again take their places in the list at the end.
+  BoundaryTriangles Run() {
     std::vector<std::uint8_t> isFanned(m_Regions.size(), 0);
-    std::vector<std::size_t> pending(m_Regions.size());
-    for (std::size_t region = 0; region < pending.size(); ++region) pending[region] = region;
-
-    while (!pending.empty()) {
-      ForEachIndex(pending.size(), kParallelFromRegions, [&](std::size_t i) {
-        const std::size_t region = pending[i];
-        std::optional<Triangles> triangles = Draw(region);
-        isFanned[region] = !triangles;
-        drawn[region] = triangles ? std::move(*triangles) : Fan(region);
-      });
-      pending = KeepVerticesOfFanned(pending, isFanned);
+    BoundaryTriangles all;
+    std::vector<std::size_t> starts(m_Regions.size() + 1, 0);
+    std::vector<Triangles> part(kRegionsPerPart);
+    for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
+      const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
+      ForEachIndex(nbRegions, kParallelFromRegions, [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); });
+      for (std::size_t i = 0; i < nbRegions; ++i) {
+        all.insert(all.end(), part[i].begin(), part[i].end());
+        starts[first + i + 1] = all.size();
+      }
     }
-    // The triangles take the room of what only the drawing needed.
-    std::vector<Sides>().swap(m_Outlines);
+    std::vector<Triangles>().swap(part);
+
+    std::vector<std::size_t> everyRegion(m_Regions.size());
+    std::iota(everyRegion.begin(), everyRegion.end(), std::size_t{0});
+    boost::unordered_flat_map<std::size_t, Triangles> redrawn;
+    for (std::vector<std::size_t> pending = KeepVerticesOfFanned(everyRegion, isFanned); !pending.empty();
+         pending = KeepVerticesOfFanned(pending, isFanned)) {
+      std::vector<Triangles> triangles(pending.size());
+      ForEachIndex(pending.size(), kParallelFromRegions,
+                   [&](std::size_t i) { triangles[i] = DrawOrFan(pending[i], isFanned); });
+      for (std::size_t i = 0; i < pending.size(); ++i) redrawn.insert_or_assign(pending[i], std::move(triangles[i]));
+    }
     m_Creases.reset();
-    return Concatenate(drawn);
+    return redrawn.empty() ? std::move(all) : Replace(std::move(all), starts, redrawn);
   }
 
  private:
-  template <class Visit>
-  void ForEachOutlineSide(std::size_t region, const Visit& visit) const {
-    if (m_Regions[region].size() == 1) return ForEachSide(m_Faces, m_Regions[region].front(), visit);
-    for (const auto& [from, to] : m_Outlines[region]) visit(from, to);
-  }
+  /// The outlines of so many regions are found at once for the creases.
+  static constexpr std::size_t kRegionsPerPart = 4096;
 
   std::optional<Triangles> Draw(std::size_t region) const {
     const std::span<const std::uint32_t> members = m_Regions[region];
-    const Sides whole = members.size() > 1 ? Sides() : FindOutline(m_Faces, members);
-    const std::span<const Side> before = members.size() > 1 ? std::span<const Side>(m_Outlines[region]) : whole;
+    const Sides before = FindOutline(m_Faces, members);
     const Sides outline = Shorten(before, *m_Creases, static_cast<int>(region));
     if (members.size() == 1 && outline.size() == before.size()) return Fan(region);
     // A region that would pass by all its vertices but one has no area to draw, and its partners need them.
@@ -384,7 +415,11 @@ class RegionDrawing {
   }
 
   Triangles Fan(std::size_t region) const {
+    std::size_t nbTriangles = 0;
+    for (const std::uint32_t face : m_Regions[region])
+      nbTriangles += std::max<std::size_t>(m_Faces.loops[face].size(), 2) - 2;
     Triangles triangles;
+    triangles.reserve(nbTriangles);
     for (const std::uint32_t face : m_Regions[region]) AppendFan(m_Faces, face, triangles);
     return triangles;
   }
@@ -410,26 +445,37 @@ class RegionDrawing {
     return again;
   }
 
-  static Triangles Concatenate(std::vector<Triangles>& drawn) {
-    std::size_t nbTriangles = 0;
-    for (const Triangles& triangles : drawn) nbTriangles += triangles.size();
-    Triangles all;
-    all.reserve(nbTriangles);
-    for (Triangles& triangles : drawn) {
-      all.insert(all.end(), triangles.begin(), triangles.end());
-      Triangles().swap(triangles);
+  Triangles DrawOrFan(std::size_t region, std::vector<std::uint8_t>& isFanned) const {
+    std::optional<Triangles> triangles = Draw(region);
+    isFanned[region] = !triangles;
+    return triangles ? std::move(*triangles) : Fan(region);
+  }
+
+  /// Moves the triangles of the regions from the front of the list to the back of a new one, with the regions drawn
+  /// again in their places, so that the list's blocks are let go while the new one takes as many.
+  static BoundaryTriangles Replace(BoundaryTriangles drawn, std::span<const std::size_t> starts,
+                                   const boost::unordered_flat_map<std::size_t, Triangles>& redrawn) {
+    BoundaryTriangles replaced;
+    for (std::size_t region = 0; region + 1 < starts.size(); ++region) {
+      const std::size_t count = starts[region + 1] - starts[region];
+      const auto again = redrawn.find(region);
+      if (again == redrawn.end()) {
+        replaced.insert(replaced.end(), drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(count));
+      } else {
+        replaced.insert(replaced.end(), again->second.begin(), again->second.end());
+      }
+      drawn.erase(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(count));
     }
-    return all;
+    return replaced;
   }
 
   const BoundaryFaces& m_Faces;
   Regions m_Regions;
-  std::vector<Sides> m_Outlines;
   std::optional<Creases> m_Creases;
 };
 
 }  // namespace
 
-std::vector<BoundaryTriangle> TriangulateBoundary(const BoundaryFaces& faces) { return RegionDrawing(faces).Run(); }
+BoundaryTriangles TriangulateBoundary(const BoundaryFaces& faces) { return RegionDrawing(faces).Run(); }
 
 }  // namespace zyl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct BoundaryTriangle {
   std::uint32_t polygon;
 };
 
+/// Grows by blocks, so that the triangles of a whole boundary never need twice their room.
+using BoundaryTriangles = std::deque<BoundaryTriangle>;
+
 /// The faces of a boundary, oriented outwards.
 struct BoundaryFaces {
   std::span<ZylQevBSPPolygon* const> polygons;
@@ -30,6 +34,6 @@ struct BoundaryFaces {
 /// vertices go. Every side that the faces leave to their neighbours stays as it was, so that a closed boundary gives a
 /// closed mesh; a region that cannot keep them, or whose outline crosses itself once rounded, is drawn face by face.
 /// Triangles come region by region, in the order of the regions' first faces.
-std::vector<BoundaryTriangle> TriangulateBoundary(const BoundaryFaces& faces);
+BoundaryTriangles TriangulateBoundary(const BoundaryFaces& faces);
 
 }  // namespace zyl

@@ -64,13 +64,29 @@ class NumberedFaces {
     return std::ranges::find(points, nullptr) != points.end() ? kMissingVertices : kSuccess;
   }
 
-  /// Of the vertices that the triangles use, by the triangles' numbers.
-  std::span<const ZylMathPoint> Positions() const { return m_Positions; }
+  /// Of the vertices that the triangles use.
+  std::size_t NbVertices() const { return m_Used.size(); }
 
   /// Spares the mesh its growth by steps. One that cannot make room may still take what is added.
   void MakeRoomIn(ZylIPolyMesh& mesh) const {
-    std::ignore = mesh.Reserve(static_cast<int>(static_cast<std::size_t>(mesh.GetNbVertices()) + m_Positions.size()),
+    std::ignore = mesh.Reserve(static_cast<int>(static_cast<std::size_t>(mesh.GetNbVertices()) + m_Used.size()),
                                static_cast<int>(static_cast<std::size_t>(mesh.GetNbTriangles()) + m_Triangles.size()));
+  }
+
+  /// Calls `take(position)` for the vertices that the triangles use, by the triangles' numbers, until it answers false,
+  /// and then lets them go. The mesh takes the vertices one at a time, so their positions are gathered from the
+  /// scattered points, a part at a time, first.
+  template <class Take>
+  bool TakeVertices(Take&& take) {
+    const ScratchArray<ZylMathPoint> positions(std::min(kVerticesPerPart, m_Used.size()));
+    for (std::size_t first = 0; first < m_Used.size(); first += kVerticesPerPart) {
+      const std::span<ZylQevBSPPoint* const> part =
+          m_Used.subspan(first, std::min(kVerticesPerPart, m_Used.size() - first));
+      ForEachIndex(part.size(), kParallelFrom, [&](std::size_t i) { positions[i] = part[i]->GetApproximatedPoint(); });
+      if (!std::ranges::all_of(positions.first(part.size()), take)) return false;
+    }
+    m_Used = {};
+    return true;
   }
 
   /// Draws the faces, those of one plane as one region where it can, keeps the vertices that the triangles use, and
@@ -83,19 +99,16 @@ class NumberedFaces {
     for (const BoundaryTriangle& triangle : m_Triangles) {
       for (const int corner : triangle.corners) renumbered[corner] = 0;
     }
-    const ScratchArray<ZylQevBSPPoint*> used(static_cast<std::size_t>(std::ranges::count(renumbered, 0)));
+    m_Used = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(renumbered, 0)));
     for (std::size_t i = 0, next = 0; i < renumbered.size(); ++i) {
       if (renumbered[i] == kUnused) continue;
-      used[next] = points[i];
+      m_Used[next] = points[i];
       renumbered[i] = static_cast<int>(next++);
     }
     m_Loops.reset();
     for (BoundaryTriangle& triangle : m_Triangles) {
       for (int& corner : triangle.corners) corner = renumbered[corner];
     }
-    // The mesh takes the vertices one at a time, so their positions are gathered from the scattered points first.
-    m_Positions = ScratchArray<ZylMathPoint>(used.size());
-    ForEachIndex(used.size(), kParallelFrom, [&](std::size_t i) { m_Positions[i] = used[i]->GetApproximatedPoint(); });
   }
 
   /// Calls `take(triangle, polygon)` until it answers false.
@@ -108,9 +121,12 @@ class NumberedFaces {
 
  private:
   const Boundary& m_Boundary;
+  /// Gathered at once, the positions would take three times the room.
+  static constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
+
   std::optional<NumberedLists<ZylQevBSPPoint>> m_Loops;
-  ScratchArray<ZylMathPoint> m_Positions;
-  std::vector<BoundaryTriangle> m_Triangles;
+  ScratchArray<ZylQevBSPPoint*> m_Used;  ///< The vertices that the triangles use, by the triangles' numbers.
+  BoundaryTriangles m_Triangles;
 };
 
 /// Appends the face's vertices and their normals; false when one is missing.
@@ -184,10 +200,11 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
   const float buildPointSeconds = phase.Lap();
 
   numbered.MakeRoomIn(*ioMesh);
-  const ScratchArray<int> vertices(numbered.Positions().size());
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    if (ioMesh->AddVertex(numbered.Positions()[i], vertices[i]) < 0) return kMeshFailure;
-  }
+  const ScratchArray<int> vertices(numbered.NbVertices());
+  std::size_t next = 0;
+  if (!numbered.TakeVertices(
+          [&](const ZylMathPoint& position) { return ioMesh->AddVertex(position, vertices[next++]) >= 0; }))
+    return kMeshFailure;
   const float pointInsertionSeconds = phase.Lap();
 
   const bool written = numbered.ForEachTriangle([&](const ZylPolyTriangle& numbers, const ZylQevBSPPolygon& polygon) {
@@ -229,7 +246,10 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates
 
   ioCoordinates.clear();
   ioIndices.clear();
-  for (const auto& [x, y, z] : numbered.Positions()) ioCoordinates.insert(ioCoordinates.end(), {x, y, z});
+  numbered.TakeVertices([&](const ZylMathPoint& position) {
+    ioCoordinates.insert(ioCoordinates.end(), {position.x, position.y, position.z});
+    return true;
+  });
   numbered.ForEachTriangle([&](const ZylPolyTriangle& numbers, const ZylQevBSPPolygon&) {
     ioIndices.insert(ioIndices.end(), numbers.begin(), numbers.end());
     return true;

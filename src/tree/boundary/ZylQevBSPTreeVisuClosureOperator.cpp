@@ -117,6 +117,8 @@ class Closure {
     std::size_t count = 0;
     for (const Batch& batch : m_Batches) count += batch.nbPolygons;
     PrintInfo(kLabel, " : ", count, " polygons to be inserted");
+    // The insertion gives the polygons larger loops, which would otherwise be added to the height of the index.
+    m_Index.reset();
   }
 
   ZylQevErrorTypes InsertJunctions() {
