@@ -340,16 +340,16 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
   return triangles;
 }
 
-/// Draws the regions, and draws face by face those whose outlines cannot be drawn. The outlines of the regions of
-/// several faces are found twice, for the creases and for the drawing, rather than kept: they would take more room than
-/// the creases and the triangles together.
+/// Draws the regions, and draws face by face those whose outlines cannot be drawn. The outlines of the regions of a
+/// few faces are found twice, for the creases and for the drawing, rather than kept: together they would take more room
+/// than the creases and the triangles. Those of larger regions, which are few and costly to find, are kept.
 class RegionDrawing {
  public:
   explicit RegionDrawing(const BoundaryFaces& faces)
       : m_Faces(faces),
         m_Regions(faces.polygons, faces.isReversed),
         m_Creases(std::in_place, faces.loops.Objects().size()) {
-    std::vector<Sides> outlines(kRegionsPerPart);
+    std::vector<Sides> outlines(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
       ForEachIndex(nbRegions, kParallelFromRegions, [&](std::size_t i) {
@@ -357,11 +357,12 @@ class RegionDrawing {
         outlines[i] = members.size() > 1 ? FindOutline(faces, members) : Sides();
       });
       for (std::size_t i = 0; i < nbRegions; ++i) {
+        const std::span<const std::uint32_t> members = m_Regions[first + i];
         m_Creases->AddOutline(static_cast<int>(first + i), [&](const auto& visit) {
-          const std::span<const std::uint32_t> members = m_Regions[first + i];
           if (members.size() == 1) return ForEachSide(faces, members.front(), visit);
           for (const auto& [from, to] : outlines[i]) visit(from, to);
         });
+        if (members.size() >= kKeptFromFaces) m_KeptOutlines.emplace(first + i, std::move(outlines[i]));
       }
     }
     m_Creases->KeepUnlessCrossing(
@@ -374,7 +375,7 @@ class RegionDrawing {
     std::vector<std::uint8_t> isFanned(m_Regions.size(), 0);
     BoundaryTriangles all;
     std::vector<std::size_t> starts(m_Regions.size() + 1, 0);
-    std::vector<Triangles> part(kRegionsPerPart);
+    std::vector<Triangles> part(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
       ForEachIndex(nbRegions, kParallelFromRegions, [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); });
@@ -396,16 +397,21 @@ class RegionDrawing {
       for (std::size_t i = 0; i < pending.size(); ++i) redrawn.insert_or_assign(pending[i], std::move(triangles[i]));
     }
     m_Creases.reset();
+    m_KeptOutlines.clear();
     return redrawn.empty() ? std::move(all) : Replace(std::move(all), starts, redrawn);
   }
 
  private:
   /// The outlines of so many regions are found at once for the creases.
   static constexpr std::size_t kRegionsPerPart = 4096;
+  /// The outlines of regions of so many faces are kept.
+  static constexpr std::size_t kKeptFromFaces = 16;
 
   std::optional<Triangles> Draw(std::size_t region) const {
     const std::span<const std::uint32_t> members = m_Regions[region];
-    const Sides before = FindOutline(m_Faces, members);
+    const auto kept = m_KeptOutlines.find(region);
+    const Sides found = kept == m_KeptOutlines.end() ? FindOutline(m_Faces, members) : Sides();
+    const std::span<const Side> before = kept == m_KeptOutlines.end() ? std::span<const Side>(found) : kept->second;
     const Sides outline = Shorten(before, *m_Creases, static_cast<int>(region));
     if (members.size() == 1 && outline.size() == before.size()) return Fan(region);
     // A region that would pass by all its vertices but one has no area to draw, and its partners need them.
@@ -472,6 +478,7 @@ class RegionDrawing {
   const BoundaryFaces& m_Faces;
   Regions m_Regions;
   std::optional<Creases> m_Creases;
+  boost::unordered_flat_map<std::size_t, Sides> m_KeptOutlines;
 };
 
 }  // namespace
