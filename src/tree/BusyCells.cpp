@@ -34,14 +34,30 @@ constexpr std::uint32_t kBooleansBetweenCounts = 8;
 constexpr std::uint32_t kBusyNodes = 200;
 /// Nor until this many booleans have reached it: a cell that few pieces reach does not repay a halving.
 constexpr std::uint32_t kBooleansBeforeHalving = 16;
+/// A half of a busy cell lies where pieces have kept arriving, so it is weighed sooner.
+constexpr std::uint32_t kBooleansBeforeHalvingAHalf = 8;
 /// A cell is also left alone until its subtree has doubled since the cell was made, so that a boundary too dense for
 /// any halving to thin is not cut over and over.
 constexpr std::uint32_t kGrowthBeforeHalving = 2;
+/// Nor until the booleans that reached it since it was made have left this many nodes in it each, on average. The
+/// more parts a cell's planes divide a piece into, the more nodes it leaves and the more its merge costs: that is what
+/// a halving saves the pieces that follow. A cylinder looping over a few floors reaches its cells as often as a
+/// finishing raster does, but leaves only a few nodes each, and halving them costs more than it saves. The denser a
+/// raster, the fewer nodes each of its booleans leaves, so a higher share would take from dense rasters the halvings
+/// that they most need.
+constexpr std::uint32_t kNodesPerBoolean = 5;
 /// Cells stop being halved when their longest side is this share of the tree's box.
 constexpr double kSmallestCell = 1.0 / 1024;
 /// Where the cut goes across the longest side, tried in turn until one is on no visible polygon.
 constexpr std::array kCutPositions{0.5, 0.4375, 0.5625, 0.375, 0.625};
 constexpr std::size_t kParallelFromCells = 2;
+
+/// The size beyond which a cell is busy, at most what a count can reach.
+std::uint32_t BusyLimit(std::uint32_t nodesAtStart, std::uint32_t booleans) {
+  const std::uint64_t limit = std::max({std::uint64_t{kBusyNodes}, std::uint64_t{kGrowthBeforeHalving} * nodesAtStart,
+                                        nodesAtStart + std::uint64_t{kNodesPerBoolean} * booleans});
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::uint32_t>::max()));
+}
 
 /// Stops counting beyond `limit`, so that a cell too dense to be halved costs no more than one that is.
 std::uint32_t CountNodesBelow(const ZylQevBSPTreeNode& node,
@@ -198,9 +214,10 @@ std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
       // The first boolean that reaches a cell of the first partition gives it the solid that the stock starts with,
       // which halving would not thin: a mesh stock fills its cells with planes that no piece has brought.
       if (++leaf.booleans == 1 && leaf.nodesAtStart == 0) firstReached.push_back({impacted, kAll});
-      if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < kBooleansBeforeHalving) continue;
+      const std::uint32_t booleansBefore = leaf.isHalf ? kBooleansBeforeHalvingAHalf : kBooleansBeforeHalving;
+      if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < booleansBefore) continue;
       leaf.booleansSinceCount = 0;
-      const std::uint32_t limit = std::max(kBusyNodes, kGrowthBeforeHalving * leaf.nodesAtStart);
+      const std::uint32_t limit = BusyLimit(leaf.nodesAtStart, leaf.booleans);
       // A count would answer the same below the limit, and walk a subtree that is mostly far from the cache.
       if (leaf.nodesAtCount != 0 && std::uint64_t{leaf.nodesAtCount} + leaf.grownSinceCount <= limit) continue;
       due.push_back({impacted, limit});
@@ -274,7 +291,7 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
     for (ZylQevBSPTreeNode* halves : {halvings[2 * i].Graft(iCallback), halvings[2 * i + 1].Graft(iCallback)}) {
       if (!halves) continue;
       const std::uint32_t nodes = CountNodesBelow(*halves);
-      made.push_back(SpatialLeaf{.node = Share(halves), .nodesAtStart = nodes, .nodesAtCount = nodes});
+      made.push_back(SpatialLeaf{.node = Share(halves), .nodesAtStart = nodes, .nodesAtCount = nodes, .isHalf = true});
     }
   }
   const std::lock_guard lock(m_SpatialLeavesMutex);

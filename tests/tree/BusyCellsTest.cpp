@@ -99,10 +99,11 @@ TEST_F(BusyCells, HalveWhereChipsPileUpAndKeepTheSolid) {
 }
 
 TEST_F(BusyCells, MoveTheCutOffAFaceThatLiesOnIt) {
-  // The middles of the unit cells around the corner, where a first cut would go.
+  // Thin slots with faces on the middles of the unit cells around the corner, where a first cut would go. They leave
+  // the chips below material to cut, so that the cells fill with planes.
   for (const double middle : {2.5, 3.5}) {
-    m_Chips.push_back({{2.1, 2.1, middle}, {3.9, 3.9, 3.95}});
-    m_Chips.push_back({{middle, 2.2, 2.2}, {3.97, 3.8, 3.8}});
+    m_Chips.push_back({{2.1, 2.1, middle}, {3.9, 3.9, middle + 0.05}});
+    m_Chips.push_back({{middle, 2.2, 2.2}, {middle + 0.05, 3.8, 3.8}});
   }
   for (const Chip& chip : m_Chips) {
     m_Workpiece.Apply(kSubtract, MakeBox(chip.low, chip.high, m_Workpiece.factory.get()));
@@ -110,6 +111,31 @@ TEST_F(BusyCells, MoveTheCutOffAFaceThatLiesOnIt) {
   const int spatialNodesAtStart = CountSpatialNodes(*m_Workpiece.tree);
   CutChips(1200);
   EXPECT_GT(CountSpatialNodes(*m_Workpiece.tree), spatialNodesAtStart);
+  ExpectSameSolid();
+}
+
+TEST_F(BusyCells, LeaveWholeTheCellsWhereChipsCutLittle) {
+  // Pockets empty the corner first, and nine chips in ten fall into them: the corner's cells are reached again and
+  // again, but each boolean leaves few planes in them, and halving them would cost more than it saves.
+  for (const Chip& pocket : {Chip{{2.1, 2.1, 2.5}, {3.9, 3.9, 3.95}}, Chip{{2.5, 2.2, 2.2}, {3.97, 3.8, 3.8}}}) {
+    m_Chips.push_back(pocket);
+    m_Workpiece.Apply(kSubtract, MakeBox(pocket.low, pocket.high, m_Workpiece.factory.get()));
+  }
+  const int spatialNodesAtStart = CountSpatialNodes(*m_Workpiece.tree);
+  std::uniform_real_distribution<double> inPockets(3.1, 3.6);
+  for (int i = 0; i < 1200; ++i) {
+    if (i % 10 == 0) {
+      CutChips(1);
+      continue;
+    }
+    Chip air;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      air.low[axis] = inPockets(m_Random);
+      air.high[axis] = air.low[axis] + 0.2;
+    }
+    m_Workpiece.Apply(kSubtract, MakeBox(air.low, air.high, m_Workpiece.factory.get()));
+  }
+  EXPECT_EQ(CountSpatialNodes(*m_Workpiece.tree), spatialNodesAtStart);
   ExpectSameSolid();
 }
 

@@ -162,6 +162,8 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
     /// it holds at most their sum.
     std::uint32_t nodesAtCount = 0;
     std::uint32_t grownSinceCount = 0;
+    /// The cell is a half of a cell that was busy, where pieces are likely to keep arriving.
+    bool isHalf = false;
   };
 
   ZylQevBSPTreeNode* StartOrRoot(ZylQevBSPTreeNode* iStart) const { return iStart ? iStart : m_Root.get(); }
