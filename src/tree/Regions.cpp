@@ -5,26 +5,29 @@
 namespace zyl {
 
 ZylQevErrorTypes RegionSplit::Compute(ZylQevBSPPolyhedron* region, ZylQevBSPPlane* plane,
-                                      ZylQevBSPObjectFactory* factory) {
+                                      ZylQevBSPObjectFactory* factory, ZylQevExtendedBool only) {
   ZylQevBSPSplitPolyhedronByPlaneOpe splitter(plane, region);
   splitter.SetObjectFactory(factory);
   splitter.SetInputConvexity(true);
   splitter.SetClosure(true);
   splitter.SetComputeSplittingPolygons(true);
+  splitter.SetOnlyPart(only);
   if (const auto error = splitter.Run()) return error;
 
   ZylQevBSPPolyhedron* partBehind = nullptr;
   ZylQevBSPPolyhedron* partInFront = nullptr;
-  splitter.GetResult(partBehind, partInFront);
+  const ZylQevExtendedBool side = splitter.GetResult(partBehind, partInFront);
   cut = splitter.GetSplittingPolygon();
   behind = partBehind;
   inFront = partInFront;
+  // A region flat in the plane gives no part at all.
+  crossed = side == kOnPlane && (partBehind || partInFront);
   return kSuccess;
 }
 
 void RegionSplit::Label(const ZylQevBSPExtraAttribute& attribute) {
   if (!cut || cut->GetAttribute() == attribute) return;
-  if (!behind || !inFront) cut = CopyOf(*cut);
+  if (!crossed) cut = CopyOf(*cut);
   cut->SetAttribute(attribute);
 }
 

@@ -10,8 +10,10 @@ namespace zyl {
 /// What a plane makes of a convex region. When it misses or only touches the region, one part is the region itself and
 /// the other is null; the cut is then the region's own face in the plane, or null.
 struct RegionSplit {
-  /// Fails without region or plane.
-  ZylQevErrorTypes Compute(ZylQevBSPPolyhedron* region, ZylQevBSPPlane* plane, ZylQevBSPObjectFactory* factory);
+  /// Fails without region or plane. With `only` behind or in front, a region that the plane crosses gives only its part
+  /// on that side, the same as a split into both would give, and a null part on the other.
+  ZylQevErrorTypes Compute(ZylQevBSPPolyhedron* region, ZylQevBSPPlane* plane, ZylQevBSPObjectFactory* factory,
+                           ZylQevExtendedBool only = kOnPlane);
 
   /// Gives the cut the attribute. A face of the region has other holders, so it is copied rather than changed.
   void Label(const ZylQevBSPExtraAttribute& attribute);
@@ -22,6 +24,8 @@ struct RegionSplit {
   Ref<ZylQevBSPPolygon> cut;
   Ref<ZylQevBSPPolyhedron> behind;
   Ref<ZylQevBSPPolyhedron> inFront;
+  /// Whether the plane crossed the region, so that the cut is a new face of the parts alone.
+  bool crossed = false;
 };
 
 /// Computes, labels and stores the split of the node's region by its plane.

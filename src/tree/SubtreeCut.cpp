@@ -1,5 +1,6 @@
 #include "tree/SubtreeCut.h"
 
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -50,6 +51,12 @@ bool Reaches(Reach reach, int side) { return reach == Reach::kBoth || static_cas
 
 /// Where a polygon that lies on one side of the plane goes.
 int SideIndex(ZylQevExtendedBool side) { return side == kBehind ? kBehindSide : kInFrontSide; }
+
+/// The side whose part alone a split must build, given the sides that need one; `kOnPlane` for both.
+ZylQevExtendedBool OnlySide(const std::array<bool, 2>& needs) {
+  if (needs[kBehindSide] == needs[kInFrontSide]) return kOnPlane;
+  return needs[kBehindSide] ? kBehind : kInFront;
+}
 
 /// A node in place of `old` on one side, without children, visible polygons or caches yet. Its region is said to be
 /// up to date only where it will receive one, from the old node's.
@@ -135,10 +142,11 @@ ZylQevErrorTypes SubtreeCut::PlaceChildren(const Crossed& crossed, Children& ioC
   const auto needsRegion = [&](int child) {
     return reaches[child] == Reach::kUnknown || (reaches[child] == Reach::kBoth && !nodes[child]->IsALeaf());
   };
-  if (!needsRegion(0) && !needsRegion(1)) return kSuccess;
+  const std::array needs{needsRegion(0), needsRegion(1)};
+  if (!needs[0] && !needs[1]) return kSuccess;
   RegionSplit split;
   // The cells only decide where the children go and die with the cut, so their corners are not interned.
-  if (const auto error = split.Compute(crossed.region.get(), plane, nullptr)) return error;
+  if (const auto error = split.Compute(crossed.region.get(), plane, nullptr, OnlySide(needs))) return error;
   ioChildren.regions = {split.behind, split.inFront};
   for (const int child : {0, 1}) {
     if (reaches[child] == Reach::kUnknown) reaches[child] = ReachOf(ioChildren.regions[child].get(), m_Plane);
@@ -256,7 +264,8 @@ ZylQevErrorTypes SubtreeCut::DealCaches(const ZylQevBSPTreeNode& node, const Hal
   ZylQevBSPPolyhedron* const region = node.GetBoundaryPolyhedron();
   if (region && (halves[kBehindSide] || halves[kInFrontSide])) {
     RegionSplit split;
-    if (const auto error = split.Compute(region, &m_Plane, m_Factory)) return error;
+    const std::array needs{halves[kBehindSide] != nullptr, halves[kInFrontSide] != nullptr};
+    if (const auto error = split.Compute(region, &m_Plane, m_Factory, OnlySide(needs))) return error;
     if (halves[kBehindSide]) halves[kBehindSide]->SetBoundaryPolyhedron(split.behind.get());
     if (halves[kInFrontSide]) halves[kInFrontSide]->SetBoundaryPolyhedron(split.inFront.get());
   }

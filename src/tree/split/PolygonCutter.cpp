@@ -40,14 +40,16 @@ Ref<ZylQevBSPPolygon> MakePiece(const ZylQevBSPPolygon& polygon, VertexRun run, 
   return piece;
 }
 
-PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane) {
+PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, ZylQevExtendedBool only) {
   const VertexSides sides = SidesOfVertices(polygon, plane);
-  return CutBySides(polygon, plane, {sides.data(), sides.size()},
-                    [&](const ZylQevBSPPolygonEdge& edge, const PlaneTriple& planes) {
-                      Ref<ZylQevBSPPoint>& point = SlotOf({edge, &plane});
-                      if (!point) point = MeetingPoint(planes, m_Factory);
-                      return point.get();
-                    });
+  return CutBySides(
+      polygon, plane, {sides.data(), sides.size()},
+      [&](const ZylQevBSPPolygonEdge& edge, const PlaneTriple& planes) {
+        Ref<ZylQevBSPPoint>& point = SlotOf({edge, &plane});
+        if (!point) point = MeetingPoint(planes, m_Factory);
+        return point.get();
+      },
+      only);
 }
 
 Ref<ZylQevBSPPoint>& PolygonCutter::SlotOf(const CutEdge& edge) {

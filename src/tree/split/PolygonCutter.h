@@ -70,10 +70,11 @@ Ref<ZylQevBSPPolygon> MakePiece(const ZylQevBSPPolygon& polygon, VertexRun run, 
                                 char planeOrientation, ZylQevBSPPoint* entry, ZylQevBSPPoint* exit);
 
 /// Cuts a polygon that has vertices on both sides. `pointOnEdge(edge, planes)` lends the point of a crossed edge, and
-/// keeps it alive until the cut is made.
+/// keeps it alive until the cut is made. With `only` behind or in front, the piece on the other side is left null; the
+/// points are the same, since either piece runs through both.
 template <class PointOnEdge>
 PolygonCut CutBySides(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, std::span<const ZylQevExtendedBool> sides,
-                      PointOnEdge&& pointOnEdge) {
+                      PointOnEdge&& pointOnEdge, ZylQevExtendedBool only = kOnPlane) {
   PolygonCut cut;
   const std::array<VertexRun, 2> runs = FindRuns(sides);
   for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -88,8 +89,8 @@ PolygonCut CutBySides(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, st
       cut.points[k] = pointOnEdge(cut.edges[k], {polygon.GetSupportingPlane(), polygon.GetEdge(first), &plane});
     }
   }
-  cut.inFront = MakePiece(polygon, runs[0], plane, kInward, cut.points[0], cut.points[1]);
-  cut.behind = MakePiece(polygon, runs[1], plane, kOutward, cut.points[1], cut.points[0]);
+  if (only != kBehind) cut.inFront = MakePiece(polygon, runs[0], plane, kInward, cut.points[0], cut.points[1]);
+  if (only != kInFront) cut.behind = MakePiece(polygon, runs[1], plane, kOutward, cut.points[1], cut.points[0]);
   return cut;
 }
 
@@ -100,8 +101,8 @@ class PolygonCutter {
   /// The factory may be null.
   explicit PolygonCutter(ZylQevBSPObjectFactory* factory) : m_Factory(factory) {}
 
-  /// The polygon must have vertices on both sides of the plane.
-  PolygonCut Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane);
+  /// The polygon must have vertices on both sides of the plane. `only` as for `CutBySides`.
+  PolygonCut Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, ZylQevExtendedBool only = kOnPlane);
 
  private:
   using CutEdge = std::pair<ZylQevBSPPolygonEdge, const ZylQevBSPPlane*>;

@@ -178,8 +178,8 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::SortPolygons() {
   m_Side = (behind == 0) == (inFront == 0) ? kOnPlane : behind == 0 ? kInFront : kBehind;
   if (m_Side != kOnPlane && !m_Coplanar) return KeepWhole(m_Side);
   if (m_Side == kOnPlane) CutCrossingPolygons();
-  m_Behind = GatherPart(kBehind, behind);
-  m_InFront = GatherPart(kInFront, inFront);
+  if (Builds(kBehind)) m_Behind = GatherPart(kBehind, behind);
+  if (Builds(kInFront)) m_InFront = GatherPart(kInFront, inFront);
 }
 
 void ZylQevBSPSplitPolyhedronByPlaneOpe::GatherPolygonsInPlane(std::size_t count) {
@@ -197,7 +197,7 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::CutCrossingPolygons() {
   PolygonCutter cutter(m_Factory);
   for (std::size_t i = 0; i < m_Placements.size(); ++i) {
     if (m_Placements[i].contact == Contact::kCut) {
-      m_Cuts.push_back(cutter.Cut(*m_InputPolyhedron->GetPolygon(i), *m_Plane));
+      m_Cuts.push_back(cutter.Cut(*m_InputPolyhedron->GetPolygon(i), *m_Plane, m_OnlyPart));
     }
   }
 }
@@ -221,7 +221,9 @@ Ref<ZylQevBSPPolyhedron> ZylQevBSPSplitPolyhedronByPlaneOpe::GatherPart(ZylQevEx
 }
 
 ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::ComputeBouchonningFace() {
-  if (IsNull(m_InFront, "m_PosPart") || IsNull(m_Behind, "m_NegPart")) return kFailure;
+  if ((Builds(kInFront) && IsNull(m_InFront, "m_PosPart")) || (Builds(kBehind) && IsNull(m_Behind, "m_NegPart"))) {
+    return kFailure;
+  }
 
   // An edge in the plane has a face on either side: the one behind speaks for it.
   Rim rim;
@@ -240,8 +242,8 @@ ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::ComputeBouchonningFace() {
     Reset();
     return Fail(kInconsistentSplit, "Error :  Compute Bouchonning face : chaining pb !");
   }
-  m_Behind->AddAPolygon(m_SplittingPolygon, kOutward);
-  m_InFront->AddAPolygon(m_SplittingPolygon, kInward);
+  if (m_Behind) m_Behind->AddAPolygon(m_SplittingPolygon, kOutward);
+  if (m_InFront) m_InFront->AddAPolygon(m_SplittingPolygon, kInward);
   return kSuccess;
 }
 

@@ -101,6 +101,68 @@ TEST(SplitPolyhedronTest, CappedPartsStayClosedThroughRepeatedCuts) {
   }
 }
 
+/// Whether two parts are made of the same polygons in the same order: the same planes, orientations and points, where
+/// a new point of one is the meeting of the same three planes as that of the other.
+::testing::AssertionResult AreSameParts(const ZylQevBSPPolyhedron* one, const ZylQevBSPPolyhedron* other) {
+  if (!one || !other) return ::testing::AssertionResult(!one && !other) << "a part is missing";
+  if (one->GetNbPolygons() != other->GetNbPolygons()) return ::testing::AssertionFailure() << "polygon count";
+  const auto isSamePoint = [](const ZylQevBSPPoint* a, const ZylQevBSPPoint* b) {
+    return a == b ||
+           (a && b && a->GetPlanes() == b->GetPlanes() && a->GetApproximatedPoint() == b->GetApproximatedPoint());
+  };
+  for (std::size_t i = 0; i < one->GetNbPolygons(); ++i) {
+    const ZylQevBSPPolygon& a = *one->GetPolygon(i);
+    const ZylQevBSPPolygon& b = *other->GetPolygon(i);
+    bool same = one->GetPolygonOrientation(i) == other->GetPolygonOrientation(i) &&
+                a.GetSupportingPlane() == b.GetSupportingPlane() && a.GetNbEdges() == b.GetNbEdges() &&
+                a.GetAttribute() == b.GetAttribute();
+    for (std::size_t k = 0; same && k < a.GetNbEdges(); ++k) {
+      same = a.GetEdge(k) == b.GetEdge(k) && a.GetKnownEdgeOrientation(k) == b.GetKnownEdgeOrientation(k) &&
+             isSamePoint(a.GetCachedPoint(k), b.GetCachedPoint(k));
+    }
+    if (!same) return ::testing::AssertionFailure() << "polygon " << i << " differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SplitPolyhedronTest, OnePartIsThePartOfTheSplitIntoBoth) {
+  const auto box = MakeBox({0, 0, 0}, {2, 2, 2});
+  const auto split = [](ZylQevBSPPolyhedron& cell, ZylQevBSPPlane& plane, ZylQevExtendedBool only,
+                        ZylQevBSPObjectFactory* factory) {
+    Splitter splitter(&plane, &cell);
+    splitter.SetObjectFactory(factory);
+    AskForCap(splitter);
+    splitter.SetOnlyPart(only);
+    return PartsOf(splitter);
+  };
+  const auto compare = [&](ZylQevBSPPolyhedron& cell, ZylQevBSPPlane& plane, ZylQevBSPObjectFactory* factory) {
+    const Parts both = split(cell, plane, kOnPlane, factory);
+    const Parts behind = split(cell, plane, kBehind, factory);
+    const Parts inFront = split(cell, plane, kInFront, factory);
+    EXPECT_TRUE(behind.side == both.side && inFront.side == both.side);
+    EXPECT_TRUE(AreSameParts(behind.behind.get(), both.behind.get()));
+    EXPECT_TRUE(AreSameParts(inFront.inFront.get(), both.inFront.get()));
+    // Where the plane misses the cell, the cell itself is its part on either request.
+    EXPECT_EQ(behind.inFront, both.side == kInFront ? both.inFront : nullptr);
+    EXPECT_EQ(inFront.behind, both.side == kBehind ? both.behind : nullptr);
+  };
+
+  // Across the middle, through three corners, through one corner and across, along an edge, by a face, and missing.
+  for (const Coefficients& coefficients :
+       {Coefficients{1, 0, 0, -1}, Coefficients{1, 1, 1, -2}, Coefficients{1, -1, -1, 0}, Coefficients{1, -1, 0, 0},
+        Coefficients{1, 1, 0, 0}, Coefficients{1, 0, 0, -2}, Coefficients{1, 0, 0, -3}}) {
+    SCOPED_TRACE(::testing::PrintToString(coefficients));
+    compare(*box, *MakePlane(coefficients), nullptr);
+  }
+  for (unsigned seed = 0; seed < 100; ++seed) {
+    SCOPED_TRACE(seed);
+    Random random(seed);
+    const std::unique_ptr<ZylQevBSPObjectFactory> factory(seed % 2 ? ZylQevCreateObjectFactory(false) : nullptr);
+    const auto cell = RandomSolid(seed % 4 ? SolidKind::kGridConvex : SolidKind::kConvex, random, factory.get());
+    compare(*cell, *MakePlane(seed % 3 ? RandomGridPlane(random) : RandomPlane(random), factory.get()), factory.get());
+  }
+}
+
 TEST(SplitPolyhedronTest, JournalTellsHowEachFaceMeetsThePlane) {
   struct Case {
     Coefficients plane;

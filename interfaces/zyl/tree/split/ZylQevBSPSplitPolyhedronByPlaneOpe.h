@@ -38,6 +38,11 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   void SetClosure(bool iClosure) { m_Closure = iClosure; }
   void SetComputeSplittingPolygons(bool iCompute) { m_ComputeSplittingPolygons = iCompute; }
 
+  /// Builds only the part on this side, `kBehind` or `kInFront`, where the plane crosses the input; the other part and
+  /// the journal's pieces on that side stay null. Every decision and the part itself are those of a split into both.
+  /// `kOnPlane`, the default, builds both.
+  void SetOnlyPart(ZylQevExtendedBool iSide) { m_OnlyPart = iSide; }
+
   /// The polygons that lie in the plane are gathered apart, and belong to neither part.
   void SetBuildCoplanarPolyhedron() { m_BuildCoplanar = true; }
 
@@ -85,6 +90,7 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   enum class Verdict { kNone, kByFace, kByVertices };
 
   bool WantsSplittingPolygon() const { return m_Convex && m_Closure && m_ComputeSplittingPolygons; }
+  bool Builds(ZylQevExtendedBool iSide) const { return m_OnlyPart == zyl::kOnPlane || m_OnlyPart == iSide; }
 
   void Reset();
   ZylQevErrorTypes Split();
@@ -111,6 +117,7 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   bool m_BuildCoplanar = false;
   bool m_FillJournal = false;
   bool m_Debug = false;
+  ZylQevExtendedBool m_OnlyPart = zyl::kOnPlane;
 
   ZylQevExtendedBool m_Side = zyl::kUndecided;
   Verdict m_Verdict = Verdict::kNone;
