@@ -273,6 +273,7 @@ TEST(SplitPolyhedronTest, CapNeedsOneClosedRim) {
 
 TEST(SplitPolyhedronTest, OtherThreadsChangeNothing) {
   std::vector<std::array<int, 3>> cells;
+  cells.reserve(50 * 50);
   for (int i = 0; i < 50 * 50; ++i) cells.push_back({i % 50, i / 50, 0});
   const auto slab = MakeVoxels(cells);
   const auto plane = MakePlane({1, -2, 3, 0});
