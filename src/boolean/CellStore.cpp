@@ -11,10 +11,10 @@
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
-#include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
 #include "geometry/ErrorBounds.h"
+#include "geometry/PointTable.h"
 
 namespace zyl {
 namespace {
@@ -224,8 +224,7 @@ Index CellStore::AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane&
 ZylQevBSPPoint& CellStore::PointOf(Vertex& vertex) {
   if (!vertex.point) {
     // The planes do meet: two hold an edge whose ends the third separates.
-    bool meet = true;
-    vertex.point = Adopt(ZylQevBSPPointNS::CreatePoint(vertex.planes[0], vertex.planes[1], vertex.planes[2], meet));
+    vertex.point = MeetingPoint(vertex.planes, nullptr);
     vertex.position = vertex.point->GetApproximatedPoint();
     vertex.reach = vertex.point->GetReach();
   }

@@ -11,6 +11,7 @@
 
 #include "boolean/NodeBoundary.h"
 #include "geometry/Parallel.h"
+#include "geometry/PointTable.h"
 #include "platform/system/Messages.h"
 #include "tree/Walk.h"
 
@@ -149,6 +150,7 @@ void RelabelLeaves(ZylQevBSPTreeNode& top, MatterSide from, MatterSide to) {
 
 void MergePiece(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, const Place& start, ZylQevPerfo* spy,
                 MergeOutcome& ioOutcome, const Arrival* arrival) {
+  const PointScope points;
   ReachTheLeavesResult_t reached;
   {
     const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "ReachTheLeaves");

@@ -8,6 +8,8 @@
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/platform/system/Ref.h>
 
+#include "geometry/PointTable.h"
+
 // Planes and points for the operators whose factory is optional. A lack of memory throws here, so that null always
 // speaks of the geometry.
 
@@ -29,13 +31,6 @@ inline Ref<ZylQevBSPPlane> PlaneOfEquation(const PlaneEquation& equation, ZylQev
 inline Ref<ZylQevBSPPlane> PlaneOfPoints(const ZylMathPoint& a, const ZylMathPoint& b, const ZylMathPoint& c) {
   return MakeRef<ZylQevBSP3PointsPlane>(
       std::array<Coordinates, 3>{{{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}}});
-}
-
-/// The point of three planes, interned when there is a factory.
-inline Ref<ZylQevBSPPoint> MeetingPoint(const PlaneTriple& planes, ZylQevBSPObjectFactory* factory) {
-  bool meet = false;
-  return Adopt(factory ? factory->GetPoint(planes, meet)
-                       : ZylQevBSPPointNS::CreatePoint(planes[0], planes[1], planes[2], meet));
 }
 
 }  // namespace zyl

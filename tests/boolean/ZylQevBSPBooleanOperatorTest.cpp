@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -96,6 +98,30 @@ TEST(BooleanOperator, SeveralPiecesActAsTheirUnionAndNoRebuildUndoesThem) {
     ASSERT_EQ(boolean.SetSecondOperand(solid.get(), nullptr, true, nullptr), kSuccess);
     ASSERT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
     EXPECT_EQ(workpiece.replay.nbCalls, nbCalls);
+  }
+}
+
+/// One boolean cuts the boundaries of many nodes and the cells of its piece along the same lines: each point where
+/// three planes meet is then one record, which every polygon around it shares.
+TEST(BooleanOperator, ABooleanMakesEachPointOfThreePlanesOnce) {
+  Random random(5);
+  for (const double cellRatio : {kNoPartition, kUnitCells}) {
+    Workpiece workpiece(cellRatio);
+    workpiece.Apply(kUnite, MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 2.5}, workpiece.factory.get()));
+    workpiece.Apply(kSubtract, RandomSolid(SolidKind::kConvex, random));
+
+    ZylQevBSPTree::Polyhedra shown;
+    ASSERT_EQ(workpiece.tree->CollectVisuPolygon(shown), kSuccess);
+    std::map<std::set<const ZylQevBSPPlane*>, std::set<const ZylQevBSPPoint*>> pointsByPlanes;
+    for (const ZylQevBSPPolyhedron* polyhedron : shown) {
+      for (const ZylQevBSPPolygon* polygon : polyhedron->GetPolygons()) {
+        for (const ZylQevBSPPoint* point : polygon->GetVertices()) {
+          pointsByPlanes[{point->GetPlanes().begin(), point->GetPlanes().end()}].insert(point);
+        }
+      }
+    }
+    ASSERT_GT(pointsByPlanes.size(), 8u);
+    for (const auto& [planes, points] : pointsByPlanes) EXPECT_EQ(points.size(), 1u);
   }
 }
 

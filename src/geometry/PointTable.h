@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <zyl/geometry/ZylQevBSPObjectFactory.h>
+#include <zyl/platform/system/Ref.h>
+
+namespace zyl {
+
+/// The points of three planes that one boolean makes without a factory, each made once: the boundaries of several nodes
+/// are cut along the same line, and a vertex of the piece's cell is often the point of such a cut too. Whoever asks for
+/// the point of the same three planes, in any order, gets the same record, which the closure of the export then need
+/// not merge. A table of all the stock's points would cost more than the repeats; one boolean's is small and
+/// short-lived.
+///
+/// The table holds a reference on each of its points, so that none that it hands out is freed while it lives; when it
+/// goes, so do the points that nobody else holds. It serves the thread that opened it, through `PointScope`.
+class PointTable {
+ public:
+  /// The point, from the table or else made and kept. Null only for a missing plane.
+  Ref<ZylQevBSPPoint> Get(const PlaneTriple& planes);
+
+  std::size_t Size() const { return m_Points.size(); }
+
+  /// The table of the scope that this thread opened last, or null.
+  static PointTable* Current();
+
+ private:
+  struct Hash {
+    using is_avalanching = std::true_type;
+    std::size_t operator()(const PlaneTriple& planes) const;
+  };
+
+  /// Keyed by the planes in order of address, which the points hold alive.
+  boost::unordered_flat_map<PlaneTriple, Ref<ZylQevBSPPoint>, Hash> m_Points;
+};
+
+/// Opens a table of points on this thread for as long as it lives, and then restores the one before. A task that
+/// another thread takes on meanwhile makes its points without it, to the same roundings.
+class PointScope {
+ public:
+  PointScope();
+  ~PointScope();
+  PointScope(const PointScope&) = delete;
+  PointScope& operator=(const PointScope&) = delete;
+
+  PointTable& Table() { return m_Table; }
+
+ private:
+  PointTable m_Table;
+  PointTable* m_Outer;
+};
+
+/// The planes in an order that depends on their equations alone, so that a point placed from them in doubles rounds
+/// alike whoever makes it and in whatever order it names them.
+PlaneTriple CanonicalOrder(PlaneTriple planes);
+
+/// The point where three planes meet, placed from them in `CanonicalOrder`: interned when there is a factory, else from
+/// the table that this thread has open, if any. Null only for a missing plane.
+Ref<ZylQevBSPPoint> MeetingPoint(const PlaneTriple& planes, ZylQevBSPObjectFactory* factory);
+
+}  // namespace zyl
