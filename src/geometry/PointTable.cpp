@@ -26,8 +26,12 @@ PlaneTriple Sorted(PlaneTriple planes, const Before& before) {
 
 /// Planes of equal equations in doubles are told apart by kind and then by address. Those give a point the same
 /// rounding in either order, since its position is computed from the doubles.
-bool PlacesBefore(const ZylQevBSPPlane* a, const ZylQevBSPPlane* b) {
-  if (a->GetCoords() != b->GetCoords()) return a->GetCoords() < b->GetCoords();
+inline bool PlacesBefore(const ZylQevBSPPlane* a, const ZylQevBSPPlane* b) {
+  const PlaneEquation& first = a->GetCoords();
+  const PlaneEquation& second = b->GetCoords();
+  for (std::size_t k = 0; k < first.size(); ++k) {
+    if (first[k] != second[k]) return first[k] < second[k];
+  }
   if (a->GetType() != b->GetType()) return a->GetType() < b->GetType();
   return std::less<>()(a, b);
 }
@@ -63,7 +67,7 @@ Ref<ZylQevBSPPoint> PointTable::Get(const PlaneTriple& planes) {
 
 PointTable* PointTable::Current() { return tCurrentTable; }
 
-PointScope::PointScope() : m_Outer(std::exchange(tCurrentTable, &m_Table)) {}
+PointScope::PointScope() : m_Outer(std::exchange(tCurrentTable, &m_Table)) { m_Table.Reserve(); }
 
 PointScope::~PointScope() { tCurrentTable = m_Outer; }
 

@@ -25,10 +25,16 @@ class PointTable {
 
   std::size_t Size() const { return m_Points.size(); }
 
+  /// Makes room for what one boolean on a tool's move usually makes, so that the table seldom grows.
+  void Reserve() { m_Points.reserve(kUsualSize); }
+
   /// The table of the scope that this thread opened last, or null.
   static PointTable* Current();
 
  private:
+  /// Most booleans of a finishing program make 256 to 1,024 points.
+  static constexpr std::size_t kUsualSize = 1024;
+
   struct Hash {
     using is_avalanching = std::true_type;
     std::size_t operator()(const PlaneTriple& planes) const;
