@@ -48,6 +48,8 @@ Ref<ZylQevBSPPoint> MakePoint(const PlaneTriple& planes, ZylQevBSPObjectFactory*
 
 }  // namespace
 
+PlaneTriple SortedByAddress(PlaneTriple planes) { return Sorted(planes, std::less<>()); }
+
 PlaneTriple CanonicalOrder(PlaneTriple planes) { return Sorted(planes, PlacesBefore); }
 
 std::size_t PointTable::Hash::operator()(const PlaneTriple& planes) const {
@@ -56,12 +58,9 @@ std::size_t PointTable::Hash::operator()(const PlaneTriple& planes) const {
 
 Ref<ZylQevBSPPoint> PointTable::Get(const PlaneTriple& planes) {
   if (!HasAllPlanes(planes)) return nullptr;
-  const auto [entry, isNew] = m_Points.try_emplace(Sorted(planes, std::less<>()));
-  // A point that has exchanged a plane no longer keeps its key's plane alive, whose address may be another's by now.
+  const auto [entry, isNew] = m_Points.try_emplace(SortedByAddress(planes));
   Ref<ZylQevBSPPoint>& point = entry->second;
-  if (isNew || !point->HasPlane(planes[0]) || !point->HasPlane(planes[1]) || !point->HasPlane(planes[2])) {
-    point = MakePoint(planes, nullptr);
-  }
+  if (isNew || !HoldsPlanes(*point, planes)) point = MakePoint(planes, nullptr);
   return point;
 }
 

@@ -60,6 +60,15 @@ class PointScope {
   PointTable* m_Outer;
 };
 
+/// The planes in order of address: the key of the point of three planes, named in any order.
+PlaneTriple SortedByAddress(PlaneTriple planes);
+
+/// Whether a point found by such a key still holds the planes. One that has exchanged a plane no longer keeps its key's
+/// plane alive, whose address may be another's by now.
+inline bool HoldsPlanes(const ZylQevBSPPoint& point, const PlaneTriple& planes) {
+  return point.HasPlane(planes[0]) && point.HasPlane(planes[1]) && point.HasPlane(planes[2]);
+}
+
 /// The planes in an order that depends on their equations alone, so that a point placed from them in doubles rounds
 /// alike whoever makes it and in whatever order it names them.
 PlaneTriple CanonicalOrder(PlaneTriple planes);

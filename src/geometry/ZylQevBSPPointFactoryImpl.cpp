@@ -6,6 +6,7 @@
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 
 #include "geometry/FactoryReports.h"
+#include "geometry/PointTable.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
 
@@ -16,16 +17,6 @@ namespace {
 
 /// A point with fewer holders than this outside the factory is not shared, so interning it serves nobody.
 constexpr std::int32_t kLeastHoldersToKeep = 2;
-
-PlaneTriple SortedByAddress(PlaneTriple planes) {
-  const auto order = [&](std::size_t i, std::size_t j) {
-    if (std::less<>()(planes[j], planes[i])) std::swap(planes[i], planes[j]);
-  };
-  order(0, 1);
-  order(1, 2);
-  order(0, 1);
-  return planes;
-}
 
 }  // namespace
 
@@ -40,9 +31,8 @@ ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(ZylQevBSPPlane* p1, ZylQevBS
                                                     const ZylMathPoint* position) {
   const PlaneTriple key = SortedByAddress({p1, p2, p3});
   PlanesTable::Request request(m_ByPlanes, key);
-  // A point that has exchanged a plane no longer keeps its key's plane alive, whose address may be another's by now.
   Ref<ZylQevBSPPoint> known = request.Find(key);
-  if (known && known->HasPlane(p1) && known->HasPlane(p2) && known->HasPlane(p3)) return known.detach();
+  if (known && HoldsPlanes(*known, {p1, p2, p3})) return known.detach();
   bool ok = false;
   return request.Add(key, Adopt(position ? CreatePoint(p1, p2, p3, *position) : CreatePoint(p1, p2, p3, ok))).detach();
 }
