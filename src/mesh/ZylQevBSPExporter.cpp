@@ -13,6 +13,7 @@
 #include "geometry/Boundary.h"
 #include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
+#include "mesh/BoundaryWriting.h"
 #include "mesh/PlanarRegions.h"
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/system/Messages.h"
@@ -34,7 +35,7 @@ struct Boundary {
   std::size_t nbOccurrences = 0;
 };
 
-Boundary FindBoundary(const std::vector<ZylQevBSPPolyhedron*>& polyhedra) {
+Boundary FindBoundary(std::span<ZylQevBSPPolyhedron* const> polyhedra) {
   const NumberedLists<ZylQevBSPPolygon> lists = NumberPolygons(polyhedra);
   std::vector<int> multiplicities(lists.Objects().size());
   for (std::size_t i = 0; i < polyhedra.size(); ++i) {
@@ -96,8 +97,8 @@ class NumberedFaces {
     const std::span<ZylQevBSPPoint* const> points = m_Loops->Objects();
     constexpr int kUnused = -1;
     std::vector<int> renumbered(points.size(), kUnused);
-    for (const BoundaryTriangle& triangle : m_Triangles) {
-      for (const int corner : triangle.corners) renumbered[corner] = 0;
+    for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
+      for (const int corner : m_Triangles[i].corners) renumbered[corner] = 0;
     }
     m_Used = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(renumbered, 0)));
     for (std::size_t i = 0, next = 0; i < renumbered.size(); ++i) {
@@ -106,17 +107,19 @@ class NumberedFaces {
       renumbered[i] = static_cast<int>(next++);
     }
     m_Loops.reset();
-    for (BoundaryTriangle& triangle : m_Triangles) {
-      for (int& corner : triangle.corners) corner = renumbered[corner];
+    for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
+      for (int& corner : m_Triangles[i].corners) corner = renumbered[corner];
     }
   }
 
   /// Calls `take(triangle, polygon)` until it answers false.
   template <class Take>
   bool ForEachTriangle(Take&& take) const {
-    return std::ranges::all_of(m_Triangles, [&](const BoundaryTriangle& triangle) {
-      return take(triangle.corners, *m_Boundary.polygons[triangle.polygon]);
-    });
+    for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
+      const BoundaryTriangle& triangle = m_Triangles[i];
+      if (!take(triangle.corners, *m_Boundary.polygons[triangle.polygon])) return false;
+    }
+    return true;
   }
 
  private:
@@ -155,6 +158,58 @@ void AppendGraphicIndices(int firstOffset, int nbVertices, ZylQevTypes::FaceGPDa
   }
 }
 
+/// Holds a reference on each polygon of a boundary, for a writer that lets go of the polyhedra that held them.
+class HeldPolygons {
+ public:
+  explicit HeldPolygons(std::span<ZylQevBSPPolygon* const> polygons) : m_Polygons(polygons) {
+    ForEach(m_Polygons, kParallelFrom, [](const ZylQevBSPPolygon* polygon) { polygon->AddRef(); });
+  }
+  HeldPolygons(const HeldPolygons&) = delete;
+  HeldPolygons& operator=(const HeldPolygons&) = delete;
+  ~HeldPolygons() {
+    ForEach(m_Polygons, kParallelFrom, [](const ZylQevBSPPolygon* polygon) { polygon->Release(); });
+  }
+
+ private:
+  std::span<ZylQevBSPPolygon* const> m_Polygons;
+};
+
+/// Draws the boundary's faces into the mesh, and prints the times and the count of the polygons' occurrences.
+ZylQevErrorTypes WriteFaces(const Boundary& boundary, Stopwatch total, ZylIPolyMesh* ioMesh,
+                            std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) {
+  const float multiplicitySeconds = total.Seconds();
+  Stopwatch phase;
+  NumberedFaces numbered(boundary);
+  if (const auto error = numbered.CheckVertices()) return error;
+  numbered.Triangulate();
+  const float buildPointSeconds = phase.Lap();
+
+  numbered.MakeRoomIn(*ioMesh);
+  const ScratchArray<int> vertices(numbered.NbVertices());
+  std::size_t next = 0;
+  if (!numbered.TakeVertices(
+          [&](const ZylMathPoint& position) { return ioMesh->AddVertex(position, vertices[next++]) >= 0; }))
+    return kMeshFailure;
+  const float pointInsertionSeconds = phase.Lap();
+
+  const bool written = numbered.ForEachTriangle([&](const ZylPolyTriangle& numbers, const ZylQevBSPPolygon& polygon) {
+    int index = 0;
+    if (ioMesh->AddTriangle({vertices[numbers[0]], vertices[numbers[1]], vertices[numbers[2]]}, index) < 0)
+      return false;
+    if (ioAttributes) ioAttributes->insert_or_assign(ioAttributes->end(), index, polygon.GetAttribute());
+    return true;
+  });
+  if (!written) return kMeshFailure;
+
+  PrintLine(kWriteMeshLine, "Export time TotalTimer = ", total.Seconds());
+  PrintLine(kWriteMeshLine, "Export time TimerTriangleInsertion = ", phase.Seconds());
+  PrintLine(kWriteMeshLine, "Export time TimerPointInsertion = ", pointInsertionSeconds);
+  PrintLine(kWriteMeshLine, "Export time TimerBuildPoint = ", buildPointSeconds);
+  PrintLine(kWriteMeshLine, "Export time Timer ComputeMultiplicity = ", multiplicitySeconds);
+  PrintLine(kWriteMeshLine, "Nb Polygons counted : ", boundary.nbOccurrences);
+  return kSuccess;
+}
+
 }  // namespace
 
 ZylQevBSPExporter::ZylQevBSPExporter(const tbb::concurrent_vector<ZylQevBSPPolyhedron*>* iPolyhedra) {
@@ -190,39 +245,7 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
                                               std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) const try {
   if (!ioMesh || !m_List) return kSuccess;
   const Stopwatch total;
-  Stopwatch phase;
-  const Boundary boundary = FindBoundary(*m_List);
-  const float multiplicitySeconds = phase.Lap();
-
-  NumberedFaces numbered(boundary);
-  if (const auto error = numbered.CheckVertices()) return error;
-  numbered.Triangulate();
-  const float buildPointSeconds = phase.Lap();
-
-  numbered.MakeRoomIn(*ioMesh);
-  const ScratchArray<int> vertices(numbered.NbVertices());
-  std::size_t next = 0;
-  if (!numbered.TakeVertices(
-          [&](const ZylMathPoint& position) { return ioMesh->AddVertex(position, vertices[next++]) >= 0; }))
-    return kMeshFailure;
-  const float pointInsertionSeconds = phase.Lap();
-
-  const bool written = numbered.ForEachTriangle([&](const ZylPolyTriangle& numbers, const ZylQevBSPPolygon& polygon) {
-    int index = 0;
-    if (ioMesh->AddTriangle({vertices[numbers[0]], vertices[numbers[1]], vertices[numbers[2]]}, index) < 0)
-      return false;
-    if (ioAttributes) ioAttributes->insert_or_assign(ioAttributes->end(), index, polygon.GetAttribute());
-    return true;
-  });
-  if (!written) return kMeshFailure;
-
-  PrintLine(kWriteMeshLine, "Export time TotalTimer = ", total.Seconds());
-  PrintLine(kWriteMeshLine, "Export time TimerTriangleInsertion = ", phase.Seconds());
-  PrintLine(kWriteMeshLine, "Export time TimerPointInsertion = ", pointInsertionSeconds);
-  PrintLine(kWriteMeshLine, "Export time TimerBuildPoint = ", buildPointSeconds);
-  PrintLine(kWriteMeshLine, "Export time Timer ComputeMultiplicity = ", multiplicitySeconds);
-  PrintLine(kWriteMeshLine, "Nb Polygons counted : ", boundary.nbOccurrences);
-  return kSuccess;
+  return WriteFaces(FindBoundary(*m_List), total, ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
@@ -287,3 +310,20 @@ void ZylQevBSPExporter::WriteIntoGraphicData(ZylQevTypes::FaceGPData_t& ioData) 
     ioData.nbTriangles = static_cast<int>(ioData.triangleIndices.size() / 3);
   }
 }
+
+namespace zyl {
+
+ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh* ioMesh,
+                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) try {
+  if (!ioMesh || !iPolyhedron) return kSuccess;
+  const Stopwatch total;
+  ZylQevBSPPolyhedron* const polyhedron = iPolyhedron.get();
+  const Boundary boundary = FindBoundary({&polyhedron, 1});
+  const HeldPolygons held(boundary.polygons);
+  iPolyhedron = nullptr;
+  return WriteFaces(boundary, total, ioMesh, ioAttributes);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
+}
+
+}  // namespace zyl

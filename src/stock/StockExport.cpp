@@ -1,15 +1,16 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
-#include <zyl/mesh/ZylQevBSPExporter.h>
 #include <zyl/tree/boundary/ZylQevBSPTreeVisuClosureOperator.h>
 #include <zyl/tree/check/ZylQevBSPPolyhedronVolumeOpe.h>
 #include <zyl/tree/check/ZylQevBSPTreeInfoOpe.h>
 #include <zyl/tree/convert/ZylQevBSPRecomputeTreeOpe.h>
 
 #include "geometry/Boundary.h"
+#include "mesh/BoundaryWriting.h"
 #include "platform/mesh/Decimation.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
@@ -84,7 +85,8 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettin
   }
 
   PrintLine("Start Convert Polyhedrons To Mesh  ...");
-  if (const auto error = WriteBoundary(*boundary, iSettings)) return error;
+  // The boundary is let go while it is written, once its polygons are found.
+  if (const auto error = WriteBoundary(std::move(boundary), iSettings)) return error;
   if (const auto error = iSettings.decimation ? DecimateExport(iSettings) : kSuccess) return error;
   NoteMaximum(m_Spy, "MaxNbTriangles", iSettings.mesh->GetNbTriangles());
   if (m_Spy) m_Spy->UpdateMaxMemUsed("ExportAsMesh");
@@ -129,11 +131,11 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::Recompute(bool iSubTreeOnly, bool iClosing,
   return PrintShapeOf(*m_BSPTree);
 }
 
-ZylQevErrorTypes ZylJuvBSPStockImpl::WriteBoundary(ZylQevBSPPolyhedron& iBoundary,
+ZylQevErrorTypes ZylJuvBSPStockImpl::WriteBoundary(Ref<ZylQevBSPPolyhedron> iBoundary,
                                                    const ZylQevMeshExporterSettings& iSettings) const {
   const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "WriteInMesh");
-  NoteMaximum(m_Spy, "MaxNbPolygons", static_cast<int>(iBoundary.GetNbPolygons()));
-  const auto error = ZylQevBSPExporter(&iBoundary).WriteMesh(iSettings.mesh, iSettings.attributes);
+  NoteMaximum(m_Spy, "MaxNbPolygons", static_cast<int>(iBoundary->GetNbPolygons()));
+  const auto error = WriteMeshOf(std::move(iBoundary), iSettings.mesh, iSettings.attributes);
   return error ? Fail(error, InFunction("ZylJuvBSPStockImpl::ExportAsMesh", "The mesh cannot be written")) : kSuccess;
 }
 

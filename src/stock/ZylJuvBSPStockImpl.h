@@ -89,7 +89,8 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   ZylQevErrorTypes CloseBoundary();
   ZylQevErrorTypes CollectBoundary(zyl::Ref<ZylQevBSPPolyhedron>& oBoundary) const;
   ZylQevErrorTypes Recompute(bool iSubTreeOnly, bool iClosing, zyl::Ref<ZylQevBSPPolyhedron>& ioBoundary);
-  ZylQevErrorTypes WriteBoundary(ZylQevBSPPolyhedron& iBoundary, const ZylQevMeshExporterSettings& iSettings) const;
+  ZylQevErrorTypes WriteBoundary(zyl::Ref<ZylQevBSPPolyhedron> iBoundary,
+                                 const ZylQevMeshExporterSettings& iSettings) const;
 
   const bool m_ExtendsProfiles;
   const bool m_IsDispatcherMode;

@@ -3,6 +3,7 @@
 #include <zyl/diagnostics/ObjFile.h>
 #include <zyl/mesh/ZylQevBSPExporter.h>
 
+#include "mesh/BoundaryWriting.h"
 #include "support/Console.h"
 #include "support/FaultyMesh.h"
 #include "support/Meshes.h"
@@ -88,6 +89,29 @@ TEST(Exporter, AllFormsGiveTheSameMesh) {
   ASSERT_EQ(ObjFile::ReadPolyMeshFromObjFile((folder / "solid.obj").c_str(), read.get()), 0);
   EXPECT_DOUBLE_EQ(MeshVolume(*read), 3);
   EXPECT_EQ(exporter.WriteMesh(folder / "missing/solid.obj"), kFailure);
+}
+
+// The polyhedron is let go before the faces are drawn: here it is the polygons' only holder, so that they would be
+// read after their release if the writer did not hold them.
+TEST(Exporter, AWriterThatLetsThePolyhedronGoGivesTheSameMesh) {
+  Ref<ZylQevBSPPolyhedron> solid = MakeVoxels({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}});
+  for (const ZylQevBSPPolygon* polygon : solid->GetPolygons()) ASSERT_EQ(polygon->GetRefCount(), 0);
+  solid->GetPolygon(3)->SetAttribute({.index = 3});
+  const auto expected = ZylPolyMeshImpl::New();
+  std::map<int, ZylQevBSPExtraAttribute> expectedAttributes;
+  ASSERT_EQ(ZylQevBSPExporter(solid.get()).WriteMesh(expected.get(), &expectedAttributes), kSuccess);
+
+  const auto mesh = ZylPolyMeshImpl::New();
+  std::map<int, ZylQevBSPExtraAttribute> attributes;
+  ASSERT_EQ(WriteMeshOf(std::move(solid), mesh.get(), &attributes), kSuccess);
+  std::vector<double> coordinates[2];
+  std::vector<int> indices[2];
+  expected->GetArrays(coordinates[0], indices[0]);
+  mesh->GetArrays(coordinates[1], indices[1]);
+  EXPECT_EQ(coordinates[1], coordinates[0]);
+  EXPECT_EQ(indices[1], indices[0]);
+  EXPECT_EQ(attributes, expectedAttributes);
+  EXPECT_EQ(WriteMeshOf(nullptr, mesh.get(), nullptr), kSuccess);
 }
 
 TEST(Exporter, GraphicDataCountsInFloats) {

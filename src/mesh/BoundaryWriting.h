@@ -1,0 +1,19 @@
+#pragma once
+
+#include <map>
+
+#include <zyl/geometry/ZylQevBSPExtraAttribute.h>
+#include <zyl/geometry/ZylQevBSPPolyhedron.h>
+#include <zyl/geometry/ZylQevErrorTypes.h>
+#include <zyl/platform/mesh/ZylIPolyMesh.h>
+#include <zyl/platform/system/Ref.h>
+
+namespace zyl {
+
+/// Writes the same triangles and lines as `ZylQevBSPExporter(iPolyhedron).WriteMesh(ioMesh, ioAttributes)`, but lets
+/// the caller's polyhedron go as soon as its boundary's polygons are found, so that its list of every occurrence never
+/// lives beside the numbered loops and the drawing. The boundary's polygons are held until the mesh is written.
+ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh* ioMesh,
+                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
+
+}  // namespace zyl
