@@ -8,9 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <deque>
 #include <numeric>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include <boost/container_hash/hash.hpp>
@@ -25,6 +25,7 @@
 #include "platform/mesh/IndexedMesh.h"
 #include "platform/mesh/Orientation.h"
 #include "platform/polygon2d/Triangulation.h"
+#include "platform/system/BlockArray.h"
 
 namespace zyl {
 namespace {
@@ -161,12 +162,17 @@ bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
 
 /// The vertices in the middle of a crease, and where each region that passes them by goes on. Only the vertices of the
 /// outlines have a record while the outlines are noted, since the faces inside a region hold most of the vertices, and
-/// only those that are passed by keep one for the drawing.
+/// only those that are passed by keep one for the drawing. The records take their blocks from the room that the
+/// closure's merged points left in the pool.
 class Creases {
  public:
-  explicit Creases(std::size_t nbVertices) : m_UseOf(nbVertices, kNone) {}
+  /// Throws `std::length_error` for more regions than a record can name.
+  Creases(std::size_t nbVertices, std::size_t nbRegions) : m_UseOf(nbVertices, kNone) {
+    if (nbRegions > Use::kMostRegions) throw std::length_error("too many regions to note their creases");
+  }
 
-  /// Notes the sides of one region's outline: `forEachSide(visit)` calls `visit(from, to)` for each, in order.
+  /// Notes the sides of one region's outline: `forEachSide(visit)` calls `visit(from, to)` for each, in order. The
+  /// regions are noted one after the other.
   template <class ForEachOutlineSide>
   void AddOutline(int region, const ForEachOutlineSide& forEachSide) {
     forEachSide([&](int from, int to) {
@@ -179,95 +185,104 @@ class Creases {
   /// pass by, and lets the records of all kept vertices go.
   template <class PlaneOf>
   void KeepUnlessCrossing(const PlaneOf& planeOf) {
-    for (Use& use : m_Uses) {
-      if (!IsPassedBy(use)) continue;
-      const ZylQevBSPPlane* const first = planeOf(use.regions[0].region);
-      const ZylQevBSPPlane* const second = planeOf(use.regions[1].region);
+    for (std::size_t i = 0; i < m_Uses.size(); ++i) {
+      Use& use = m_Uses[i];
+      if (!use.IsPassedBy()) continue;
+      const ZylQevBSPPlane* const first = planeOf(use.first);
+      const ZylQevBSPPlane* const second = planeOf(use.Second());
       if (!first || !second || AreParallel(*first, *second)) use.Keep();
     }
     // In place, so that the blocks let go at the end serve the triangles.
-    std::vector<int> moved(m_Uses.size(), kNone);
+    BlockArray<int> moved(m_Uses.size(), kNone);
     std::size_t nbPassed = 0;
     for (std::size_t use = 0; use < m_Uses.size(); ++use) {
-      if (!IsPassedBy(m_Uses[use])) continue;
+      if (!m_Uses[use].IsPassedBy()) continue;
       m_Uses[nbPassed] = m_Uses[use];
       moved[use] = static_cast<int>(nbPassed++);
     }
-    m_Uses.resize(nbPassed);
-    m_Uses.shrink_to_fit();
-    for (int& use : m_UseOf) {
-      if (use != kNone) use = moved[use];
+    m_Uses.Shrink(nbPassed);
+    for (std::size_t vertex = 0; vertex < m_UseOf.size(); ++vertex) {
+      int& use = m_UseOf[vertex];
+      if (use != kNone) use = moved[static_cast<std::size_t>(use)];
     }
   }
 
-  bool IsPassedBy(int vertex) const { return m_UseOf[vertex] != kNone && IsPassedBy(UseOf(vertex)); }
+  bool IsPassedBy(int vertex) const { return m_UseOf[vertex] != kNone && UseOf(vertex).IsPassedBy(); }
 
-  /// Where the region's outline goes on from a vertex that it passes by.
+  /// Where the region's outline goes on from a vertex that it passes by: the second region leaves to where the first
+  /// came from.
   int After(int vertex, int region) const {
     const Use& use = UseOf(vertex);
-    return use.regions[0].region == region ? use.regions[0].to : use.regions[1].to;
+    return use.first == region ? use.to : use.from;
   }
 
   /// The other region that passes the vertex by.
   int Partner(int vertex, int region) const {
     const Use& use = UseOf(vertex);
-    return use.regions[0].region == region ? use.regions[1].region : use.regions[0].region;
+    return use.first == region ? use.Second() : use.first;
   }
 
   void Keep(int vertex) { UseOf(vertex).Keep(); }
 
  private:
-  struct Passage {
-    int region = kNone;
-    int from = kNone;
-    int to = kNone;
-  };
-
-  /// A kept vertex marks its first passage, so that a use takes no more room than its passages.
+  /// How the first two regions that meet a vertex pass it. The first one's passage is kept whole: where its outline
+  /// comes from and goes to. The second passes the vertex by only when it comes from where the first goes to and goes
+  /// to where the first comes from, which each of its sides is checked for as it is noted, so that only which of the
+  /// two it has noted is kept, beside its number. A kept vertex marks its first region.
   struct Use {
     static constexpr int kKept = -2;
+    static constexpr std::uint32_t kComesIn = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t kGoesOut = std::uint32_t{1} << 30;
+    static constexpr std::uint32_t kNoSecond = kGoesOut - 1;
+    static constexpr std::uint32_t kMostRegions = kNoSecond;
 
-    bool IsKept() const { return regions[0].region == kKept; }
-    void Keep() { regions[0].region = kKept; }
+    bool IsKept() const { return first == kKept; }
+    void Keep() { first = kKept; }
+    bool HasSecond() const { return (second & kNoSecond) != kNoSecond; }
+    int Second() const { return static_cast<int>(second & kNoSecond); }
 
-    std::array<Passage, 2> regions;
+    bool IsPassedBy() const {
+      return !IsKept() && HasSecond() && (second & (kComesIn | kGoesOut)) == (kComesIn | kGoesOut) && from != kNone &&
+             to != kNone && from != to;
+    }
+
+    int first = kNone;
+    std::uint32_t second = kNoSecond;
+    int from = kNone;  ///< Where the first region's outline comes from.
+    int to = kNone;    ///< Where it goes to.
   };
 
-  Use& UseOf(int vertex) { return m_Uses[m_UseOf[vertex]]; }
-  const Use& UseOf(int vertex) const { return m_Uses[m_UseOf[vertex]]; }
+  Use& UseOf(int vertex) { return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])]; }
+  const Use& UseOf(int vertex) const { return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])]; }
 
-  static bool IsPassedBy(const Use& use) {
-    if (use.IsKept()) return false;
-    const auto& [a, b] = use.regions;
-    return b.region != kNone && a.from != kNone && a.to != kNone && b.from != kNone && b.to != kNone &&
-           a.from == b.to && a.to == b.from && a.from != a.to;
-  }
-
+  /// Either `from` or `to` is given: the outline comes into the vertex from `from`, or goes out of it to `to`.
   void Note(int vertex, int region, int from, int to) {
     if (m_UseOf[vertex] == kNone) {
       m_UseOf[vertex] = static_cast<int>(m_Uses.size());
-      m_Uses.emplace_back();
+      m_Uses.push_back(Use{});
     }
     Use& use = UseOf(vertex);
     if (use.IsKept()) return;
-    Passage* passage = nullptr;
-    for (Passage& candidate : use.regions) {
-      if (candidate.region == region || candidate.region == kNone) {
-        passage = &candidate;
-        break;
-      }
+    const bool comesIn = from != kNone;
+    if (use.first == kNone || use.first == region) {
+      use.first = region;
+      int& slot = comesIn ? use.from : use.to;
+      if (slot != kNone) return use.Keep();
+      slot = comesIn ? from : to;
+      return;
     }
-    if (!passage) return Keep(vertex);
-    passage->region = region;
-    int& slot = from != kNone ? passage->from : passage->to;
-    if (slot != kNone) return Keep(vertex);
-    slot = from != kNone ? from : to;
+    if (!use.HasSecond()) use.second = static_cast<std::uint32_t>(region);
+    const std::uint32_t side = comesIn ? Use::kComesIn : Use::kGoesOut;
+    const bool alongFirst = comesIn ? from == use.to : to == use.from;
+    if (use.Second() != region || (use.second & side) || !alongFirst) return use.Keep();
+    use.second |= side;
   }
 
-  std::vector<int> m_UseOf;  ///< The number of each vertex's record; none for a vertex on no outline, or kept.
-  /// Grows by blocks while the outlines are noted, since their vertices are not known beforehand; then holds only the
-  /// records of the vertices that are passed by.
-  std::deque<Use> m_Uses;
+  /// The number of each vertex's record; none for a vertex on no outline, or kept.
+  BlockArray<int> m_UseOf;
+  /// Grows while the outlines are noted, since their vertices are not known beforehand; then holds only the records of
+  /// the vertices that are passed by.
+  BlockArray<Use> m_Uses;
 };
 
 /// The outline without the vertices that the region passes by.
@@ -348,7 +363,7 @@ class RegionDrawing {
   explicit RegionDrawing(const BoundaryFaces& faces)
       : m_Faces(faces),
         m_Regions(faces.polygons, faces.isReversed),
-        m_Creases(std::in_place, faces.loops.Objects().size()) {
+        m_Creases(std::in_place, faces.loops.Objects().size(), m_Regions.size()) {
     std::vector<Sides> outlines(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
@@ -380,7 +395,7 @@ class RegionDrawing {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
       ForEachIndex(nbRegions, kParallelFromRegions, [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); });
       for (std::size_t i = 0; i < nbRegions; ++i) {
-        all.insert(all.end(), part[i].begin(), part[i].end());
+        for (const BoundaryTriangle& triangle : part[i]) all.push_back(triangle);
         starts[first + i + 1] = all.size();
       }
     }
@@ -457,20 +472,19 @@ class RegionDrawing {
     return triangles ? std::move(*triangles) : Fan(region);
   }
 
-  /// Moves the triangles of the regions from the front of the list to the back of a new one, with the regions drawn
+  /// Copies the triangles of the regions from the front of the list to the back of a new one, with the regions drawn
   /// again in their places, so that the list's blocks are let go while the new one takes as many.
   static BoundaryTriangles Replace(BoundaryTriangles drawn, std::span<const std::size_t> starts,
                                    const boost::unordered_flat_map<std::size_t, Triangles>& redrawn) {
     BoundaryTriangles replaced;
     for (std::size_t region = 0; region + 1 < starts.size(); ++region) {
-      const std::size_t count = starts[region + 1] - starts[region];
       const auto again = redrawn.find(region);
       if (again == redrawn.end()) {
-        replaced.insert(replaced.end(), drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(count));
+        for (std::size_t i = starts[region]; i < starts[region + 1]; ++i) replaced.push_back(drawn[i]);
       } else {
-        replaced.insert(replaced.end(), again->second.begin(), again->second.end());
+        for (const BoundaryTriangle& triangle : again->second) replaced.push_back(triangle);
       }
-      drawn.erase(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(count));
+      drawn.LetGoBefore(starts[region + 1]);
     }
     return replaced;
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include <zyl/platform/mesh/ZylIPolyMesh.h>
 
 #include "geometry/NumberedLists.h"
+#include "platform/system/BlockArray.h"
 
 namespace zyl {
 
@@ -19,8 +19,9 @@ struct BoundaryTriangle {
   std::uint32_t polygon;
 };
 
-/// Grows by blocks, so that the triangles of a whole boundary never need twice their room.
-using BoundaryTriangles = std::deque<BoundaryTriangle>;
+/// Grows by blocks, so that the triangles of a whole boundary never need twice their room, and takes them from the
+/// room that the closure's merged points left in the pool.
+using BoundaryTriangles = BlockArray<BoundaryTriangle>;
 
 /// The faces of a boundary, oriented outwards.
 struct BoundaryFaces {

@@ -1,6 +1,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,24 @@ TEST(PlanarRegions, ARegionDrawnFaceByFaceKeepsItsNeighboursVertices) {
   EXPECT_EQ(CountOpenEdges(*mesh), 4);
   // The middle of the top's long sides stays, and nothing else of the slab's sides that the bottom passes by.
   EXPECT_EQ(mesh->GetNbVertices(), 8 + 2 + 4);
+}
+
+// Two regions that meet at a vertex pass it by only where each comes from where the other goes to: two faces that
+// share a corner, or one side, keep every vertex.
+TEST(PlanarRegions, RegionsThatMeetOffACreaseKeepTheirVertices) {
+  const std::vector<ZylMathPoint> points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 1}, {1, 0, 1}};
+  const std::vector<std::pair<const char*, std::vector<std::vector<int>>>> cases{
+      {"corner", {{0, 1, 2}, {0, 3, 4}}},
+      {"side", {{0, 1, 2}, {1, 0, 5}}},
+  };
+  for (const auto& [name, faces] : cases) {
+    SCOPED_TRACE(name);
+    const std::unique_ptr<ZylQevBSPObjectFactory> factory(ZylQevCreateObjectFactory(false));
+    const auto polyhedron = MakePolyhedron(points, faces, factory.get());
+    const auto mesh = Export({polyhedron.get()});
+    EXPECT_EQ(mesh->GetNbTriangles(), 2);
+    EXPECT_EQ(mesh->GetNbVertices(), name == std::string_view("corner") ? 5 : 4);
+  }
 }
 
 }  // namespace

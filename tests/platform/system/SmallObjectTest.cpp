@@ -1,20 +1,20 @@
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
 #include <new>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <zyl/platform/system/PoolAllocator.h>
 #include <zyl/platform/system/SmallObject.h>
 
 #include "platform/system/MemoryPool.h"
+#include "support/ResidentMemory.h"
 
 using namespace zyl;
+using zyl::test::ResidentBytes;
 
 TEST(SmallObject, BlocksStayApartWhicheverThreadFreesThem) {
   using Block = std::vector<char, PoolAllocator<char>>;
@@ -37,18 +37,6 @@ TEST(SmallObject, BlocksStayApartWhicheverThreadFreesThem) {
     ASSERT_EQ(static_cast<std::size_t>(std::ranges::count(blocks[i], static_cast<char>(i))), sizeOf(i));
   }
 }
-
-namespace {
-
-std::size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t size = 0;
-  std::size_t resident = 0;
-  statm >> size >> resident;
-  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-}  // namespace
 
 TEST(SmallObject, LargeBlocksGoBackToTheSystemWhenFreed) {
   if (!kHasMemoryPool) GTEST_SKIP() << "the standard heap stands in for the pool";
