@@ -124,8 +124,13 @@ ZylQevErrorTypes Blossom(const Boolean& boolean, const Graft& graft, std::vector
   return kSuccess;
 }
 
-void Blossoming(const Boolean& boolean, const std::vector<Graft>& grafts, MergeOutcome& outcome) {
-  if (grafts.empty()) return;
+/// Grows the grafts, and tells the tree what the walk went through and what the grafts grew below each spatial leaf.
+void Blossoming(const Boolean& boolean, const std::vector<Graft>& grafts, std::vector<ZylQevBSPTree::Growth>& visits,
+                MergeOutcome& outcome) {
+  if (grafts.empty()) {
+    boolean.tree.NoteGrowth(visits);
+    return;
+  }
   outcome.isTreeModified = true;
   outcome.isVisuModified = true;
   std::size_t nbPolygons = 0;
@@ -134,7 +139,8 @@ void Blossoming(const Boolean& boolean, const std::vector<Graft>& grafts, MergeO
   std::vector<ZylQevBSPTree::Growth> growth(grafts.size());
   const auto error = ForEachIndex(grafts.size(), ParallelFrom(nbPolygons),
                                   [&](std::size_t i) { return Blossom(boolean, grafts[i], hidden[i], growth[i]); });
-  boolean.tree.NoteGrowth(growth);
+  MoveAll(growth, visits);
+  boolean.tree.NoteGrowth(visits);
   if (!outcome.blossomFailure) outcome.blossomFailure = error;
   for (std::vector<HiddenBoundary>& nodes : hidden) MoveAll(nodes, outcome.hidden);
 }
@@ -167,7 +173,7 @@ void MergePiece(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, co
   }
   if (!boolean.onlyReports) {
     const ZylQevPerfoScopedTimer timer(spy, kBooleanTimers, "Blossoming");
-    Blossoming(boolean, reached.grafts, ioOutcome);
+    Blossoming(boolean, reached.grafts, reached.visits, ioOutcome);
   }
 }
 

@@ -72,6 +72,7 @@ class Walk {
 
   void Run(Branch start) {
     const CellStore::Mark before = m_Operand.Cells().GetMark();
+    ZylQevBSPTree::Growth visits{.spatialLeaf = start.place.spatialNode};
     Push(std::move(start));
     while (!m_Stack.empty()) {
       const Step step = Pop();
@@ -80,6 +81,7 @@ class Walk {
         m_Sprouts.Leave(place, part.cell, *step.entered);
         continue;
       }
+      ++visits.nbVisits;
       m_Operand.Cells().Rewind(step.mark);
       if (place.node->IsALeaf()) {
         VisitLeaf(step.branch);
@@ -90,6 +92,12 @@ class Walk {
     }
     m_Sprouts.Flush(0);
     m_Operand.Cells().Rewind(before);
+    // The two cells of a spatial leaf come one after the other.
+    if (!m_Result.visits.empty() && m_Result.visits.back().spatialLeaf == visits.spatialLeaf) {
+      m_Result.visits.back().nbVisits += visits.nbVisits;
+    } else {
+      m_Result.visits.push_back(visits);
+    }
   }
 
  private:
@@ -247,6 +255,7 @@ void ReachTheLeavesResult_t::Append(ReachTheLeavesResult_t&& other) {
   MoveAll(other.children, children);
   MoveAll(other.impactedSpatialNodes, impactedSpatialNodes);
   MoveAll(other.blankedNodes, blankedNodes);
+  MoveAll(other.visits, visits);
   report.Append(std::move(other.report));
   isVisuModified |= other.isVisuModified;
   if (!failure) failure = other.failure;

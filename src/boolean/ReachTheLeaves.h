@@ -67,6 +67,7 @@ struct ReachTheLeavesResult_t {
   std::vector<CoveredChild> children;
   std::vector<ZylQevBSPTreeNode*> impactedSpatialNodes;
   std::vector<Ref<ZylQevBSPTreeNode>> blankedNodes;  ///< Those that have lost their last visible polygon.
+  std::vector<ZylQevBSPTree::Growth> visits;         ///< The nodes that the walk went through below each spatial leaf.
   IntersectionReport report;
   bool isVisuModified = false;
   ZylQevErrorTypes failure = kSuccess;  ///< The first. Nothing below the node that met it was reached.

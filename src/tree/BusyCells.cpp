@@ -39,6 +39,13 @@ constexpr std::uint32_t kBooleansBeforeHalvingAHalf = 8;
 /// A cell is also left alone until its subtree has doubled since the cell was made, so that a boundary too dense for
 /// any halving to thin is not cut over and over.
 constexpr std::uint32_t kGrowthBeforeHalving = 2;
+/// Unless the booleans' walks have gone through this many times its nodes since the cell was made: there the pieces go
+/// down through the fronts of the moves before them before they find that they swallow them, as in a dense raster,
+/// and a halving spares each later piece the visits in the half that it does not reach. A cell that has been walked
+/// through so often is likely to be walked through as often again. Where pieces pass by most of a cell's nodes, as
+/// the passes of a sparser raster do, a halving costs more than the walks that it would spare, and the cell must
+/// double first.
+constexpr std::uint64_t kWalksBeforeHalvingSooner = 8;
 /// Nor until the booleans that reached it since it was made have left this many nodes in it each, on average. The
 /// more parts a cell's planes divide a piece into, the more nodes it leaves and the more its merge costs: that is what
 /// a halving saves the pieces that follow. A cylinder looping over a few floors reaches its cells as often as a
@@ -53,10 +60,17 @@ constexpr std::array kCutPositions{0.5, 0.4375, 0.5625, 0.375, 0.625};
 constexpr std::size_t kParallelFromCells = 2;
 
 /// The size beyond which a cell is busy, at most what a count can reach.
-std::uint32_t BusyLimit(std::uint32_t nodesAtStart, std::uint32_t booleans) {
-  const std::uint64_t limit = std::max({std::uint64_t{kBusyNodes}, std::uint64_t{kGrowthBeforeHalving} * nodesAtStart,
-                                        nodesAtStart + std::uint64_t{kNodesPerBoolean} * booleans});
+std::uint32_t BusyLimit(std::uint32_t nodesAtStart, std::uint32_t booleans, bool isWalkedThrough) {
+  const std::uint64_t growth = isWalkedThrough ? 1 : kGrowthBeforeHalving;
+  const std::uint64_t limit = std::max(
+      {std::uint64_t{kBusyNodes}, growth * nodesAtStart, nodesAtStart + std::uint64_t{kNodesPerBoolean} * booleans});
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::uint32_t>::max()));
+}
+
+/// Whether the booleans' walks have gone through the leaf's subtree often enough since it was made for a halving to
+/// repay itself before the subtree has doubled.
+bool IsWalkedThrough(std::uint64_t visits, std::uint32_t nodesAtCount, std::uint32_t nodesAtStart) {
+  return visits >= kWalksBeforeHalvingSooner * std::uint64_t{nodesAtCount != 0 ? nodesAtCount : nodesAtStart};
 }
 
 /// Stops counting beyond `limit`, so that a cell too dense to be halved costs no more than one that is.
@@ -217,7 +231,8 @@ std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
       const std::uint32_t booleansBefore = leaf.isHalf ? kBooleansBeforeHalvingAHalf : kBooleansBeforeHalving;
       if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < booleansBefore) continue;
       leaf.booleansSinceCount = 0;
-      const std::uint32_t limit = BusyLimit(leaf.nodesAtStart, leaf.booleans);
+      const std::uint32_t limit = BusyLimit(leaf.nodesAtStart, leaf.booleans,
+                                            IsWalkedThrough(leaf.visits, leaf.nodesAtCount, leaf.nodesAtStart));
       // A count would answer the same below the limit, and walk a subtree that is mostly far from the cache.
       if (leaf.nodesAtCount != 0 && std::uint64_t{leaf.nodesAtCount} + leaf.grownSinceCount <= limit) continue;
       due.push_back({impacted, limit});
@@ -249,8 +264,8 @@ void ZylQevBSPTree::NoteGrowth(std::span<const Growth> iGrowth) {
   // The grafts of one cell come one after the other.
   const ZylQevBSPTreeNode* last = nullptr;
   SpatialLeaf* leaf = nullptr;
-  for (const auto& [spatialLeaf, nbNodes] : iGrowth) {
-    if (nbNodes == 0) continue;
+  for (const auto& [spatialLeaf, nbNodes, nbVisits] : iGrowth) {
+    if (nbNodes == 0 && nbVisits == 0) continue;
     if (spatialLeaf != last) {
       last = spatialLeaf;
       const auto found = spatialLeaf ? m_SpatialLeaves.find(spatialLeaf) : m_SpatialLeaves.end();
@@ -259,6 +274,7 @@ void ZylQevBSPTree::NoteGrowth(std::span<const Growth> iGrowth) {
     if (!leaf) continue;
     constexpr std::uint32_t kMost = std::numeric_limits<std::uint32_t>::max();
     leaf->grownSinceCount = nbNodes > kMost - leaf->grownSinceCount ? kMost : leaf->grownSinceCount + nbNodes;
+    leaf->visits += nbVisits;
   }
 }
 
@@ -300,6 +316,7 @@ void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevB
       found->second.nodesAtStart = nodes;
       found->second.nodesAtCount = nodes;
       found->second.grownSinceCount = 0;
+      found->second.visits = 0;
     }
   }
   for (const ZylQevBSPTreeNode* leaf : gone) m_SpatialLeaves.erase(leaf);

@@ -129,14 +129,16 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   void RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                ZylQevBSPVisuCallback* iCallback);
 
-  /// Up to how many nodes a boolean has grown below a spatial-partition leaf.
+  /// Up to how many nodes a boolean has grown below a spatial-partition leaf, and how many its walk went through there.
   struct Growth {
     const ZylQevBSPTreeNode* spatialLeaf = nullptr;
     std::uint32_t nbNodes = 0;
+    std::uint32_t nbVisits = 0;
   };
 
   /// Tells the spatial-partition leaves how much booleans have grown them, so that a leaf can tell without counting
-  /// that its subtree is still below the size at which it is halved. Any thread.
+  /// that its subtree is still below the size at which it is halved, and how much of it their walks went through.
+  /// Any thread.
   void NoteGrowth(std::span<const Growth> iGrowth);
 
   /// Draws a small tree on the console.
@@ -162,6 +164,8 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
     /// it holds at most their sum.
     std::uint32_t nodesAtCount = 0;
     std::uint32_t grownSinceCount = 0;
+    /// The nodes that the booleans' walks have gone through below the leaf since it was made.
+    std::uint64_t visits = 0;
     /// The cell is a half of a cell that was busy, where pieces are likely to keep arriving.
     bool isHalf = false;
   };
