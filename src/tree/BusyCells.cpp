@@ -39,12 +39,11 @@ constexpr std::uint32_t kBooleansBeforeHalvingAHalf = 8;
 /// A cell is also left alone until its subtree has doubled since the cell was made, so that a boundary too dense for
 /// any halving to thin is not cut over and over.
 constexpr std::uint32_t kGrowthBeforeHalving = 2;
-/// Unless the booleans' walks have gone through this many times its nodes since the cell was made: there the pieces go
-/// down through the fronts of the moves before them before they find that they swallow them, as in a dense raster,
-/// and a halving spares each later piece the visits in the half that it does not reach. A cell that has been walked
-/// through so often is likely to be walked through as often again. Where pieces pass by most of a cell's nodes, as
-/// the passes of a sparser raster do, a halving costs more than the walks that it would spare, and the cell must
-/// double first.
+/// Unless the booleans' walks have gone through this many times its nodes since the cell was made: it is then halved
+/// as soon as it has grown. There the pieces go down through the fronts of the moves before them before they find that
+/// they swallow them, as in a dense raster, and a halving spares each later piece the nodes of the half that it does
+/// not reach; a cell walked through so often is likely to be walked through as often again. Where the pieces pass by
+/// most of a cell's nodes, as the passes of a sparser raster do, a halving costs more than the walks that it spares.
 constexpr std::uint64_t kWalksBeforeHalvingSooner = 8;
 /// Nor until the booleans that reached it since it was made have left this many nodes in it each, on average. The
 /// more parts a cell's planes divide a piece into, the more nodes it leaves and the more its merge costs: that is what

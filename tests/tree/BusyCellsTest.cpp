@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,27 @@ TEST_F(BusyCells, MoveTheCutOffAFaceThatLiesOnIt) {
   const int spatialNodesAtStart = CountSpatialNodes(*m_Workpiece.tree);
   CutChips(1200);
   EXPECT_GT(CountSpatialNodes(*m_Workpiece.tree), spatialNodesAtStart);
+  ExpectSameSolid();
+}
+
+TEST_F(BusyCells, HalveSoonerWhereEachChipGoesDownThroughTheOnesBefore) {
+  // A dense raster over a wavy floor: each chip overlaps most of the chips of its row and of the row before, so that
+  // its boolean goes down through their fronts before it finds that it swallows them. Such cells are halved before
+  // they have doubled: 9 halvings, where cells that must double first would get 6.
+  constexpr int kRows = 20;
+  constexpr int kHalvings = 8;
+  const int spatialNodesAtStart = CountSpatialNodes(*m_Workpiece.tree);
+  for (int row = 0; row < kRows; ++row) {
+    for (int step = 0; step < 40; ++step) {
+      const double x = kCorner.x + 0.02 * step;
+      const double y = kCorner.y + 0.03 * row;
+      const double floor = kCorner.z + 0.5 + 0.1 * std::sin(7 * x) * std::cos(5 * y);
+      m_Chips.push_back({{x, y, floor}, {x + 0.2, y + 0.2, kCorner.z + 1.2}});
+      m_Workpiece.Apply(kSubtract, MakeBox(m_Chips.back().low, m_Chips.back().high, m_Workpiece.factory.get()));
+    }
+  }
+  // Each halving turns the two cells of a spatial leaf into spatial nodes.
+  EXPECT_GE(CountSpatialNodes(*m_Workpiece.tree), spatialNodesAtStart + 2 * kHalvings);
   ExpectSameSolid();
 }
 
