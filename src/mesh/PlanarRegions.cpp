@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <numeric>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -389,22 +389,24 @@ class RegionDrawing {
   BoundaryTriangles Run() {
     std::vector<std::uint8_t> isFanned(m_Regions.size(), 0);
     BoundaryTriangles all;
-    std::vector<std::size_t> starts(m_Regions.size() + 1, 0);
+    std::vector<std::uint32_t> starts(m_Regions.size() + 1, 0);
     std::vector<Triangles> part(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
       ForEachIndex(nbRegions, kParallelFromRegions, [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); });
       for (std::size_t i = 0; i < nbRegions; ++i) {
         for (const BoundaryTriangle& triangle : part[i]) all.push_back(triangle);
-        starts[first + i + 1] = all.size();
+        starts[first + i + 1] = ToPosition(all.size());
       }
     }
     std::vector<Triangles>().swap(part);
 
-    std::vector<std::size_t> everyRegion(m_Regions.size());
-    std::iota(everyRegion.begin(), everyRegion.end(), std::size_t{0});
+    std::vector<std::size_t> fanned;
+    for (std::size_t region = 0; region < m_Regions.size(); ++region) {
+      if (isFanned[region]) fanned.push_back(region);
+    }
     boost::unordered_flat_map<std::size_t, Triangles> redrawn;
-    for (std::vector<std::size_t> pending = KeepVerticesOfFanned(everyRegion, isFanned); !pending.empty();
+    for (std::vector<std::size_t> pending = KeepVerticesOfFanned(fanned, isFanned); !pending.empty();
          pending = KeepVerticesOfFanned(pending, isFanned)) {
       std::vector<Triangles> triangles(pending.size());
       ForEachIndex(pending.size(), kParallelFromRegions,
@@ -417,6 +419,12 @@ class RegionDrawing {
   }
 
  private:
+  /// Where a region's triangles start in the list, with 32 bits, as the mesh counts its triangles.
+  static std::uint32_t ToPosition(std::size_t size) {
+    if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many triangles to draw");
+    return static_cast<std::uint32_t>(size);
+  }
+
   /// The outlines of so many regions are found at once for the creases.
   static constexpr std::size_t kRegionsPerPart = 4096;
   /// The outlines of regions of so many faces are kept.
@@ -474,7 +482,7 @@ class RegionDrawing {
 
   /// Copies the triangles of the regions from the front of the list to the back of a new one, with the regions drawn
   /// again in their places, so that the list's blocks are let go while the new one takes as many.
-  static BoundaryTriangles Replace(BoundaryTriangles drawn, std::span<const std::size_t> starts,
+  static BoundaryTriangles Replace(BoundaryTriangles drawn, std::span<const std::uint32_t> starts,
                                    const boost::unordered_flat_map<std::size_t, Triangles>& redrawn) {
     BoundaryTriangles replaced;
     for (std::size_t region = 0; region + 1 < starts.size(); ++region) {

@@ -94,6 +94,8 @@ class NumberedFaces {
   /// lets the loops go.
   void Triangulate() {
     m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Loops});
+    // Only the points are read from here on; numbering the triangles' vertices beside the loops would be the height.
+    m_Loops->KeepObjectsOnly();
     const std::span<ZylQevBSPPoint* const> points = m_Loops->Objects();
     constexpr int kUnused = -1;
     std::vector<int> renumbered(points.size(), kUnused);
