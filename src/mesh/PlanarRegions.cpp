@@ -162,8 +162,8 @@ bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
 
 /// The vertices in the middle of a crease, and where each region that passes them by goes on. Only the vertices of the
 /// outlines have a record while the outlines are noted, since the faces inside a region hold most of the vertices, and
-/// only those that are passed by keep one for the drawing. The records take their blocks from the room that the
-/// closure's merged points left in the pool.
+/// only those that are passed by keep one for the drawing. The records take their blocks of 64 bytes from the pool,
+/// where the slots of points let go are the first to serve them.
 class Creases {
  public:
   /// Throws `std::length_error` for more regions than a record can name.

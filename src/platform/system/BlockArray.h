@@ -14,8 +14,9 @@ namespace zyl {
 /// A growing array of plain values, kept in blocks of 64 bytes from the pool, through a directory of the blocks. A
 /// point's record takes 64 bytes too, and when points are merged or let go, their slots stay free in the pool, where
 /// only records of that size can take them: the thread that fills the array takes its blocks from those slots first,
-/// so that an array which is short-lived beside them costs little fresh memory. The directory takes an eighth of the
-/// items' room, and an item costs one more load.
+/// so that an array which is short-lived beside them costs little fresh memory where there are such slots, and never
+/// more than one block beyond its items where there are none. The directory takes an eighth of the items' room, and an
+/// item costs one more load.
 template <class Item>
 class BlockArray {
   static_assert(std::is_trivially_copyable_v<Item>);
