@@ -44,8 +44,11 @@ class PointTable {
   boost::unordered_flat_map<PlaneTriple, Ref<ZylQevBSPPoint>, Hash> m_Points;
 };
 
-/// Opens a table of points on this thread for as long as it lives, and then restores the one before. A task that
-/// another thread takes on meanwhile makes its points without it, to the same roundings.
+/// Opens a table of points on this thread for as long as it lives, and then restores the one before. A task of the
+/// boolean that another thread takes on meanwhile makes its points in that thread's table, if it has one open, or
+/// else without one; a task of another boolean that this thread takes on while it waits makes them in this one. Only
+/// this thread reads the table, and every point rounds alike whichever table makes it, so that either way the tree is
+/// the same.
 class PointScope {
  public:
   PointScope();
