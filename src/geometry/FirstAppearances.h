@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,19 +18,27 @@ class FirstAppearanceTable {
  public:
   using Position = std::uint32_t;
 
-  /// Room for `count` positions, numbered from 0.
-  explicit FirstAppearanceTable(std::size_t count) : m_Slots(count + count / 2) {
+  /// Answered by `Enter` where the table has no room for one more item.
+  static constexpr Position kFull = std::numeric_limits<Position>::max();
+
+  /// Room for `count` positions, numbered from 0, whatever their items.
+  explicit FirstAppearanceTable(std::size_t count) : FirstAppearanceTable(count + count / 2, kAllSlots) {}
+
+  /// Room for fewer items than positions, for positions that share their items: the table is then searched no
+  /// further than `mostProbes` slots from where an item's hash points, so that it gives up before it slows down.
+  FirstAppearanceTable(std::size_t nbSlots, std::size_t mostProbes)
+      : m_Slots(nbSlots), m_MostProbes(std::min(nbSlots, mostProbes)) {
     if (m_Slots.size() >= kVacant) throw std::length_error("too many items to compare");
     ForEach(m_Slots, kParallelFrom, [](Position& slot) { slot = kVacant; });
   }
 
-  /// Answers the slot of the position's item. `hash` is well mixed, and `holdsSame(held)` tells whether an entered
-  /// position holds the item of this one.
+  /// Answers the slot of the position's item, or `kFull` where it finds none. `hash` is well mixed, and
+  /// `holdsSame(held)` tells whether an entered position holds the item of this one.
   template <class HoldsSame>
   Position Enter(Position position, std::uint32_t hash, const HoldsSame& holdsSame) {
     const std::size_t nbSlots = m_Slots.size();
-    for (std::size_t place = std::uint64_t{hash} * nbSlots >> std::numeric_limits<Position>::digits;;
-         place = place + 1 == nbSlots ? 0 : place + 1) {
+    std::size_t place = PlaceOf(hash);
+    for (std::size_t nbProbed = 0; nbProbed < m_MostProbes; ++nbProbed, place = place + 1 == nbSlots ? 0 : place + 1) {
       const std::atomic_ref slot(m_Slots[place]);
       Position held = slot.load(std::memory_order_relaxed);
       while (held == kVacant || holdsSame(held)) {
@@ -38,16 +47,52 @@ class FirstAppearanceTable {
         }
       }
     }
+    return kFull;
   }
 
   /// The first position of the item of a slot, once all positions are entered.
   Position FirstIn(Position slot) const { return m_Slots[slot]; }
 
- private:
-  static constexpr std::size_t kParallelFrom = 1024;
+  /// Calls `visit(position)` with the first position of each item, once all positions are entered.
+  template <class Visit>
+  void ForEachFirst(Visit&& visit) const {
+    for (const Position held : m_Slots) {
+      if (held != kVacant) visit(held);
+    }
+  }
+
+  /// Replaces the first position of each item by `renumber(position)`, which `Find` then answers.
+  template <class NumberOf>
+  void Renumber(const NumberOf& renumber) {
+    ForEach(m_Slots, kParallelFrom, [&](Position& held) {
+      if (held != kVacant) held = renumber(held);
+    });
+  }
+
+  /// What the slot of an entered item holds, found as `Enter` finds it; `kVacant` for an item never entered.
+  template <class HoldsSame>
+  Position Find(std::uint32_t hash, const HoldsSame& holdsSame) const {
+    const std::size_t nbSlots = m_Slots.size();
+    std::size_t place = PlaceOf(hash);
+    for (std::size_t nbProbed = 0; nbProbed < m_MostProbes; ++nbProbed, place = place + 1 == nbSlots ? 0 : place + 1) {
+      const Position held = m_Slots[place];
+      if (held == kVacant || holdsSame(held)) return held;
+    }
+    return kVacant;
+  }
+
   static constexpr Position kVacant = std::numeric_limits<Position>::max();
 
+ private:
+  static constexpr std::size_t kParallelFrom = 1024;
+  static constexpr std::size_t kAllSlots = std::numeric_limits<std::size_t>::max();
+
+  std::size_t PlaceOf(std::uint32_t hash) const {
+    return std::uint64_t{hash} * m_Slots.size() >> std::numeric_limits<Position>::digits;
+  }
+
   ScratchArray<Position> m_Slots;
+  std::size_t m_MostProbes;
 };
 
 /// For each position of a list, the first one that holds the same item. `hashOf(i)` is well mixed in its low 32 bits,

@@ -11,6 +11,7 @@
 
 #include "geometry/FirstAppearances.h"
 #include "geometry/InternTable.h"
+#include "geometry/ListStarts.h"
 #include "geometry/Parallel.h"
 #include "platform/system/ScratchArray.h"
 
@@ -23,21 +24,13 @@ namespace zyl {
 template <class Object>
 class NumberedLists {
  public:
-  using Number = std::uint32_t;
+  using Number = ListStarts::Number;
 
   /// `listOf(i)` answers a span of pointers, or a reference to a list of them, the same at each call. It is called from
   /// many threads. Throws `std::length_error` when the lists hold more entries than a `Number` can count.
   template <class ListOf>
-  NumberedLists(std::size_t nbLists, const ListOf& listOf) : m_Starts(nbLists + 1) {
-    ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) {
-      // One list's length fits, since every list that the library keeps counts its items with 32 bits.
-      m_Starts[i] = static_cast<Number>(listOf(i).size());
-    });
-    std::size_t nbEntries = 0;
-    for (Number& start : m_Starts.first(nbLists)) nbEntries += std::exchange(start, ToNumber(nbEntries));
-    m_Starts[nbLists] = ToNumber(nbEntries);
-
-    m_Numbers = FindFirsts(nbEntries, listOf);
+  NumberedLists(std::size_t nbLists, const ListOf& listOf) : m_Starts(nbLists, listOf) {
+    m_Numbers = FindFirsts(listOf);
     const std::vector<bool> isFirst = NumberInOrder();
     ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) {
       const auto& list = listOf(i);
@@ -65,28 +58,19 @@ class NumberedLists {
 
  private:
   static constexpr std::size_t kParallelFrom = 1024;
-  /// Pages of 16 positions: the index of pages takes a quarter of a byte for each entry.
-  static constexpr std::size_t kPageShift = 4;
-
-  static Number ToNumber(std::size_t count) {
-    if (count > std::numeric_limits<Number>::max()) throw std::length_error("too many entries to number");
-    return static_cast<Number>(count);
-  }
 
   /// For each position, the first that holds the same object.
   template <class ListOf>
-  ScratchArray<Number> FindFirsts(std::size_t nbEntries, const ListOf& listOf) const {
-    const ScratchArray<Number> pageLists = ListsOfPages(nbEntries);
+  ScratchArray<Number> FindFirsts(const ListOf& listOf) const {
+    const ListStarts::Finder finder(m_Starts);
     const auto objectAt = [&](Number position) {
-      const std::size_t page = position >> kPageShift;
-      const auto first = m_Starts.begin() + pageLists[page];
-      const auto last = m_Starts.begin() + pageLists[page + 1] + 1;
-      const auto list = static_cast<Number>(std::upper_bound(first, last, position) - m_Starts.begin()) - 1;
+      const Number list = finder.ListOf(position);
       return listOf(list)[position - m_Starts[list]];
     };
+    const std::size_t nbEntries = m_Starts.NbEntries();
     FirstAppearanceTable table(nbEntries);
     ScratchArray<Number> firsts(nbEntries);
-    ForEachIndex(m_Starts.size() - 1, kParallelFrom, [&](std::size_t i) {
+    ForEachIndex(m_Starts.NbLists(), kParallelFrom, [&](std::size_t i) {
       const auto& list = listOf(i);
       for (std::size_t k = 0; k < std::size(list); ++k) {
         Object* const object = list[k];
@@ -97,20 +81,6 @@ class NumberedLists {
     });
     ForEach(firsts, kParallelFrom, [&](Number& place) { place = table.FirstIn(place); });
     return firsts;
-  }
-
-  /// For each page of positions, and for the end, the list that holds the page's first position: a position's list is
-  /// then searched among the few starts between its page's and the next page's, which share a cache line or two.
-  ScratchArray<Number> ListsOfPages(std::size_t nbEntries) const {
-    const std::size_t nbPages = (nbEntries >> kPageShift) + 1;
-    ScratchArray<Number> pageLists(nbPages + 1);
-    std::size_t page = 0;
-    for (std::size_t list = 0; list + 1 < m_Starts.size(); ++list) {
-      for (; page < nbPages && (page << kPageShift) < m_Starts[list + 1]; ++page) pageLists[page] = ToNumber(list);
-    }
-    const Number lastList = ToNumber(m_Starts.size() > 1 ? m_Starts.size() - 2 : 0);
-    for (; page <= nbPages; ++page) pageLists[page] = lastList;
-    return pageLists;
   }
 
   /// Numbers the objects in order of first appearance, and answers which positions are first.
@@ -125,7 +95,7 @@ class NumberedLists {
     return isFirst;
   }
 
-  ScratchArray<Number> m_Starts;  ///< Where each list starts, and where the last one ends.
+  ListStarts m_Starts;
   ScratchArray<Object*> m_Objects;
   ScratchArray<Number> m_Numbers;
 };

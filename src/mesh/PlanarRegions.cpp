@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/container_hash/hash.hpp>
 #include <boost/unordered/unordered_flat_map.hpp>
 
@@ -20,6 +21,7 @@
 #include <zyl/geometry/ZylQevBSPPlane.h>
 
 #include "geometry/InternTable.h"
+#include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
 #include "platform/exact/Cascade.h"
 #include "platform/mesh/IndexedMesh.h"
@@ -37,7 +39,7 @@ constexpr int kNone = -1;
 constexpr std::array<bool, 3> kViewKeepsTurn{true, false, true};
 
 using Triangles = std::vector<BoundaryTriangle>;
-using Number = NumberedLists<ZylQevBSPPoint>::Number;
+using Number = ObjectNumbers<ZylQevBSPPoint>::Number;
 using Side = ZylPolyPolygon2D::Bar;
 using Sides = std::vector<Side>;
 
@@ -119,10 +121,20 @@ class NetSides {
   boost::unordered_flat_map<std::uint64_t, int> m_Net;
 };
 
+/// Room for the loops of most faces.
+using Loop = boost::container::small_vector<Number, 8>;
+
+/// The vertex numbers of a face, in the order of its points.
+Loop NumbersOf(const BoundaryFaces& faces, std::uint32_t face) {
+  Loop loop;
+  for (const ZylQevBSPPoint* const point : LoopOf(faces.polygons[face])) loop.push_back(faces.vertices(point));
+  return loop;
+}
+
 /// The sides of a face in the direction that it is drawn, without those that join a vertex to itself.
 template <class Visit>
 void ForEachSide(const BoundaryFaces& faces, std::uint32_t face, Visit&& visit) {
-  const std::span<const Number> loop = faces.loops[face];
+  const Loop loop = NumbersOf(faces, face);
   for (std::size_t k = 0; k < loop.size(); ++k) {
     auto from = static_cast<int>(loop[k]);
     auto to = static_cast<int>(loop[(k + 1) % loop.size()]);
@@ -300,7 +312,7 @@ Sides Shorten(std::span<const Side> outline, const Creases& creases, int region)
 /// The fan of one face, without the triangles that repeat a vertex. Flat ones stay: they close the surface along a side
 /// with vertices in a row.
 void AppendFan(const BoundaryFaces& faces, std::uint32_t face, Triangles& triangles) {
-  const std::span<const Number> loop = faces.loops[face];
+  const Loop loop = NumbersOf(faces, face);
   const auto corner = [&](std::size_t k) { return static_cast<int>(loop[k]); };
   for (std::size_t k = 1; k + 1 < loop.size(); ++k) {
     ZylPolyTriangle triangle{corner(0), corner(k), corner(k + 1)};
@@ -325,7 +337,7 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
     const auto [entry, isNew] = locals.try_emplace(vertex, static_cast<int>(numbers.size()));
     if (isNew) {
       numbers.push_back(vertex);
-      points.push_back(ViewAlong(axis, faces.loops.Objects()[vertex]->GetApproximatedPoint()));
+      points.push_back(ViewAlong(axis, faces.vertices.Objects()[vertex]->GetApproximatedPoint()));
     }
     return entry->second;
   };
@@ -363,7 +375,7 @@ class RegionDrawing {
   explicit RegionDrawing(const BoundaryFaces& faces)
       : m_Faces(faces),
         m_Regions(faces.polygons, faces.isReversed),
-        m_Creases(std::in_place, faces.loops.Objects().size(), m_Regions.size()) {
+        m_Creases(std::in_place, faces.vertices.Objects().size(), m_Regions.size()) {
     std::vector<Sides> outlines(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
@@ -446,7 +458,7 @@ class RegionDrawing {
   Triangles Fan(std::size_t region) const {
     std::size_t nbTriangles = 0;
     for (const std::uint32_t face : m_Regions[region])
-      nbTriangles += std::max<std::size_t>(m_Faces.loops[face].size(), 2) - 2;
+      nbTriangles += std::max<std::size_t>(m_Faces.polygons[face]->GetNbEdges(), 2) - 2;
     Triangles triangles;
     triangles.reserve(nbTriangles);
     for (const std::uint32_t face : m_Regions[region]) AppendFan(m_Faces, face, triangles);
@@ -461,7 +473,7 @@ class RegionDrawing {
     for (const std::size_t region : drawnNow) {
       if (!isFanned[region]) continue;
       for (const std::uint32_t face : m_Regions[region]) {
-        for (const Number vertex : m_Faces.loops[face]) {
+        for (const Number vertex : NumbersOf(m_Faces, face)) {
           if (!m_Creases->IsPassedBy(static_cast<int>(vertex))) continue;
           again.push_back(
               static_cast<std::size_t>(m_Creases->Partner(static_cast<int>(vertex), static_cast<int>(region))));

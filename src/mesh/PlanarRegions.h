@@ -8,7 +8,7 @@
 #include <zyl/geometry/ZylQevBSPPolygon.h>
 #include <zyl/platform/mesh/ZylIPolyMesh.h>
 
-#include "geometry/NumberedLists.h"
+#include "geometry/ObjectNumbers.h"
 #include "platform/system/BlockArray.h"
 
 namespace zyl {
@@ -26,8 +26,8 @@ using BoundaryTriangles = BlockArray<BoundaryTriangle>;
 /// The faces of a boundary, oriented outwards.
 struct BoundaryFaces {
   std::span<ZylQevBSPPolygon* const> polygons;
-  const std::vector<bool>& isReversed;         ///< The face is drawn against the order of its vertices.
-  const NumberedLists<ZylQevBSPPoint>& loops;  ///< The vertex numbers of each face, and the point of each number.
+  const std::vector<bool>& isReversed;            ///< The face is drawn against the order of its vertices.
+  const ObjectNumbers<ZylQevBSPPoint>& vertices;  ///< The number of each point of the faces, and the point of each.
 };
 
 /// The triangles that draw the faces. Faces on one plane that face the same way and carry the same attribute are drawn

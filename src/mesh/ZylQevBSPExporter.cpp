@@ -54,14 +54,15 @@ Boundary FindBoundary(std::span<ZylQevBSPPolyhedron* const> polyhedra) {
   return boundary;
 }
 
-/// The faces as loops of vertex numbers, one number for each point object, until they are drawn; then the triangles
-/// over the numbers of the vertices that they use.
+/// The faces' points, one number for each point object, until they are drawn; then the triangles over the numbers of
+/// the vertices that they use.
 class NumberedFaces {
  public:
-  explicit NumberedFaces(const Boundary& boundary) : m_Boundary(boundary), m_Loops(NumberVertices(boundary.polygons)) {}
+  explicit NumberedFaces(const Boundary& boundary)
+      : m_Boundary(boundary), m_Numbers(NumberVertexObjects(boundary.polygons)) {}
 
   ZylQevErrorTypes CheckVertices() const {
-    const std::span<ZylQevBSPPoint* const> points = m_Loops->Objects();
+    const std::span<ZylQevBSPPoint* const> points = m_Numbers->Objects();
     return std::ranges::find(points, nullptr) != points.end() ? kMissingVertices : kSuccess;
   }
 
@@ -91,12 +92,10 @@ class NumberedFaces {
   }
 
   /// Draws the faces, those of one plane as one region where it can, keeps the vertices that the triangles use, and
-  /// lets the loops go.
+  /// lets the points' numbers go.
   void Triangulate() {
-    m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Loops});
-    // Only the points are read from here on; numbering the triangles' vertices beside the loops would be the height.
-    m_Loops->KeepObjectsOnly();
-    const std::span<ZylQevBSPPoint* const> points = m_Loops->Objects();
+    m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Numbers});
+    const std::span<ZylQevBSPPoint* const> points = m_Numbers->Objects();
     constexpr int kUnused = -1;
     std::vector<int> renumbered(points.size(), kUnused);
     for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
@@ -108,7 +107,7 @@ class NumberedFaces {
       m_Used[next] = points[i];
       renumbered[i] = static_cast<int>(next++);
     }
-    m_Loops.reset();
+    m_Numbers.reset();
     for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
       for (int& corner : m_Triangles[i].corners) corner = renumbered[corner];
     }
@@ -129,7 +128,7 @@ class NumberedFaces {
   /// Gathered at once, the positions would take three times the room.
   static constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
 
-  std::optional<NumberedLists<ZylQevBSPPoint>> m_Loops;
+  std::optional<ObjectNumbers<ZylQevBSPPoint>> m_Numbers;
   ScratchArray<ZylQevBSPPoint*> m_Used;  ///< The vertices that the triangles use, by the triangles' numbers.
   BoundaryTriangles m_Triangles;
 };

@@ -3,36 +3,75 @@
 #include <map>
 #include <random>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "geometry/NumberedLists.h"
+#include "geometry/ObjectNumbers.h"
 
 using namespace zyl;
 
-TEST(NumberedLists, NumbersInOrderOfFirstAppearanceOnAnyNumberOfThreads) {
-  std::mt19937 random(1);
-  // Short lists, many of them empty, and long ones that span several pages of positions.
-  for (const auto& [nbLists, longest] :
-       {std::pair<std::size_t, std::size_t>{0, 6}, {1, 6}, {3, 6}, {50'000, 6}, {3, 80}, {5'000, 80}}) {
-    std::vector<int> objects(nbLists / 2 + 1);
-    std::vector<std::vector<int*>> lists(nbLists);
+namespace {
+
+struct RandomLists {
+  std::vector<int> objects;
+  std::vector<std::vector<int*>> lists;
+
+  RandomLists(std::size_t nbLists, std::size_t longest, std::size_t nbObjects, std::mt19937& random)
+      : objects(nbObjects), lists(nbLists) {
     for (std::vector<int*>& list : lists) {
       list.resize(random() % longest);
       std::ranges::generate(list, [&] { return &objects[random() % objects.size()]; });
     }
+  }
 
-    const NumberedLists<int> numbered(nbLists, [&](std::size_t i) { return std::span(lists[i]); });
-    std::map<int*, std::size_t> expected;
+  /// The number of each object in order of first appearance.
+  std::map<const int*, std::size_t> Expected() const {
+    std::map<const int*, std::size_t> expected;
+    for (const std::vector<int*>& list : lists) {
+      for (const int* object : list) expected.try_emplace(object, expected.size());
+    }
+    return expected;
+  }
+};
+
+// Short lists, many of them empty, long ones that span several pages of positions, and lists whose objects are mostly
+// apart, which fill a table that counts on shared ones.
+constexpr std::tuple<std::size_t, std::size_t, std::size_t> kCases[] = {
+    {0, 6, 1}, {1, 6, 1}, {3, 6, 2}, {50'000, 6, 25'001}, {3, 80, 2}, {5'000, 80, 2'501}, {20'000, 6, 1'000'000}};
+
+}  // namespace
+
+TEST(NumberedLists, NumbersInOrderOfFirstAppearanceOnAnyNumberOfThreads) {
+  std::mt19937 random(1);
+  for (const auto& [nbLists, longest, nbObjects] : kCases) {
+    const RandomLists made(nbLists, longest, nbObjects, random);
+    const NumberedLists<int> numbered(nbLists, [&](std::size_t i) { return std::span(made.lists[i]); });
+    const std::map<const int*, std::size_t> expected = made.Expected();
     for (std::size_t i = 0; i < nbLists; ++i) {
-      ASSERT_EQ(numbered[i].size(), lists[i].size());
-      for (std::size_t k = 0; k < lists[i].size(); ++k) {
-        ASSERT_EQ(numbered[i][k], expected.try_emplace(lists[i][k], expected.size()).first->second);
-        ASSERT_EQ(numbered.Objects()[numbered[i][k]], lists[i][k]);
+      ASSERT_EQ(numbered[i].size(), made.lists[i].size());
+      for (std::size_t k = 0; k < made.lists[i].size(); ++k) {
+        ASSERT_EQ(numbered[i][k], expected.at(made.lists[i][k]));
+        ASSERT_EQ(numbered.Objects()[numbered[i][k]], made.lists[i][k]);
       }
     }
     EXPECT_EQ(numbered.Objects().size(), expected.size());
+  }
+}
+
+TEST(ObjectNumbers, NumbersAsTheListsWouldAndFindsEachObjectsNumber) {
+  std::mt19937 random(2);
+  for (const auto& [nbLists, longest, nbObjects] : kCases) {
+    const RandomLists made(nbLists, longest, nbObjects, random);
+    const ObjectNumbers<int> numbers(nbLists, [&](std::size_t i) { return std::span(made.lists[i]); });
+    const std::map<const int*, std::size_t> expected = made.Expected();
+    ASSERT_EQ(numbers.Objects().size(), expected.size());
+    for (const auto& [object, number] : expected) {
+      ASSERT_EQ(numbers.Objects()[number], object);
+      ASSERT_EQ(numbers(object), number);
+    }
   }
 }

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <tuple>
+
+#include "geometry/FirstAppearances.h"
+#include "geometry/InternTable.h"
+#include "geometry/ListStarts.h"
+#include "geometry/Parallel.h"
+#include "platform/system/ScratchArray.h"
+
+namespace zyl {
+
+/// The distinct objects of lists, such as the vertices of polygons, numbered in order of first appearance as
+/// `NumberedLists` numbers them, but without a number for each entry: an object's number is looked up from the object,
+/// in a table of about two numbers for each entry that lets go of the entries' positions once it is filled. It serves a
+/// caller that reads the lists again where they are kept, and needs the room more than the time of a lookup. The
+/// objects are borrowed.
+template <class Object>
+class ObjectNumbers {
+ public:
+  using Number = ListStarts::Number;
+
+  ObjectNumbers() = default;
+
+  /// `listOf(i)` answers a span of pointers, or a reference to a list of them, the same at each call. It is called from
+  /// many threads. Throws `std::length_error` when the lists hold more entries than a `Number` can count.
+  template <class ListOf>
+  ObjectNumbers(std::size_t nbLists, const ListOf& listOf) {
+    const ListStarts starts(nbLists, listOf);
+    const std::size_t nbEntries = starts.NbEntries();
+    // Vertices are mostly shared by three faces or more. Lists whose objects are more often apart fill the smaller
+    // table, which then gives up early, and take one with room for every entry.
+    if (nbEntries >= kSharedFrom) m_Table.emplace(nbEntries / 2, kMostProbes);
+    if (!m_Table || !EnterAll(starts, listOf)) {
+      m_Table.emplace(nbEntries);
+      std::ignore = EnterAll(starts, listOf);
+    }
+    NumberInOrder(starts, listOf);
+  }
+
+  /// The distinct objects, by their numbers.
+  std::span<Object* const> Objects() const { return m_Objects; }
+
+  /// The number of one of the objects.
+  Number operator()(const Object* object) const {
+    return m_Table->Find(HashOf(object), [&](Number held) { return m_Objects[held] == object; });
+  }
+
+ private:
+  static constexpr std::size_t kParallelFrom = 1024;
+  static constexpr std::size_t kSharedFrom = std::size_t{1} << 12;
+  /// Searched no further, a table that is at most two thirds full gives up for hardly any list.
+  static constexpr std::size_t kMostProbes = 1024;
+  static constexpr int kWordBits = 64;
+
+  /// Enters the position of every entry; false when the table is full.
+  template <class ListOf>
+  bool EnterAll(const ListStarts& starts, const ListOf& listOf) {
+    const ListStarts::Finder finder(starts);
+    const auto objectAt = [&](Number position) {
+      const Number list = finder.ListOf(position);
+      return listOf(list)[position - starts[list]];
+    };
+    std::atomic<bool> isFull = false;
+    ForEachIndex(starts.NbLists(), kParallelFrom, [&](std::size_t i) {
+      if (isFull.load(std::memory_order_relaxed)) return;
+      const auto& list = listOf(i);
+      for (std::size_t k = 0; k < std::size(list); ++k) {
+        Object* const object = list[k];
+        const auto position = static_cast<Number>(starts[i] + k);
+        const Number slot = m_Table->Enter(position, static_cast<std::uint32_t>(HashOf(object)),
+                                           [&](Number held) { return objectAt(held) == object; });
+        if (slot == FirstAppearanceTable::kFull) return isFull.store(true, std::memory_order_relaxed);
+      }
+    });
+    return !isFull.load();
+  }
+
+  /// Numbers the objects in the order of their first positions, which the table then holds in place of them.
+  template <class ListOf>
+  void NumberInOrder(const ListStarts& starts, const ListOf& listOf) {
+    const std::size_t nbWords = starts.NbEntries() / kWordBits + 1;
+    ScratchArray<std::uint64_t> isFirst(nbWords);
+    ForEach(isFirst, kParallelFrom, [](std::uint64_t& word) { word = 0; });
+    m_Table->ForEachFirst([&](Number position) { isFirst[position / kWordBits] |= Bit(position); });
+    ScratchArray<Number> before(nbWords);
+    std::size_t nbObjects = 0;
+    for (std::size_t word = 0; word < nbWords; ++word) {
+      before[word] = ListStarts::ToNumber(nbObjects);
+      nbObjects += static_cast<std::size_t>(std::popcount(isFirst[word]));
+    }
+    const auto numberOf = [&](Number position) {
+      const std::uint64_t word = isFirst[position / kWordBits];
+      return before[position / kWordBits] + static_cast<Number>(std::popcount(word & (Bit(position) - 1)));
+    };
+    m_Objects = ScratchArray<Object*>(nbObjects);
+    ForEachIndex(starts.NbLists(), kParallelFrom, [&](std::size_t i) {
+      const auto& list = listOf(i);
+      for (std::size_t k = 0; k < std::size(list); ++k) {
+        const auto position = static_cast<Number>(starts[i] + k);
+        if (isFirst[position / kWordBits] & Bit(position)) m_Objects[numberOf(position)] = list[k];
+      }
+    });
+    m_Table->Renumber(numberOf);
+  }
+
+  static std::uint64_t Bit(Number position) { return std::uint64_t{1} << (position % kWordBits); }
+
+  std::optional<FirstAppearanceTable> m_Table;
+  ScratchArray<Object*> m_Objects;
+};
+
+}  // namespace zyl
