@@ -53,6 +53,9 @@ class ObjectNumbers {
     return m_Table->Find(HashOf(object), [&](Number held) { return m_Objects[held] == object; });
   }
 
+  /// Lets the table go, for a caller that needs only the objects from now on: `Objects` alone answers afterwards.
+  void KeepObjectsOnly() { m_Table.reset(); }
+
  private:
   static constexpr std::size_t kParallelFrom = 1024;
   static constexpr std::size_t kSharedFrom = std::size_t{1} << 12;

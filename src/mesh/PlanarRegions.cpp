@@ -143,22 +143,21 @@ void ForEachSide(const BoundaryFaces& faces, std::uint32_t face, Visit&& visit) 
   }
 }
 
-/// The sides that the faces of a region leave to other regions, in the order in which the faces give them.
+/// The sides that the faces of a region leave to other regions, in the order in which the faces give them. The faces'
+/// sides are gathered first, so that their vertices' numbers are looked up once.
 Sides FindOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> members) {
-  Sides outline;
-  if (members.size() == 1) {
-    ForEachSide(faces, members.front(), [&](int from, int to) { outline.push_back({from, to}); });
-    return outline;
-  }
+  Sides sides;
+  for (const std::uint32_t face : members)
+    ForEachSide(faces, face, [&](int from, int to) { sides.push_back({from, to}); });
+  if (members.size() == 1) return sides;
   NetSides net;
-  for (const std::uint32_t face : members) ForEachSide(faces, face, [&](int from, int to) { net.Add(from, to, 1); });
+  for (const auto& [from, to] : sides) net.Add(from, to, 1);
   NetSides taken;
-  for (const std::uint32_t face : members) {
-    ForEachSide(faces, face, [&](int from, int to) {
-      if (taken.Of(from, to) >= net.Of(from, to)) return;
-      taken.Add(from, to, 1);
-      outline.push_back({from, to});
-    });
+  Sides outline;
+  for (const auto& [from, to] : sides) {
+    if (taken.Of(from, to) >= net.Of(from, to)) continue;
+    taken.Add(from, to, 1);
+    outline.push_back({from, to});
   }
   return outline;
 }
@@ -379,17 +378,13 @@ class RegionDrawing {
     std::vector<Sides> outlines(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
-      ForEachIndex(nbRegions, kParallelFromRegions, [&](std::size_t i) {
-        const std::span<const std::uint32_t> members = m_Regions[first + i];
-        outlines[i] = members.size() > 1 ? FindOutline(faces, members) : Sides();
-      });
+      ForEachIndex(nbRegions, kParallelFromRegions,
+                   [&](std::size_t i) { outlines[i] = FindOutline(faces, m_Regions[first + i]); });
       for (std::size_t i = 0; i < nbRegions; ++i) {
-        const std::span<const std::uint32_t> members = m_Regions[first + i];
         m_Creases->AddOutline(static_cast<int>(first + i), [&](const auto& visit) {
-          if (members.size() == 1) return ForEachSide(faces, members.front(), visit);
           for (const auto& [from, to] : outlines[i]) visit(from, to);
         });
-        if (members.size() >= kKeptFromFaces) m_KeptOutlines.emplace(first + i, std::move(outlines[i]));
+        if (m_Regions[first + i].size() >= kKeptFromFaces) m_KeptOutlines.emplace(first + i, std::move(outlines[i]));
       }
     }
     m_Creases->KeepUnlessCrossing(

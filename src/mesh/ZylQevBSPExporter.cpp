@@ -95,6 +95,8 @@ class NumberedFaces {
   /// lets the points' numbers go.
   void Triangulate() {
     m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Numbers});
+    // Only the points are read from here on; numbering the triangles' vertices beside the table would be the height.
+    m_Numbers->KeepObjectsOnly();
     const std::span<ZylQevBSPPoint* const> points = m_Numbers->Objects();
     constexpr int kUnused = -1;
     std::vector<int> renumbered(points.size(), kUnused);
