@@ -33,6 +33,9 @@ namespace zyl {
 namespace {
 
 constexpr std::size_t kParallelFromRegions = 64;
+/// Fewer regions are still shared out among the threads when they hold so many faces, as the few large regions of long
+/// straight passes do.
+constexpr std::size_t kParallelFromFaces = 512;
 constexpr int kNone = -1;
 
 /// Whether the view along each axis keeps the turn of a loop seen from the positive end of the axis.
@@ -89,6 +92,8 @@ class Regions {
   }
 
   std::size_t size() const { return m_Starts.size() - 1; }
+  /// Of the regions from `first` on, `count` of them.
+  std::size_t NbFaces(std::size_t first, std::size_t count) const { return m_Starts[first + count] - m_Starts[first]; }
   std::span<const std::uint32_t> operator[](std::size_t region) const {
     return std::span(m_Faces).subspan(m_Starts[region], m_Starts[region + 1] - m_Starts[region]);
   }
@@ -101,16 +106,22 @@ class Regions {
 /// How often each pair of vertices is joined in one direction more than in the other.
 class NetSides {
  public:
+  /// Room for so many pairs, so that the table does not grow while they are added.
+  void Reserve(std::size_t nbPairs) { m_Net.reserve(nbPairs); }
+
   void Add(int from, int to, int times) {
     if (from < to) m_Net[EdgeKey(from, to)] += times;
     if (to < from) m_Net[EdgeKey(to, from)] -= times;
   }
 
-  /// From `from` to `to`.
-  int Of(int from, int to) const {
+  /// Takes one of the joins from `from` to `to` off the net count, if it has one left in that direction.
+  bool TakeOne(int from, int to) {
     const auto entry = m_Net.find(from < to ? EdgeKey(from, to) : EdgeKey(to, from));
-    if (entry == m_Net.end()) return 0;
-    return from < to ? entry->second : -entry->second;
+    if (entry == m_Net.end()) return false;
+    const int direction = from < to ? 1 : -1;
+    if (entry->second * direction <= 0) return false;
+    entry->second -= direction;
+    return true;
   }
 
   bool IsZero() const {
@@ -150,14 +161,13 @@ Sides FindOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> mem
   for (const std::uint32_t face : members)
     ForEachSide(faces, face, [&](int from, int to) { sides.push_back({from, to}); });
   if (members.size() == 1) return sides;
-  NetSides net;
-  for (const auto& [from, to] : sides) net.Add(from, to, 1);
-  NetSides taken;
+  // The joins that the faces leave to other regions, taken off one by one as the faces give them.
+  NetSides left;
+  left.Reserve(sides.size());
+  for (const auto& [from, to] : sides) left.Add(from, to, 1);
   Sides outline;
   for (const auto& [from, to] : sides) {
-    if (taken.Of(from, to) >= net.Of(from, to)) continue;
-    taken.Add(from, to, 1);
-    outline.push_back({from, to});
+    if (left.TakeOne(from, to)) outline.push_back({from, to});
   }
   return outline;
 }
@@ -330,8 +340,11 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
   const bool isTurned = ((normal[axis] > 0) != kViewKeepsTurn[axis]) != faces.isReversed[owner];
 
   boost::unordered_flat_map<int, int> locals;
+  locals.reserve(outline.size());
   std::vector<int> numbers;
+  numbers.reserve(outline.size());
   std::vector<ZylMathPoint2D> points;
+  points.reserve(outline.size());
   const auto local = [&](int vertex) {
     const auto [entry, isNew] = locals.try_emplace(vertex, static_cast<int>(numbers.size()));
     if (isNew) {
@@ -343,6 +356,7 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
   Sides sides;
   sides.reserve(outline.size());
   NetSides left;
+  left.Reserve(outline.size());
   for (const auto& [from, to] : outline) {
     const Side side = isTurned ? Side{local(to), local(from)} : Side{local(from), local(to)};
     sides.push_back(side);
@@ -378,7 +392,7 @@ class RegionDrawing {
     std::vector<Sides> outlines(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
-      ForEachIndex(nbRegions, kParallelFromRegions,
+      ForEachIndex(nbRegions, ParallelFrom(first, nbRegions),
                    [&](std::size_t i) { outlines[i] = FindOutline(faces, m_Regions[first + i]); });
       for (std::size_t i = 0; i < nbRegions; ++i) {
         m_Creases->AddOutline(static_cast<int>(first + i), [&](const auto& visit) {
@@ -400,7 +414,8 @@ class RegionDrawing {
     std::vector<Triangles> part(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
-      ForEachIndex(nbRegions, kParallelFromRegions, [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); });
+      ForEachIndex(nbRegions, ParallelFrom(first, nbRegions),
+                   [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); });
       for (std::size_t i = 0; i < nbRegions; ++i) {
         for (const BoundaryTriangle& triangle : part[i]) all.push_back(triangle);
         starts[first + i + 1] = ToPosition(all.size());
@@ -430,6 +445,12 @@ class RegionDrawing {
   static std::uint32_t ToPosition(std::size_t size) {
     if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many triangles to draw");
     return static_cast<std::uint32_t>(size);
+  }
+
+  /// For `ForEachIndex` over `count` regions from `first` on.
+  std::size_t ParallelFrom(std::size_t first, std::size_t count) const {
+    constexpr std::size_t kAlways = 2;
+    return m_Regions.NbFaces(first, count) >= kParallelFromFaces ? kAlways : kParallelFromRegions;
   }
 
   /// The outlines of so many regions are found at once for the creases.

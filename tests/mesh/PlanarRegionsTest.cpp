@@ -31,6 +31,15 @@ struct CellCase {
   int genus;
 };
 
+/// A slab of n by n cells, one cell thick.
+Cells Slab(int n) {
+  Cells cells;
+  for (int x = 0; x < n; ++x) {
+    for (int y = 0; y < n; ++y) cells.push_back({x, y, 0});
+  }
+  return cells;
+}
+
 // Each unit square of a cell's side is a fragment of its plane. The regions keep only the vertices where three of them
 // meet, or where one touches itself, and a closed surface of genus g over V vertices has 2 V - 4 + 4 g triangles.
 TEST(PlanarRegions, FragmentsOfAPlaneBecomeOneRegion) {
@@ -42,6 +51,8 @@ TEST(PlanarRegions, FragmentsOfAPlaneBecomeOneRegion) {
       {"zigzag", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}}, 16, 0},
       {"edge to edge", {{0, 0, 0}, {1, 1, 0}}, 14, 0},
       {"point to point", {{0, 0, 0}, {1, 1, 1}}, 15, 0},
+      // Six regions of enough fragments to be drawn on several threads.
+      {"wide slab", Slab(16), 8, 0},
   };
   for (const auto& [name, cells, nbVertices, genus] : cases) {
     SCOPED_TRACE(name);
