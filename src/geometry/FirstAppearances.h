@@ -29,7 +29,7 @@ class FirstAppearanceTable {
   FirstAppearanceTable(std::size_t nbSlots, std::size_t mostProbes)
       : m_Slots(nbSlots), m_MostProbes(std::min(nbSlots, mostProbes)) {
     if (m_Slots.size() >= kVacant) throw std::length_error("too many items to compare");
-    ForEach(m_Slots, kParallelFrom, [](Position& slot) { slot = kVacant; });
+    ForEach(m_Slots, kParallelFromSlots, [](Position& slot) { slot = kVacant; });
   }
 
   /// Answers the slot of the position's item, or `kFull` where it finds none. `hash` is well mixed, and
@@ -64,7 +64,7 @@ class FirstAppearanceTable {
   /// Replaces the first position of each item by `renumber(position)`, which `Find` then answers.
   template <class NumberOf>
   void Renumber(const NumberOf& renumber) {
-    ForEach(m_Slots, kParallelFrom, [&](Position& held) {
+    ForEach(m_Slots, kParallelFromSlots, [&](Position& held) {
       if (held != kVacant) held = renumber(held);
     });
   }
@@ -84,7 +84,8 @@ class FirstAppearanceTable {
   static constexpr Position kVacant = std::numeric_limits<Position>::max();
 
  private:
-  static constexpr std::size_t kParallelFrom = 1024;
+  /// Filling a slot costs so little that only a large table repays waking the threads.
+  static constexpr std::size_t kParallelFromSlots = std::size_t{1} << 16;
   static constexpr std::size_t kAllSlots = std::numeric_limits<std::size_t>::max();
 
   std::size_t PlaceOf(std::uint32_t hash) const {
@@ -102,6 +103,7 @@ template <class HashAt, class AreSame>
 ScratchArray<std::uint32_t> FindFirstAppearances(std::size_t count, const HashAt& hashOf, const AreSame& areSame) {
   using Position = FirstAppearanceTable::Position;
   constexpr std::size_t kParallelFrom = 1024;
+  constexpr std::size_t kParallelFromReads = std::size_t{1} << 16;
   FirstAppearanceTable table(count);
   ScratchArray<Position> firsts(count);
   ForEachIndex(count, kParallelFrom, [&](std::size_t i) {
@@ -109,7 +111,7 @@ ScratchArray<std::uint32_t> FindFirstAppearances(std::size_t count, const HashAt
     firsts[i] = table.Enter(position, static_cast<std::uint32_t>(hashOf(position)),
                             [&](Position held) { return areSame(held, position); });
   });
-  ForEach(firsts, kParallelFrom, [&](Position& place) { place = table.FirstIn(place); });
+  ForEach(firsts, kParallelFromReads, [&](Position& place) { place = table.FirstIn(place); });
   return firsts;
 }
 

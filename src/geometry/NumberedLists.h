@@ -58,6 +58,8 @@ class NumberedLists {
 
  private:
   static constexpr std::size_t kParallelFrom = 1024;
+  /// A loop that only reads a flat array repays waking the threads only over so many entries.
+  static constexpr std::size_t kParallelFromReads = std::size_t{1} << 16;
 
   /// For each position, the first that holds the same object.
   template <class ListOf>
@@ -79,7 +81,7 @@ class NumberedLists {
                                        [&](Number held) { return objectAt(held) == object; });
       }
     });
-    ForEach(firsts, kParallelFrom, [&](Number& place) { place = table.FirstIn(place); });
+    ForEach(firsts, kParallelFromReads, [&](Number& place) { place = table.FirstIn(place); });
     return firsts;
   }
 

@@ -58,6 +58,8 @@ class ObjectNumbers {
 
  private:
   static constexpr std::size_t kParallelFrom = 1024;
+  /// Clearing a word costs so little that only a long array repays waking the threads.
+  static constexpr std::size_t kParallelFromWords = std::size_t{1} << 16;
   static constexpr std::size_t kSharedFrom = std::size_t{1} << 12;
   /// Searched no further, a table that is at most two thirds full gives up for hardly any list.
   static constexpr std::size_t kMostProbes = 1024;
@@ -91,7 +93,7 @@ class ObjectNumbers {
   void NumberInOrder(const ListStarts& starts, const ListOf& listOf) {
     const std::size_t nbWords = starts.NbEntries() / kWordBits + 1;
     ScratchArray<std::uint64_t> isFirst(nbWords);
-    ForEach(isFirst, kParallelFrom, [](std::uint64_t& word) { word = 0; });
+    ForEach(isFirst, kParallelFromWords, [](std::uint64_t& word) { word = 0; });
     m_Table->ForEachFirst([&](Number position) { isFirst[position / kWordBits] |= Bit(position); });
     ScratchArray<Number> before(nbWords);
     std::size_t nbObjects = 0;

@@ -9,7 +9,7 @@ namespace zyl {
 namespace {
 
 constexpr std::size_t kPointsPerLeaf = 8;
-constexpr std::size_t kParallelFromPoints = 4096;
+constexpr std::size_t kParallelFromPoints = 1024;
 
 /// Far more than the few roundings of a box and of a test against it, relative to the largest coordinate.
 constexpr double kRelativeRounding = 64 * std::numeric_limits<double>::epsilon();

@@ -32,9 +32,15 @@ constexpr const char* kCategory = "ClosureOpe";
 constexpr const char* kLabel = "ZylQevBSPPolyhedronClosureOperator";
 constexpr std::size_t kParallelFromItems = 256;
 
-/// Polygons are searched in batches, which each keep their findings in one list.
+/// Polygons are searched in batches, which each keep their findings in one list, of at most so many polygons.
 constexpr std::size_t kPolygonsPerBatch = 128;
+/// A boundary of fewer polygons is still searched in about so many batches, so that the threads end together.
+constexpr std::size_t kFewestBatches = 64;
 constexpr std::size_t kParallelFromBatches = 2;
+
+std::size_t PolygonsPerBatch(std::size_t nbPolygons) {
+  return std::clamp<std::size_t>((nbPolygons + kFewestBatches - 1) / kFewestBatches, 1, kPolygonsPerBatch);
+}
 
 /// The distinct polygons that the tree shows.
 NumberedLists<ZylQevBSPPolygon> ShownPolygons(const ZylQevBSPTree& tree) {
@@ -103,11 +109,12 @@ class Closure {
   }
 
   void FindJunctions() {
-    m_Batches.resize((m_Polygons.size() + kPolygonsPerBatch - 1) / kPolygonsPerBatch);
+    const std::size_t perBatch = PolygonsPerBatch(m_Polygons.size());
+    m_Batches.resize((m_Polygons.size() + perBatch - 1) / perBatch);
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
       Batch& batch = m_Batches[rank];
-      const std::size_t end = std::min((rank + 1) * kPolygonsPerBatch, m_Polygons.size());
-      for (auto polygon = static_cast<Id>(rank * kPolygonsPerBatch); polygon < end; ++polygon) {
+      const std::size_t end = std::min((rank + 1) * perBatch, m_Polygons.size());
+      for (auto polygon = static_cast<Id>(rank * perBatch); polygon < end; ++polygon) {
         const std::size_t before = batch.junctions.size();
         const auto nbEdges = static_cast<Id>(m_Polygons[polygon]->GetNbEdges());
         for (Id edge = 0; edge < nbEdges; ++edge) FindPointsInside(polygon, edge, batch.junctions);
