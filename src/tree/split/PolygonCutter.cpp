@@ -53,11 +53,21 @@ PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& p
 }
 
 Ref<ZylQevBSPPoint>& PolygonCutter::SlotOf(const CutEdge& edge) {
+  if (m_IsHashing) return m_LaterPoints[edge];
+  // Compared member by member: a comparison of the whole key calls out to memcmp.
+  const auto isEdge = [&](const CutEdge& known) {
+    return known.second == edge.second && known.first[0] == edge.first[0] && known.first[1] == edge.first[1];
+  };
   for (auto& [known, point] : m_FirstPoints) {
-    if (known == edge) return point;
+    if (isEdge(known)) return point;
   }
-  if (m_FirstPoints.size() == kScannedEdges) return m_LaterPoints[edge];
-  return m_FirstPoints.emplace_back(edge, nullptr).second;
+  if (m_FirstPoints.size() < kScannedEdges) return m_FirstPoints.emplace_back(edge, nullptr).second;
+  // From here on every edge is hashed, rather than scanned first.
+  m_IsHashing = true;
+  m_LaterPoints.reserve(2 * kScannedEdges);
+  for (auto& [known, point] : m_FirstPoints) m_LaterPoints.emplace(known, std::move(point));
+  m_FirstPoints.clear();
+  return m_LaterPoints[edge];
 }
 
 }  // namespace zyl

@@ -107,14 +107,17 @@ class PolygonCutter {
  private:
   using CutEdge = std::pair<ZylQevBSPPolygonEdge, const ZylQevBSPPlane*>;
 
-  /// Most runs cut so few edges that scanning them beats hashing, and allocates nothing.
+  /// Most runs cut so few edges that scanning them beats hashing, and allocates nothing. A cutter that outgrows them
+  /// hashes from then on.
   static constexpr std::size_t kScannedEdges = 24;
 
   Ref<ZylQevBSPPoint>& SlotOf(const CutEdge& edge);
 
   ZylQevBSPObjectFactory* m_Factory;
   boost::container::static_vector<std::pair<CutEdge, Ref<ZylQevBSPPoint>>, kScannedEdges> m_FirstPoints;
+  /// Once the scanned edges are full, they move here with every later one.
   boost::unordered_flat_map<CutEdge, Ref<ZylQevBSPPoint>> m_LaterPoints;
+  bool m_IsHashing = false;
 };
 
 }  // namespace zyl
