@@ -48,14 +48,10 @@ constexpr std::uint64_t kWalksBeforeHalvingSooner = 8;
 /// Nor until the booleans that reached it since it was made have left this many nodes in it each, on average. The
 /// more parts a cell's planes divide a piece into, the more nodes it leaves and the more its merge costs: that is what
 /// a halving saves the pieces that follow. A cylinder looping over a few floors reaches its cells as often as a
-/// finishing raster does, but leaves only a few nodes each, and halving them costs more than it saves; so does a bead
-/// laid on a wall, which leaves some ten.
-constexpr std::uint32_t kNodesPerBoolean = 16;
-/// A cell whose walks have gone through this many times its nodes needs only this share each. The denser a raster,
-/// the fewer nodes each of its booleans leaves, but the more often its pieces go down through the cell, and a halving
-/// spares them that.
-constexpr std::uint64_t kWalksBeforeFewerNodes = 6;
-constexpr std::uint32_t kNodesPerBooleanWalkedThrough = 5;
+/// finishing raster does, but leaves only a few nodes each, and halving them costs more than it saves. The denser a
+/// raster, the fewer nodes each of its booleans leaves, so a higher share would take from dense rasters the halvings
+/// that they most need.
+constexpr std::uint32_t kNodesPerBoolean = 5;
 /// Cells stop being halved when their longest side is this share of the tree's box.
 constexpr double kSmallestCell = 1.0 / 1024;
 /// Where the cut goes across the longest side, tried in turn until one is on no visible polygon.
@@ -63,19 +59,17 @@ constexpr std::array kCutPositions{0.5, 0.4375, 0.5625, 0.375, 0.625};
 constexpr std::size_t kParallelFromCells = 2;
 
 /// The size beyond which a cell is busy, at most what a count can reach.
-std::uint32_t BusyLimit(std::uint32_t nodesAtStart, std::uint32_t booleans, std::uint64_t walks) {
-  const std::uint64_t growth = walks >= kWalksBeforeHalvingSooner ? 1 : kGrowthBeforeHalving;
-  const std::uint64_t perBoolean = walks >= kWalksBeforeFewerNodes ? kNodesPerBooleanWalkedThrough : kNodesPerBoolean;
-  const std::uint64_t limit =
-      std::max({std::uint64_t{kBusyNodes}, growth * nodesAtStart, nodesAtStart + perBoolean * booleans});
+std::uint32_t BusyLimit(std::uint32_t nodesAtStart, std::uint32_t booleans, bool isWalkedThrough) {
+  const std::uint64_t growth = isWalkedThrough ? 1 : kGrowthBeforeHalving;
+  const std::uint64_t limit = std::max(
+      {std::uint64_t{kBusyNodes}, growth * nodesAtStart, nodesAtStart + std::uint64_t{kNodesPerBoolean} * booleans});
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::uint32_t>::max()));
 }
 
-/// How many times over the booleans' walks have gone through the leaf's subtree since it was made, as of its latest
-/// count.
-std::uint64_t WalksThrough(std::uint64_t visits, std::uint32_t nodesAtCount, std::uint32_t nodesAtStart) {
-  const std::uint32_t nodes = nodesAtCount != 0 ? nodesAtCount : nodesAtStart;
-  return nodes != 0 ? visits / nodes : std::numeric_limits<std::uint64_t>::max();
+/// Whether the booleans' walks have gone through the leaf's subtree often enough since it was made for a halving to
+/// repay itself before the subtree has doubled.
+bool IsWalkedThrough(std::uint64_t visits, std::uint32_t nodesAtCount, std::uint32_t nodesAtStart) {
+  return visits >= kWalksBeforeHalvingSooner * std::uint64_t{nodesAtCount != 0 ? nodesAtCount : nodesAtStart};
 }
 
 /// Stops counting beyond `limit`, so that a cell too dense to be halved costs no more than one that is.
@@ -236,8 +230,8 @@ std::vector<ZylQevBSPTreeNode*> ZylQevBSPTree::FindBusySpatialLeaves(
       const std::uint32_t booleansBefore = leaf.isHalf ? kBooleansBeforeHalvingAHalf : kBooleansBeforeHalving;
       if (++leaf.booleansSinceCount < kBooleansBetweenCounts || leaf.booleans < booleansBefore) continue;
       leaf.booleansSinceCount = 0;
-      const std::uint32_t limit =
-          BusyLimit(leaf.nodesAtStart, leaf.booleans, WalksThrough(leaf.visits, leaf.nodesAtCount, leaf.nodesAtStart));
+      const std::uint32_t limit = BusyLimit(leaf.nodesAtStart, leaf.booleans,
+                                            IsWalkedThrough(leaf.visits, leaf.nodesAtCount, leaf.nodesAtStart));
       // A count would answer the same below the limit, and walk a subtree that is mostly far from the cache.
       if (leaf.nodesAtCount != 0 && std::uint64_t{leaf.nodesAtCount} + leaf.grownSinceCount <= limit) continue;
       due.push_back({impacted, limit});
