@@ -242,8 +242,10 @@ BySide<Index> CellStore::Classify(const Cell& cell, const ZylQevBSPPlane& plane)
   if (m_Sides.size() < m_Vertices.size()) m_Sides.resize(m_Vertices.capacity());
   Vertex* const vertices = m_Vertices.data();
   ZylQevExtendedBool* const sides = m_Sides.data();
-  Index nbBehind = 0;
-  Index nbInFront = 0;
+  // The sum of the sides, which are -1, 0 and 1, and the few vertices on the plane give both counts.
+  static_assert(kBehind == -1 && kOnPlane == 0 && kInFront == 1);
+  std::int64_t sum = 0;
+  std::int64_t nbOnPlane = 0;
   for (const Index corner : CornersOf(cell)) {
     Vertex& vertex = vertices[corner];
     const double value = plane.Evaluate(vertex.position);
@@ -251,12 +253,13 @@ BySide<Index> CellStore::Classify(const Cell& cell, const ZylQevBSPPlane& plane)
     auto side = static_cast<ZylQevExtendedBool>(2 * (value > 0) - 1);
     if (!(std::abs(value) > plane.GetErrorBound(vertex.reach))) [[unlikely]] {
       side = SettleSide(vertex, plane);
+      nbOnPlane += side == kOnPlane;
     }
     sides[corner] = side;
-    nbBehind += side == kBehind;
-    nbInFront += side == kInFront;
+    sum += side;
   }
-  return {nbBehind, nbInFront};
+  const std::int64_t nbOff = std::int64_t{cell.corners.size} - nbOnPlane;
+  return {static_cast<Index>((nbOff - sum) / 2), static_cast<Index>((nbOff + sum) / 2)};
 }
 
 CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane) {

@@ -13,15 +13,21 @@ bool IsOutside(const PolygonPlacement& placement, const Bound& bound) {
   return placement.side != kOnPlane && SideOf(placement.side) != InnerSide(bound.orientation);
 }
 
-/// The piece of the polygon within all bounds, if any; the pieces cut off are then all of the rest.
+/// The piece of the polygon within all bounds, if any; the pieces cut off are then all of the rest. Each bound cuts the
+/// polygon itself, so the first one cuts it without a placement.
 Ref<ZylQevBSPPolygon> Clip(ZylQevBSPPolygon& polygon, const Bounds& bounds, PolygonCutter& cutter, Fragments& oCutOff) {
   oCutOff.clear();
   Ref<ZylQevBSPPolygon> inside = Share(&polygon);
+  VertexSides sides;
   for (const Bound& bound : bounds) {
-    const PolygonPlacement placement = PlacePolygon(*inside, *bound.plane);
-    if (IsOutside(placement, bound)) return nullptr;
-    if (placement.contact != Contact::kCut) continue;
-    PolygonCut cut = cutter.Cut(*inside, *bound.plane);
+    if (inside.get() != &polygon) {
+      const PolygonPlacement placement = PlacePolygon(*inside, *bound.plane, sides);
+      if (IsOutside(placement, bound)) return nullptr;
+      if (placement.contact != Contact::kCut) continue;
+    } else {
+      sides = SidesOfVertices(polygon, *bound.plane);
+    }
+    PolygonCut cut = cutter.Cut(*inside, *bound.plane, {sides.data(), sides.size()});
     if (InnerSide(bound.orientation) == kFront) std::swap(cut.behind, cut.inFront);
     inside = std::move(cut.behind);
     oCutOff.push_back(std::move(cut.inFront));
@@ -37,11 +43,12 @@ struct Step {
   std::size_t nbRefused = 0;
 };
 
-/// The first node, from this one down, that is a leaf or cuts the polygon.
-const ZylQevBSPTreeNode* DescendWhole(const ZylQevBSPPolygon& polygon, Side side, const ZylQevBSPTreeNode* node) {
+/// The first node, from this one down, that is a leaf or cuts the polygon, with the sides of the vertices there.
+const ZylQevBSPTreeNode* DescendWhole(const ZylQevBSPPolygon& polygon, Side side, const ZylQevBSPTreeNode* node,
+                                      VertexSides& oSides) {
   while (!node->IsALeaf()) {
     const ZylQevBSPPlane& plane = *node->GetPlane();
-    const PolygonPlacement placement = PlacePolygon(polygon, plane);
+    const PolygonPlacement placement = PlacePolygon(polygon, plane, oSides);
     if (placement.contact == Contact::kCut) break;
     const bool isInPlane = placement.contact == Contact::kInPlane;
     node = Child(*node, isInPlane ? SameSide(side, *polygon.GetSupportingPlane(), plane) : SideOf(placement.side));
@@ -78,6 +85,7 @@ void Select(ZylQevBSPPolygon& polygon, Side side, const ZylQevBSPTreeNode& solid
   oSelected.clear();
   std::size_t nbRefused = 0;
   WalkStack<Step> stack{{Share(&polygon), &solid}};
+  VertexSides sides;
   while (!stack.empty()) {
     Step step = std::move(stack.back());
     stack.pop_back();
@@ -88,9 +96,9 @@ void Select(ZylQevBSPPolygon& polygon, Side side, const ZylQevBSPTreeNode& solid
       continue;
     }
 
-    const ZylQevBSPTreeNode* node = DescendWhole(*step.polygon, side, step.node);
+    const ZylQevBSPTreeNode* node = DescendWhole(*step.polygon, side, step.node, sides);
     if (!node->IsALeaf()) {
-      PolygonCut cut = cutter.Cut(*step.polygon, *node->GetPlane());
+      PolygonCut cut = cutter.Cut(*step.polygon, *node->GetPlane(), {sides.data(), sides.size()});
       stack.push_back({std::move(step.polygon), nullptr, oSelected.size(), nbRefused});
       stack.push_back({std::move(cut.inFront), node->GetRightChild()});
       stack.push_back({std::move(cut.behind), node->GetLeftChild()});

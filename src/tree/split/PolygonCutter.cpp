@@ -42,8 +42,13 @@ Ref<ZylQevBSPPolygon> MakePiece(const ZylQevBSPPolygon& polygon, VertexRun run, 
 
 PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, ZylQevExtendedBool only) {
   const VertexSides sides = SidesOfVertices(polygon, plane);
+  return Cut(polygon, plane, {sides.data(), sides.size()}, only);
+}
+
+PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane,
+                              std::span<const ZylQevExtendedBool> sides, ZylQevExtendedBool only) {
   return CutBySides(
-      polygon, plane, {sides.data(), sides.size()},
+      polygon, plane, sides,
       [&](const ZylQevBSPPolygonEdge& edge, const PlaneTriple& planes) {
         Ref<ZylQevBSPPoint>& point = SlotOf({edge, &plane});
         if (!point) point = MeetingPoint(planes, m_Factory);

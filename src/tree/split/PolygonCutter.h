@@ -56,6 +56,15 @@ inline PolygonPlacement PlacePolygon(const ZylQevBSPPolygon& polygon, const ZylQ
   return PlaceBySides(polygon.GetNbEdges(), [&](std::size_t i) { return SideOfVertex(polygon, i, plane); });
 }
 
+/// The same, keeping the side of each vertex for a cut that may follow. A polygon in the plane gets none.
+inline PolygonPlacement PlacePolygon(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane,
+                                     VertexSides& oSides) {
+  oSides.clear();
+  if (polygon.GetSupportingPlane() == &plane) return {kOnPlane, Contact::kInPlane};
+  oSides.resize(polygon.GetNbEdges(), boost::container::default_init);
+  return PlaceBySides(oSides.size(), [&](std::size_t i) { return oSides[i] = SideOfVertex(polygon, i, plane); });
+}
+
 /// The consecutive vertices of a polygon that lie strictly on one side of a plane.
 struct VertexRun {
   std::size_t first;
@@ -103,6 +112,9 @@ class PolygonCutter {
 
   /// The polygon must have vertices on both sides of the plane. `only` as for `CutBySides`.
   PolygonCut Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, ZylQevExtendedBool only = kOnPlane);
+  /// The same, given the side of each vertex, as a placement kept them.
+  PolygonCut Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, std::span<const ZylQevExtendedBool> sides,
+                 ZylQevExtendedBool only = kOnPlane);
 
  private:
   using CutEdge = std::pair<ZylQevBSPPolygonEdge, const ZylQevBSPPlane*>;
