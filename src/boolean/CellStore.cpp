@@ -4,12 +4,13 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <numeric>
+#include <optional>
 #include <utility>
-
-#include <boost/unordered/unordered_flat_map.hpp>
 
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
@@ -70,6 +71,101 @@ Index PartitionCopy(std::span<const Item> items, Item* passed, Item* failed, con
   return static_cast<Index>(passed - firstPassed);
 }
 
+/// The number of each point of a solid: a table of open addressing, since a solid of a sweep has a few dozen points,
+/// for which a general map costs more than all the rest of the loading.
+class PointNumbers {
+ public:
+  explicit PointNumbers(std::size_t expected) { Resize(2 * expected); }
+
+  /// The point's number, which is `next` when the point is new, and whether it is.
+  std::pair<Index, bool> Enter(const ZylQevBSPPoint* point, Index next) {
+    if (2 * (m_Size + 1) > m_Slots.size()) Resize(2 * m_Slots.size());
+    Slot& slot = Find(point);
+    if (slot.point) return {slot.number, false};
+    slot = {point, next};
+    ++m_Size;
+    return {next, true};
+  }
+
+ private:
+  struct Slot {
+    const ZylQevBSPPoint* point = nullptr;
+    Index number = 0;
+  };
+
+  static constexpr std::size_t kFewestSlots = 64;
+
+  /// The point's slot, or the empty one where it belongs.
+  Slot& Find(const ZylQevBSPPoint* point) {
+    constexpr std::uint64_t kGoldenRatio = 0x9e3779b97f4a7c15;
+    const std::size_t mask = m_Slots.size() - 1;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(point) * kGoldenRatio) >> m_Shift;
+    while (m_Slots[i].point && m_Slots[i].point != point) i = (i + 1) & mask;
+    return m_Slots[i];
+  }
+
+  void Resize(std::size_t room) {
+    const std::size_t size = std::bit_ceil(std::max(room, kFewestSlots));
+    boost::container::small_vector<Slot, kFewestSlots> slots(size);
+    m_Slots.swap(slots);
+    m_Shift = std::numeric_limits<std::uint64_t>::digits - std::countr_zero(size);
+    for (const Slot& slot : slots) {
+      if (slot.point) Find(slot.point) = slot;
+    }
+  }
+
+  boost::container::small_vector<Slot, kFewestSlots> m_Slots;
+  int m_Shift = 0;
+  std::size_t m_Size = 0;
+};
+
+/// The edges of a solid whose twin, which runs the other way, has not come yet, listed at the vertex where they start.
+/// A vertex of a convex solid starts few edges.
+class OpenEdges {
+ public:
+  /// Takes the open edge from `from` to `to` out of the list, and answers its number.
+  std::optional<Index> Close(Index from, Index to) {
+    if (from >= m_First.size()) return std::nullopt;
+    for (Index* link = &m_First[from]; *link != kNone; link = &m_Links[*link].next) {
+      const Link& open = m_Links[*link];
+      if (open.to != to) continue;
+      const Index edge = open.edge;
+      *link = open.next;
+      --m_Size;
+      return edge;
+    }
+    return std::nullopt;
+  }
+
+  /// Lists the edge, unless an open edge from `from` to `to` is listed already.
+  bool Open(Index from, Index to, Index edge) {
+    if (from >= m_First.size()) m_First.resize(from + 1, kNone);
+    for (Index link = m_First[from]; link != kNone; link = m_Links[link].next) {
+      if (m_Links[link].to == to) return false;
+    }
+    m_Links.push_back({to, edge, m_First[from]});
+    m_First[from] = Size(m_Links) - 1;
+    ++m_Size;
+    return true;
+  }
+
+  bool IsEmpty() const { return m_Size == 0; }
+
+ private:
+  static constexpr Index kNone = CellStore::kNone;
+  static constexpr std::size_t kUsualEdges = 128;
+
+  struct Link {
+    Index to;
+    Index edge;
+    Index next;
+  };
+
+  boost::container::small_vector<Index, kUsualEdges> m_First;  ///< Of each vertex.
+  boost::container::small_vector<Link, kUsualEdges> m_Links;
+  std::size_t m_Size = 0;
+};
+
 bool IsStrictlyInside(const ZylQevBSPPoint& point, const Bound& bound) {
   const ZylQevExtendedBool side = ZylQevBSPPredicates::IsPointInFrontOfPlane(*bound.plane, point);
   return side != kOnPlane && SideOf(side) == InnerSide(bound.orientation);
@@ -98,8 +194,8 @@ void CellStore::MakeRoom(std::size_t nbFaces) {
 /// Pairs every edge of a polygon with the one that runs against it, and tests that the two faces bend inwards there.
 bool CellStore::Stitch(const ZylQevBSPPolyhedron& solid) {
   constexpr std::size_t kUsualEdgesPerFace = 3;
-  boost::unordered_flat_map<const ZylQevBSPPoint*, Index> vertexOf(kUsualEdgesPerFace * solid.GetNbPolygons());
-  boost::unordered_flat_map<std::pair<Index, Index>, Index> openEdges(solid.GetNbPolygons());
+  PointNumbers vertexOf(kUsualEdgesPerFace * solid.GetNbPolygons());
+  OpenEdges openEdges;
   boost::container::small_vector<Index, 64> loop;
 
   for (std::size_t i = 0; i < solid.GetNbPolygons(); ++i) {
@@ -110,9 +206,9 @@ bool CellStore::Stitch(const ZylQevBSPPolyhedron& solid) {
     loop.clear();
     for (ZylQevBSPPoint* point : polygon.GetVertices()) {
       if (!point) return false;
-      const auto [known, isNew] = vertexOf.try_emplace(point, Size(m_Vertices));
+      const auto [vertex, isNew] = vertexOf.Enter(point, Size(m_Vertices));
       if (isNew) m_Vertices.push_back({point->GetApproximatedPoint(), point->GetReach(), point->GetPlanes(), point});
-      loop.push_back(known->second);
+      loop.push_back(vertex);
     }
     if (loop.size() < kFewestFaceVertices) return false;
     if (solid.GetPolygonOrientation(i) < 0) std::ranges::reverse(loop);
@@ -120,19 +216,18 @@ bool CellStore::Stitch(const ZylQevBSPPolyhedron& solid) {
     Index from = loop[loop.size() - 2];
     Index to = loop.back();
     for (const Index next : loop) {
-      if (const auto twin = openEdges.find({to, from}); twin != openEdges.end()) {
-        Edge& edge = m_Edges[twin->second];
+      if (const std::optional<Index> twin = openEdges.Close(to, from)) {
+        Edge& edge = m_Edges[*twin];
         if (!IsStrictlyInside(*m_Vertices[next].point, m_Faces[edge.left].inside)) return false;
         edge.right = face;
-        openEdges.erase(twin);
       } else {
-        if (!openEdges.try_emplace({from, to}, Size(m_Edges)).second) return false;
+        if (!openEdges.Open(from, to, Size(m_Edges))) return false;
         m_Edges.push_back({from, to, face, kNone});
       }
       from = std::exchange(to, next);
     }
   }
-  return openEdges.empty();
+  return openEdges.IsEmpty();
 }
 
 CellStore::Cell CellStore::Import(const CellStore& source, const Cell& cell) {
