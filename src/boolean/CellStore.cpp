@@ -376,7 +376,7 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side l
     halves.cells[side].edges.first = Extend(m_Edges, 2 * cell.edges.size);
     halves.cells[side].cap = AddCap(plane, side);
   }
-  const std::span<const Edge> reaching = DealEdges(cell, larger, halves.cells);
+  const std::span<const Edge> reaching = DealEdges(cell, halves.cells);
   const BySide<Index> firstExits{halves.cells[kRear].edges.size, halves.cells[kFront].edges.size};
   CutEdges(reaching, plane, halves.cells);
   for (const Side side : kSides) {
@@ -397,18 +397,29 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side l
 }
 
 /// Gives each half the edges that lie strictly on its side, and answers the others, which it puts at the store's end.
-std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, Side larger, BySide<Cell>& ioHalves) {
+/// Each edge goes to all three lists, and only the list where it belongs moves on, so that no branch waits for the
+/// sides. Each list keeps the order of the cell's edges.
+std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, BySide<Cell>& ioHalves) {
   const Index firstOther = Extend(m_Edges, cell.edges.size);
-  std::span<const Edge> undealt = EdgesOf(cell);
-  for (const Side side : {larger, Other(larger)}) {
-    const auto isOnSide = [sides = m_Sides.data(), sum = 2 * (side == kRear ? kBehind : kInFront)](const Edge& edge) {
-      return sides[edge.from] + sides[edge.to] == sum;
-    };
-    Range& dealt = ioHalves[side].edges;
-    dealt.size = PartitionCopy(undealt, &m_Edges[dealt.first], &m_Edges[firstOther], isOnSide);
-    undealt = {&m_Edges[firstOther], undealt.size() - dealt.size};
+  const ZylQevExtendedBool* const sides = m_Sides.data();
+  Edge* const store = m_Edges.data();
+  BySide<Edge*> dealt{store + ioHalves[kRear].edges.first, store + ioHalves[kFront].edges.first};
+  Edge* others = store + firstOther;
+  for (const Edge *source = store + cell.edges.first, *end = source + cell.edges.size; source != end; ++source) {
+    const Edge edge = *source;
+    const int sum = sides[edge.from] + sides[edge.to];
+    *dealt[kRear] = edge;
+    *dealt[kFront] = edge;
+    *others = edge;
+    dealt[kRear] += sum == 2 * kBehind;
+    dealt[kFront] += sum == 2 * kInFront;
+    others += sum > 2 * kBehind && sum < 2 * kInFront;
   }
-  return undealt;
+  for (const Side side : kSides) {
+    Range& half = ioHalves[side].edges;
+    half.size = static_cast<Index>(dealt[side] - (store + half.first));
+  }
+  return {store + firstOther, others};
 }
 
 /// Of edges that reach the plane, each half gets what lies on its side of those that have an end strictly there.

@@ -139,7 +139,7 @@ class CellStore {
   BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);
 
   Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger);
-  std::span<const Edge> DealEdges(const Cell& cell, Side larger, BySide<Cell>& ioHalves);
+  std::span<const Edge> DealEdges(const Cell& cell, BySide<Cell>& ioHalves);
   void CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
   void CloseHalf(Side side, Index firstExit, Cell& ioHalf);
   Range AddCorners(const Cell& whole, Index firstNewVertex, Side side);

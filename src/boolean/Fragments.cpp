@@ -9,6 +9,13 @@
 namespace zyl {
 namespace {
 
+/// As `PlacePolygon`, given all the polygon's vertices.
+PolygonPlacement PlaceVertices(const ZylQevBSPPolygon& polygon, PointList vertices, const ZylQevBSPPlane& plane) {
+  if (polygon.GetSupportingPlane() == &plane) return {kOnPlane, Contact::kInPlane};
+  return PlaceBySides(vertices.size(),
+                      [&](std::size_t i) { return ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *vertices[i]); });
+}
+
 bool IsOutside(const PolygonPlacement& placement, const Bound& bound) {
   return placement.side != kOnPlane && SideOf(placement.side) != InnerSide(bound.orientation);
 }
@@ -59,10 +66,12 @@ const ZylQevBSPTreeNode* DescendWhole(const ZylQevBSPPolygon& polygon, Side side
 }  // namespace
 
 void Select(ZylQevBSPPolygon& polygon, const Bounds& solid, Keep keep, PolygonCutter& cutter, Fragments& oSelected) {
-  // Most polygons lie beyond one plane or within all, which is known before anything is cut.
+  // Most polygons lie beyond one plane or within all, which is known before anything is cut. The vertices, which the
+  // first placement would find, are gathered once for all.
   Bounds crossing;
+  const PointList vertices = solid.empty() ? PointList{} : polygon.GetVertices();
   const bool isBeyond = std::ranges::any_of(solid, [&](const Bound& bound) {
-    const PolygonPlacement placement = PlacePolygon(polygon, *bound.plane);
+    const PolygonPlacement placement = PlaceVertices(polygon, vertices, *bound.plane);
     if (placement.contact == Contact::kCut) crossing.push_back(bound);
     return IsOutside(placement, bound);
   });
