@@ -424,31 +424,47 @@ std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, BySide<C
 
 /// Of edges that reach the plane, each half gets what lies on its side of those that have an end strictly there.
 void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves) {
+  // Held in locals, which a store of an index might otherwise change as far as the compiler knows.
+  Edge* const store = m_Edges.data();
+  Face* const faces = m_Faces.data();
+  const ZylQevExtendedBool* const sides = m_Sides.data();
+  BySide<Edge*> exits{};
+  for (const Side side : kSides) exits[side] = store + ioHalves[side].edges.first + ioHalves[side].edges.size;
   const auto keepExit = [&](Side side, const Edge& edge) {
-    const Index place = ioHalves[side].edges.first + ioHalves[side].edges.size++;
-    m_Edges[place] = edge;
-    m_Faces[edge.right].entry[side] = edge.to;
+    *exits[side]++ = edge;
+    faces[edge.right].entry[side] = edge.to;
   };
 
   for (const Edge& edge : edges) {
-    const ZylQevExtendedBool fromSide = m_Sides[edge.from];
-    const ZylQevExtendedBool toSide = m_Sides[edge.to];
+    const ZylQevExtendedBool fromSide = sides[edge.from];
+    const ZylQevExtendedBool toSide = sides[edge.to];
     Index onPlane = fromSide == kOnPlane ? edge.from : edge.to;
     if (fromSide != kOnPlane && toSide != kOnPlane) {
-      onPlane = AddVertex(*m_Faces[edge.left].inside.plane, *m_Faces[edge.right].inside.plane, plane);
+      onPlane = AddVertex(*faces[edge.left].inside.plane, *faces[edge.right].inside.plane, plane);
     }
     if (fromSide != kOnPlane) keepExit(SideOf(fromSide), {edge.from, onPlane, edge.left, edge.right});
     if (toSide != kOnPlane) keepExit(SideOf(toSide), {edge.to, onPlane, edge.right, edge.left});
+  }
+  for (const Side side : kSides) {
+    Range& half = ioHalves[side].edges;
+    half.size = static_cast<Index>(exits[side] - (store + half.first));
   }
 }
 
 /// A face whose loop leaves the side and enters it again at another vertex shares the edge between them with the cap.
 /// The edges of the half from `firstExit` on are those that end on the plane.
 void CellStore::CloseHalf(Side side, Index firstExit, Cell& ioHalf) {
-  for (const Edge& exit : EdgesOf(ioHalf).subspan(firstExit)) {
-    const Index entry = m_Faces[exit.left].entry[side];
-    if (entry != exit.to) m_Edges[ioHalf.edges.first + ioHalf.edges.size++] = {exit.to, entry, exit.left, ioHalf.cap};
+  Edge* const edges = m_Edges.data() + ioHalf.edges.first;
+  const Face* const faces = m_Faces.data();
+  const Index cap = ioHalf.cap;
+  const Index nbExits = ioHalf.edges.size;
+  Index size = nbExits;
+  for (Index i = firstExit; i < nbExits; ++i) {
+    const Edge exit = edges[i];
+    const Index entry = faces[exit.left].entry[side];
+    if (entry != exit.to) edges[size++] = {exit.to, entry, exit.left, cap};
   }
+  ioHalf.edges.size = size;
 }
 
 CellStore::Range CellStore::AddCorners(const Cell& whole, Index firstNewVertex, Side side) {
