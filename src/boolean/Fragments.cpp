@@ -9,16 +9,30 @@
 namespace zyl {
 namespace {
 
-/// As `PlacePolygon`, given all the polygon's vertices.
-PolygonPlacement PlaceVertices(const ZylQevBSPPolygon& polygon, PointList vertices, const ZylQevBSPPlane& plane) {
-  if (polygon.GetSupportingPlane() == &plane) return {kOnPlane, Contact::kInPlane};
-  return PlaceBySides(vertices.size(),
-                      [&](std::size_t i) { return ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *vertices[i]); });
+/// What a selection needs to know of where a polygon lies: the side, as `PlacePolygon` gives it, and whether it is cut.
+struct Reach {
+  ZylQevExtendedBool side;
+  bool isCut;
+};
+
+/// Given all the polygon's vertices. The first vertex beyond the plane from another settles a cut.
+Reach FindReach(const ZylQevBSPPolygon& polygon, PointList vertices, const ZylQevBSPPlane& plane) {
+  if (polygon.GetSupportingPlane() == &plane) return {kOnPlane, false};
+  ZylQevExtendedBool side = kOnPlane;
+  for (const ZylQevBSPPoint* vertex : vertices) {
+    const ZylQevExtendedBool sideOfVertex = ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *vertex);
+    if (sideOfVertex == kOnPlane || sideOfVertex == side) continue;
+    if (side != kOnPlane) return {kOnPlane, true};
+    side = sideOfVertex;
+  }
+  return {side, false};
 }
 
-bool IsOutside(const PolygonPlacement& placement, const Bound& bound) {
-  return placement.side != kOnPlane && SideOf(placement.side) != InnerSide(bound.orientation);
+bool IsOutside(ZylQevExtendedBool side, const Bound& bound) {
+  return side != kOnPlane && SideOf(side) != InnerSide(bound.orientation);
 }
+
+bool IsOutside(const PolygonPlacement& placement, const Bound& bound) { return IsOutside(placement.side, bound); }
 
 /// The piece of the polygon within all bounds, if any; the pieces cut off are then all of the rest. Each bound cuts the
 /// polygon itself, so the first one cuts it without a placement.
@@ -71,9 +85,9 @@ void Select(ZylQevBSPPolygon& polygon, const Bounds& solid, Keep keep, PolygonCu
   Bounds crossing;
   const PointList vertices = solid.empty() ? PointList{} : polygon.GetVertices();
   const bool isBeyond = std::ranges::any_of(solid, [&](const Bound& bound) {
-    const PolygonPlacement placement = PlaceVertices(polygon, vertices, *bound.plane);
-    if (placement.contact == Contact::kCut) crossing.push_back(bound);
-    return IsOutside(placement, bound);
+    const auto [side, isCut] = FindReach(polygon, vertices, *bound.plane);
+    if (isCut) crossing.push_back(bound);
+    return IsOutside(side, bound);
   });
   const Ref<ZylQevBSPPolygon> inside = isBeyond ? nullptr : Clip(polygon, crossing, cutter, oSelected);
   if (!inside || keep == Keep::kInside) {
