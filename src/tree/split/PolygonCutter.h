@@ -56,13 +56,21 @@ inline PolygonPlacement PlacePolygon(const ZylQevBSPPolygon& polygon, const ZylQ
   return PlaceBySides(polygon.GetNbEdges(), [&](std::size_t i) { return SideOfVertex(polygon, i, plane); });
 }
 
-/// The same, keeping the side of each vertex for a cut that may follow. A polygon in the plane gets none.
+/// The same, writing the side of each vertex for a cut that may follow, unless the polygon lies in the plane. There is
+/// room for each of its vertices.
+inline PolygonPlacement PlacePolygon(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane,
+                                     std::span<ZylQevExtendedBool> oSides) {
+  if (polygon.GetSupportingPlane() == &plane) return {kOnPlane, Contact::kInPlane};
+  return PlaceBySides(oSides.size(), [&](std::size_t i) { return oSides[i] = SideOfVertex(polygon, i, plane); });
+}
+
+/// The same, keeping the sides. A polygon in the plane gets none.
 inline PolygonPlacement PlacePolygon(const ZylQevBSPPolygon& polygon, const ZylQevBSPPlane& plane,
                                      VertexSides& oSides) {
   oSides.clear();
   if (polygon.GetSupportingPlane() == &plane) return {kOnPlane, Contact::kInPlane};
   oSides.resize(polygon.GetNbEdges(), boost::container::default_init);
-  return PlaceBySides(oSides.size(), [&](std::size_t i) { return oSides[i] = SideOfVertex(polygon, i, plane); });
+  return PlacePolygon(polygon, plane, {oSides.data(), oSides.size()});
 }
 
 /// The consecutive vertices of a polygon that lie strictly on one side of a plane.

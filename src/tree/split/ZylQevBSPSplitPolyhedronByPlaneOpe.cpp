@@ -105,6 +105,9 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::Reset() {
   m_Behind = m_InFront = m_Coplanar = nullptr;
   m_SplittingPolygon = nullptr;
   m_Placements.clear();
+  m_VertexSides.clear();
+  m_SideStarts.clear();
+  m_FirstPlaced = 0;
   m_Cuts.clear();
   m_Journal.clear();
   m_IntersectionPoints.clear();
@@ -160,8 +163,23 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::PlaceRemainingPolygons() {
   const PolygonList& polygons = m_InputPolyhedron->GetPolygons();
   const std::size_t first = m_Placements.size();
   m_Placements.resize(polygons.size(), boost::container::default_init);
-  ForEachIndex(polygons.size() - first, m_Multithreading ? kParallelFromPolygons : kNeverParallel,
-               [&](std::size_t i) { m_Placements[first + i] = PlacePolygon(*polygons[first + i], *m_Plane); });
+  m_FirstPlaced = first;
+  m_SideStarts.resize(polygons.size() - first + 1, boost::container::default_init);
+  std::uint32_t nbSides = 0;
+  for (std::size_t i = first; i < polygons.size(); ++i) {
+    m_SideStarts[i - first] = nbSides;
+    nbSides += static_cast<std::uint32_t>(polygons[i]->GetNbEdges());
+  }
+  m_SideStarts.back() = nbSides;
+  m_VertexSides.resize(nbSides, boost::container::default_init);
+  ForEachIndex(polygons.size() - first, m_Multithreading ? kParallelFromPolygons : kNeverParallel, [&](std::size_t i) {
+    m_Placements[first + i] = PlacePolygon(*polygons[first + i], *m_Plane, SidesOfPlaced(first + i));
+  });
+}
+
+std::span<ZylQevExtendedBool> ZylQevBSPSplitPolyhedronByPlaneOpe::SidesOfPlaced(std::size_t index) {
+  const std::size_t start = m_SideStarts[index - m_FirstPlaced];
+  return {m_VertexSides.data() + start, m_SideStarts[index - m_FirstPlaced + 1] - start};
 }
 
 void ZylQevBSPSplitPolyhedronByPlaneOpe::SortPolygons() {
@@ -197,7 +215,7 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::CutCrossingPolygons() {
   PolygonCutter cutter(m_Factory);
   for (std::size_t i = 0; i < m_Placements.size(); ++i) {
     if (m_Placements[i].contact == Contact::kCut) {
-      m_Cuts.push_back(cutter.Cut(*m_InputPolyhedron->GetPolygon(i), *m_Plane, m_OnlyPart));
+      m_Cuts.push_back(cutter.Cut(*m_InputPolyhedron->GetPolygon(i), *m_Plane, SidesOfPlaced(i), m_OnlyPart));
     }
   }
 }

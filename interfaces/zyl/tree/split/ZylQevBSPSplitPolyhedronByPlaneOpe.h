@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include <boost/container/small_vector.hpp>
@@ -99,6 +101,7 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   bool PlaceByBox();
   void KeepWhole(ZylQevExtendedBool side);
   void PlaceRemainingPolygons();
+  std::span<zyl::ZylQevExtendedBool> SidesOfPlaced(std::size_t iIndex);
   void SortPolygons();
   void CutCrossingPolygons();
   zyl::Ref<ZylQevBSPPolyhedron> GatherPart(ZylQevExtendedBool side, std::size_t size) const;
@@ -128,6 +131,10 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
 
   boost::container::small_vector<zyl::PolygonPlacement, 256> m_Placements;  ///< One for each polygon, or none.
   boost::container::small_vector<zyl::PolygonCut, 16> m_Cuts;               ///< One for each crossing polygon.
+  /// The sides of the vertices of each polygon placed by its vertices, which start from `m_FirstPlaced`, for the cuts.
+  boost::container::small_vector<zyl::ZylQevExtendedBool, 1024> m_VertexSides;
+  boost::container::small_vector<std::uint32_t, 256> m_SideStarts;  ///< Of each of those polygons, and the end.
+  std::size_t m_FirstPlaced = 0;
   zyl::SplitJournal m_Journal;
   mutable std::map<ZylQevBSPPolygonEdge, ZylQevBSPPoint*> m_IntersectionPoints;
 };
