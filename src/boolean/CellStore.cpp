@@ -473,7 +473,9 @@ CellStore::Range CellStore::AddCorners(const Cell& whole, Index firstNewVertex, 
   Index* const kept = &m_Corners[first];
   const auto isKept = [&](Index corner) { return m_Sides[corner] != beyond; };
   Index count = PartitionCopy<Index>(CornersOf(whole), kept, nullptr, isKept);
-  for (Index corner = firstNewVertex; corner < Size(m_Vertices); ++corner) kept[count++] = corner;
+  const Index nbVertices = Size(m_Vertices);
+  std::iota(kept + count, kept + count + (nbVertices - firstNewVertex), firstNewVertex);
+  count += nbVertices - firstNewVertex;
   Truncate(m_Corners, first + count);
   return {first, count};
 }

@@ -28,6 +28,15 @@ Reach FindReach(const ZylQevBSPPolygon& polygon, PointList vertices, const ZylQe
   return {side, false};
 }
 
+/// As `PlacePolygon`, given all the polygon's vertices, writing the side of each.
+PolygonPlacement PlaceVertices(const ZylQevBSPPolygon& polygon, PointList vertices, const ZylQevBSPPlane& plane,
+                               std::span<ZylQevExtendedBool> oSides) {
+  if (polygon.GetSupportingPlane() == &plane) return {kOnPlane, Contact::kInPlane};
+  return PlaceBySides(vertices.size(), [&](std::size_t i) {
+    return oSides[i] = ZylQevBSPPredicates::IsPointInFrontOfPlane(plane, *vertices[i]);
+  });
+}
+
 bool IsOutside(ZylQevExtendedBool side, const Bound& bound) {
   return side != kOnPlane && SideOf(side) != InnerSide(bound.orientation);
 }
@@ -67,9 +76,13 @@ struct Step {
 /// The first node, from this one down, that is a leaf or cuts the polygon, with the sides of the vertices there.
 const ZylQevBSPTreeNode* DescendWhole(const ZylQevBSPPolygon& polygon, Side side, const ZylQevBSPTreeNode* node,
                                       VertexSides& oSides) {
+  if (node->IsALeaf()) return node;
+  // The vertices, which the first placement would find, are gathered once for the whole way down.
+  const PointList vertices = polygon.GetVertices();
+  oSides.resize(vertices.size(), boost::container::default_init);
   while (!node->IsALeaf()) {
     const ZylQevBSPPlane& plane = *node->GetPlane();
-    const PolygonPlacement placement = PlacePolygon(polygon, plane, oSides);
+    const PolygonPlacement placement = PlaceVertices(polygon, vertices, plane, {oSides.data(), oSides.size()});
     if (placement.contact == Contact::kCut) break;
     const bool isInPlane = placement.contact == Contact::kInPlane;
     node = Child(*node, isInPlane ? SameSide(side, *polygon.GetSupportingPlane(), plane) : SideOf(placement.side));
