@@ -166,6 +166,21 @@ class OpenEdges {
   std::size_t m_Size = 0;
 };
 
+/// A box that certainly holds the exact vertices: all of space when one of them has no known error.
+template <class Vertices>
+ZylMathBox Enclose(const Vertices& vertices) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  ZylMathBox box;
+  double reach = 0;
+  for (const auto& vertex : vertices) {
+    if (!std::isfinite(vertex.reach)) return {{-kInfinity, -kInfinity, -kInfinity}, {kInfinity, kInfinity, kInfinity}};
+    box.AddInside(vertex.position);
+    reach = std::max(reach, vertex.reach);
+  }
+  box.Inflate(reach * kErrorUnit);
+  return box;
+}
+
 bool IsStrictlyInside(const ZylQevBSPPoint& point, const Bound& bound) {
   const ZylQevExtendedBool side = ZylQevBSPPredicates::IsPointInFrontOfPlane(*bound.plane, point);
   return side != kOnPlane && SideOf(side) == InnerSide(bound.orientation);
@@ -182,6 +197,7 @@ std::optional<CellStore::Cell> CellStore::Load(const ZylQevBSPPolyhedron& solid)
   m_NbSurfaceFaces = Size(m_Faces);
   m_Corners.resize(m_Vertices.size());
   std::iota(m_Corners.begin(), m_Corners.end(), Index{0});
+  m_Box = Enclose(m_Vertices);
   return Cell{.corners{0, Size(m_Corners)}, .edges{0, Size(m_Edges)}, .hasSurface = true};
 }
 
@@ -233,6 +249,7 @@ bool CellStore::Stitch(const ZylQevBSPPolyhedron& solid) {
 CellStore::Cell CellStore::Import(const CellStore& source, const Cell& cell) {
   m_Faces = source.m_Faces;
   m_NbSurfaceFaces = source.m_NbSurfaceFaces;
+  m_Box = source.m_Box;
 
   const std::span<const Index> corners = source.CornersOf(cell);
   for (const Index corner : corners) {
@@ -358,6 +375,13 @@ BySide<Index> CellStore::Classify(const Cell& cell, const ZylQevBSPPlane& plane)
 }
 
 CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane) {
+  // A plane that the solid's box lies clear of leaves the cell whole, as its vertices would tell.
+  if (const ZylQevExtendedBool clear = plane.GetCertainSide(m_Box); clear != kUndecided) {
+    Halves halves;
+    halves.cells[SideOf(clear)] = cell;
+    halves.cells[SideOf(clear)].cap = kNone;
+    return halves;
+  }
   const auto [nbBehind, nbInFront] = Classify(cell, plane);
   const Side side = nbBehind > nbInFront ? kRear : kFront;
   if (nbBehind > 0 && nbInFront > 0) return Cut(cell, plane, side);

@@ -153,6 +153,7 @@ class CellStore {
   boost::container::vector<Index> m_Corners;  ///< The vertices of each cell, in increasing order.
   boost::container::vector<Edge> m_Edges;
   Index m_NbSurfaceFaces = 0;
+  ZylMathBox m_Box;                         ///< Certainly holds the exact solid, and so every cell cut from it.
   std::vector<ZylQevExtendedBool> m_Sides;  ///< Scratch of `Split`: the side of each vertex of the cell.
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "boolean/CellStore.h"
+#include "boolean/Side.h"
 #include "support/Solids.h"
 
 namespace zyl::test {
@@ -52,6 +53,35 @@ TEST(CellStore, GivesEachPointOfAConvexSolidOneCornerAndEachSharedSideOneEdge) {
     ASSERT_TRUE(cell) << "trial " << trial;
     EXPECT_EQ(cell->corners.size, points.size()) << "trial " << trial;
     EXPECT_EQ(cell->edges.size, nbSides / 2) << "trial " << trial;
+  }
+}
+
+TEST(CellStore, SplitsACellByWhereItsVerticesLie) {
+  const auto box = MakeBox({0, 0, 0}, {1, 1, 1});
+  const struct {
+    const char* name;
+    Coefficients plane;
+    BySide<CellStore::Index> nbCorners;  // 0 for an empty half
+    bool hasCap;
+  } cases[] = {
+      {"a plane clear of the solid, behind it", {1, 0, 0, 1}, {0, 8}, false},
+      {"a plane clear of the solid, in front of it", {1, 0, 0, -2}, {8, 0}, false},
+      {"a plane just clear of a face", {1, 0, 0, -1 - 0x1p-40}, {8, 0}, false},
+      {"the plane of a face", {1, 0, 0, -1}, {8, 0}, true},
+      {"a plane through the middle", {1, 0, 0, -0.5}, {8, 8}, true},
+      {"a plane through a corner only", {1, 1, 1, -3}, {8, 0}, false},
+  };
+  for (const auto& [name, coefficients, nbCorners, hasCap] : cases) {
+    CellStore store;
+    const auto cell = store.Load(*box);
+    ASSERT_TRUE(cell) << name;
+    const Ref<ZylQevBSPPlane> plane = MakePlane(coefficients);
+    const CellStore::Halves halves = store.Split(*cell, *plane);
+    for (const Side side : kSides) {
+      const CellStore::Cell& half = halves.cells[side];
+      EXPECT_EQ(half.corners.size, nbCorners[side]) << name << ", side " << side;
+      if (!half.IsEmpty()) EXPECT_EQ(half.cap != CellStore::kNone, hasCap) << name << ", side " << side;
+    }
   }
 }
 
