@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <tuple>
+#include <vector>
 
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
 
@@ -17,6 +20,46 @@ inline NumberedLists<ZylQevBSPPolygon> NumberPolygons(std::span<ZylQevBSPPolyhed
   using Polygons = std::span<ZylQevBSPPolygon* const>;
   return {polyhedra.size(),
           [&](std::size_t i) { return polyhedra[i] ? Polygons(polyhedra[i]->GetPolygons()) : Polygons(); }};
+}
+
+/// The polygons of polyhedra whose occurrences do not cancel, each once, in order of first appearance.
+struct NetBoundary {
+  std::vector<ZylQevBSPPolygon*> polygons;
+  std::vector<bool> isReversed;
+  std::size_t nbOccurrences = 0;  ///< Of every polygon in the polyhedra, cancelled or not.
+};
+
+/// The sign of each numbered polygon's orientations summed over its occurrences, for `lists` as `NumberPolygons`
+/// numbers `polyhedra`: 0 where they cancel, -1 where the polygon faces the other way.
+inline std::vector<std::int8_t> NetOrientations(std::span<ZylQevBSPPolyhedron* const> polyhedra,
+                                                const NumberedLists<ZylQevBSPPolygon>& lists) {
+  std::vector<int> sums(lists.Objects().size());
+  for (std::size_t i = 0; i < polyhedra.size(); ++i) {
+    for (std::size_t k = 0; k < lists[i].size(); ++k) sums[lists[i][k]] += polyhedra[i]->GetPolygonOrientation(k);
+  }
+  std::vector<std::int8_t> signs(sums.size());
+  for (std::size_t i = 0; i < sums.size(); ++i) signs[i] = static_cast<std::int8_t>((sums[i] > 0) - (sums[i] < 0));
+  return signs;
+}
+
+/// The polygons whose net orientation is not 0, in their order.
+inline NetBoundary KeepUncancelled(std::span<ZylQevBSPPolygon* const> polygons, std::span<const std::int8_t> signs,
+                                   std::size_t nbOccurrences) {
+  NetBoundary boundary;
+  boundary.nbOccurrences = nbOccurrences;
+  boundary.polygons.reserve(polygons.size() - static_cast<std::size_t>(std::ranges::count(signs, 0)));
+  for (std::size_t i = 0; i < polygons.size(); ++i) {
+    if (signs[i] == 0) continue;
+    boundary.polygons.push_back(polygons[i]);
+    boundary.isReversed.push_back(signs[i] < 0);
+  }
+  return boundary;
+}
+
+/// The net boundary of polyhedra, as `NetOrientations` finds it.
+inline NetBoundary FindNetBoundary(std::span<ZylQevBSPPolyhedron* const> polyhedra) {
+  const NumberedLists<ZylQevBSPPolygon> lists = NumberPolygons(polyhedra);
+  return KeepUncancelled(lists.Objects(), NetOrientations(polyhedra, lists), lists.NbEntries());
 }
 
 /// The vertices of a polygon, once its missing ones are computed; none for a null one.

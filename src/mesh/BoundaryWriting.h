@@ -8,12 +8,19 @@
 #include <zyl/platform/mesh/ZylIPolyMesh.h>
 #include <zyl/platform/system/Ref.h>
 
+#include "geometry/NumberedBoundary.h"
+
 namespace zyl {
 
 /// Writes the same triangles and lines as `ZylQevBSPExporter(iPolyhedron).WriteMesh(ioMesh, ioAttributes)`, but lets
 /// the caller's polyhedron go as soon as its boundary's polygons are found, so that its list of every occurrence never
 /// lives beside the numbered loops and the drawing. The boundary's polygons are held until the mesh is written.
 ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh* ioMesh,
+                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
+
+/// Writes the same triangles and lines as the form above on polyhedra whose net boundary this is, found already. The
+/// polygons are borrowed, and must stay as they are until the mesh is written.
+ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, ZylIPolyMesh* ioMesh,
                              std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
 
 }  // namespace zyl

@@ -28,37 +28,11 @@ constexpr std::size_t kParallelFrom = 1024;
 constexpr double kGraphicNormalScale = 100;
 constexpr const char* kWriteMeshLine = "[i] ZylQevBSPExporter::WriteMesh ";
 
-/// The polygons whose occurrences do not cancel, each once.
-struct Boundary {
-  std::vector<ZylQevBSPPolygon*> polygons;
-  std::vector<bool> isReversed;
-  std::size_t nbOccurrences = 0;
-};
-
-Boundary FindBoundary(std::span<ZylQevBSPPolyhedron* const> polyhedra) {
-  const NumberedLists<ZylQevBSPPolygon> lists = NumberPolygons(polyhedra);
-  std::vector<int> multiplicities(lists.Objects().size());
-  for (std::size_t i = 0; i < polyhedra.size(); ++i) {
-    for (std::size_t k = 0; k < lists[i].size(); ++k)
-      multiplicities[lists[i][k]] += polyhedra[i]->GetPolygonOrientation(k);
-  }
-
-  Boundary boundary;
-  boundary.nbOccurrences = lists.NbEntries();
-  boundary.polygons.reserve(multiplicities.size());
-  for (std::size_t i = 0; i < multiplicities.size(); ++i) {
-    if (multiplicities[i] == 0) continue;
-    boundary.polygons.push_back(lists.Objects()[i]);
-    boundary.isReversed.push_back(multiplicities[i] < 0);
-  }
-  return boundary;
-}
-
 /// The faces' points, one number for each point object, until they are drawn; then the triangles over the numbers of
 /// the vertices that they use.
 class NumberedFaces {
  public:
-  explicit NumberedFaces(const Boundary& boundary)
+  explicit NumberedFaces(const NetBoundary& boundary)
       : m_Boundary(boundary), m_Numbers(NumberVertexObjects(boundary.polygons)) {}
 
   ZylQevErrorTypes CheckVertices() const {
@@ -126,7 +100,7 @@ class NumberedFaces {
   }
 
  private:
-  const Boundary& m_Boundary;
+  const NetBoundary& m_Boundary;
   /// Gathered at once, the positions would take three times the room.
   static constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
 
@@ -178,7 +152,7 @@ class HeldPolygons {
 };
 
 /// Draws the boundary's faces into the mesh, and prints the times and the count of the polygons' occurrences.
-ZylQevErrorTypes WriteFaces(const Boundary& boundary, Stopwatch total, ZylIPolyMesh* ioMesh,
+ZylQevErrorTypes WriteFaces(const NetBoundary& boundary, Stopwatch total, ZylIPolyMesh* ioMesh,
                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) {
   const float multiplicitySeconds = total.Seconds();
   Stopwatch phase;
@@ -241,14 +215,14 @@ void ZylQevBSPExporter::OwnList(Polyhedra iPolyhedra) {
 }
 
 std::vector<ZylQevBSPPolygon*> ZylQevBSPExporter::GetBoundaryPolygons() const {
-  return m_List ? FindBoundary(*m_List).polygons : std::vector<ZylQevBSPPolygon*>();
+  return m_List ? FindNetBoundary(*m_List).polygons : std::vector<ZylQevBSPPolygon*>();
 }
 
 ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
                                               std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) const try {
   if (!ioMesh || !m_List) return kSuccess;
   const Stopwatch total;
-  return WriteFaces(FindBoundary(*m_List), total, ioMesh, ioAttributes);
+  return WriteFaces(FindNetBoundary(*m_List), total, ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
@@ -265,7 +239,7 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(std::vector<double>& ioCoordinates
     try {
   if (!m_List) return kSuccess;
   const Stopwatch total;
-  const Boundary boundary = FindBoundary(*m_List);
+  const NetBoundary boundary = FindNetBoundary(*m_List);
   NumberedFaces numbered(boundary);
   if (const auto error = numbered.CheckVertices()) return error;
   numbered.Triangulate();
@@ -298,7 +272,7 @@ void ZylQevBSPExporter::WriteIntoGraphicData(ZylQevTypes::FaceGPData_t& ioData) 
     ioData.triangleIndices.clear();
   }
 
-  for (const ZylQevBSPPolygon* polygon : FindBoundary(*m_List).polygons) {
+  for (const ZylQevBSPPolygon* polygon : FindNetBoundary(*m_List).polygons) {
     const auto firstOffset = static_cast<int>(ioData.coordinates.size());
     if (!AppendGraphicVertices(*polygon, ioData)) {
       return PrintLine("ZylQevBSPExporter::WriteIntoGraphicData : null BSP point !!!");
@@ -321,10 +295,18 @@ ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh*
   if (!ioMesh || !iPolyhedron) return kSuccess;
   const Stopwatch total;
   ZylQevBSPPolyhedron* const polyhedron = iPolyhedron.get();
-  const Boundary boundary = FindBoundary({&polyhedron, 1});
+  const NetBoundary boundary = FindNetBoundary({&polyhedron, 1});
   const HeldPolygons held(boundary.polygons);
   iPolyhedron = nullptr;
   return WriteFaces(boundary, total, ioMesh, ioAttributes);
+} catch (...) {
+  return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
+}
+
+ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, ZylIPolyMesh* ioMesh,
+                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) try {
+  if (!ioMesh) return kSuccess;
+  return WriteFaces(iBoundary, Stopwatch(), ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }

@@ -17,6 +17,7 @@
 #include "platform/system/Stopwatch.h"
 #include "stock/ZylJuvBSPStockImpl.h"
 #include "tree/Walk.h"
+#include "tree/boundary/ClosedBoundary.h"
 
 using namespace zyl;
 
@@ -76,17 +77,11 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettin
   const bool recomputesTree = IsEnvSet("QEV_RECOMPUTE_BSP");
   const bool recomputesSubTree = IsEnvSet("QEV_RECOMPUTE_BSPSUBTREE");
 
-  Ref<ZylQevBSPPolyhedron> boundary;
-  if (const auto error = iSettings.closing && !recomputesTree ? CloseBoundary() : kSuccess) return error;
-  if (const auto error = CollectBoundary(boundary)) return error;
-  PrintLine("Nb Polygons After Cleaning = ", boundary->GetNbPolygons());
-  if (recomputesTree || recomputesSubTree) {
-    if (const auto error = Recompute(recomputesSubTree, iSettings.closing, boundary)) return error;
-  }
-
-  PrintLine("Start Convert Polyhedrons To Mesh  ...");
-  // The boundary is let go while it is written, once its polygons are found.
-  if (const auto error = WriteBoundary(std::move(boundary), iSettings)) return error;
+  const bool rebuilds = recomputesTree || recomputesSubTree;
+  if (const auto error = iSettings.closing && !rebuilds
+                             ? WriteClosedBoundary(iSettings)
+                             : WriteCollectedBoundary(iSettings, recomputesTree, recomputesSubTree))
+    return error;
   if (const auto error = iSettings.decimation ? DecimateExport(iSettings) : kSuccess) return error;
   NoteMaximum(m_Spy, "MaxNbTriangles", iSettings.mesh->GetNbTriangles());
   if (m_Spy) m_Spy->UpdateMaxMemUsed("ExportAsMesh");
@@ -94,6 +89,36 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettin
   return kSuccess;
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylJuvBSPStockImpl::ExportAsMesh");
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::WriteClosedBoundary(const ZylQevMeshExporterSettings& iSettings) {
+  // The closure hands over the boundary that it collected and numbered: it changes only the polygons' loops.
+  NetBoundary boundary;
+  {
+    const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "ClosingOpe");
+    if (const auto error = CloseShownBoundary(*m_BSPTree, m_Spy, &boundary)) return error;
+  }
+  PrintLine("Nb Polygons After Cleaning = ", boundary.nbOccurrences);
+  PrintLine("Start Convert Polyhedrons To Mesh  ...");
+  const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "WriteInMesh");
+  NoteMaximum(m_Spy, "MaxNbPolygons", static_cast<int>(boundary.nbOccurrences));
+  const auto error = WriteMeshOf(boundary, iSettings.mesh, iSettings.attributes);
+  return error ? Fail(error, InFunction("ZylJuvBSPStockImpl::ExportAsMesh", "The mesh cannot be written")) : kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::WriteCollectedBoundary(const ZylQevMeshExporterSettings& iSettings,
+                                                            bool iRebuildsTree, bool iRebuildsSubTree) {
+  Ref<ZylQevBSPPolyhedron> boundary;
+  if (const auto error = iSettings.closing && !iRebuildsTree ? CloseBoundary() : kSuccess) return error;
+  if (const auto error = CollectBoundary(boundary)) return error;
+  PrintLine("Nb Polygons After Cleaning = ", boundary->GetNbPolygons());
+  if (iRebuildsTree || iRebuildsSubTree) {
+    if (const auto error = Recompute(iRebuildsSubTree, iSettings.closing, boundary)) return error;
+  }
+
+  PrintLine("Start Convert Polyhedrons To Mesh  ...");
+  // The boundary is let go while it is written, once its polygons are found.
+  return WriteBoundary(std::move(boundary), iSettings);
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::CloseBoundary() {

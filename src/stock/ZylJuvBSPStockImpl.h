@@ -86,6 +86,11 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   void CountMove();
   void Compact();
 
+  /// Closes the boundary and writes it as the closure found it.
+  ZylQevErrorTypes WriteClosedBoundary(const ZylQevMeshExporterSettings& iSettings);
+  /// Collects the boundary, closed or not, rebuilding the tree first where the environment asks for it, and writes it.
+  ZylQevErrorTypes WriteCollectedBoundary(const ZylQevMeshExporterSettings& iSettings, bool iRebuildsTree,
+                                          bool iRebuildsSubTree);
   ZylQevErrorTypes CloseBoundary();
   ZylQevErrorTypes CollectBoundary(zyl::Ref<ZylQevBSPPolyhedron>& oBoundary) const;
   ZylQevErrorTypes Recompute(bool iSubTreeOnly, bool iClosing, zyl::Ref<ZylQevBSPPolyhedron>& ioBoundary);

@@ -1,6 +1,7 @@
 #include <zyl/tree/boundary/ZylQevBSPTreeVisuClosureOperator.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include "platform/system/Messages.h"
 #include "platform/system/ScratchArray.h"
 #include "tree/Shown.h"
+#include "tree/boundary/ClosedBoundary.h"
 #include "tree/boundary/PointIndex.h"
 #include "tree/boundary/ZylQevBSPInsertPointOnEdgeHelper.h"
 
@@ -42,12 +44,20 @@ std::size_t PolygonsPerBatch(std::size_t nbPolygons) {
   return std::clamp<std::size_t>((nbPolygons + kFewestBatches - 1) / kFewestBatches, 1, kPolygonsPerBatch);
 }
 
-/// The distinct polygons that the tree shows.
-NumberedLists<ZylQevBSPPolygon> ShownPolygons(const ZylQevBSPTree& tree) {
+/// The distinct polygons that the tree shows, by their numbers.
+struct ShownPolygons {
+  NumberedLists<ZylQevBSPPolygon> numbered;  ///< Its objects alone.
+  std::vector<std::int8_t> netOrientations;
+  std::size_t nbOccurrences = 0;
+};
+
+ShownPolygons FindShownPolygons(const ZylQevBSPTree& tree) {
   ZylQevBSPTree::Polyhedra shown;
   CollectShown(tree.GetRootNode(), shown);
-  NumberedLists<ZylQevBSPPolygon> polygons = NumberPolygons(shown);
-  polygons.KeepObjectsOnly();
+  ShownPolygons polygons{NumberPolygons(shown), {}, 0};
+  polygons.netOrientations = NetOrientations(shown, polygons.numbered);
+  polygons.nbOccurrences = polygons.numbered.NbEntries();
+  polygons.numbered.KeepObjectsOnly();
   return polygons;
 }
 
@@ -66,8 +76,8 @@ std::size_t SignatureOf(const ZylQevBSPPoint& point) {
 class Closure {
  public:
   explicit Closure(const ZylQevBSPTree& tree)
-      : m_Shown(ShownPolygons(tree)),
-        m_Polygons(m_Shown.Objects()),
+      : m_Shown(FindShownPolygons(tree)),
+        m_Polygons(m_Shown.numbered.Objects()),
         m_Loops(NumberVertices(m_Polygons)),
         m_Points(m_Loops.Objects()) {
     PrintInfo(kLabel, " : ", m_Points.size(), " points to test");
@@ -126,6 +136,11 @@ class Closure {
     PrintInfo(kLabel, " : ", count, " polygons to be inserted");
     // The insertion gives the polygons larger loops, which would otherwise be added to the height of the index.
     m_Index.reset();
+  }
+
+  /// The polygons that the tree shows net of their opposite occurrences.
+  NetBoundary FindBoundary() const {
+    return KeepUncancelled(m_Polygons, m_Shown.netOrientations, m_Shown.nbOccurrences);
   }
 
   ZylQevErrorTypes InsertJunctions() {
@@ -223,7 +238,7 @@ class Closure {
     return InsertPointsInOneEdge(polygon, polygon->GetPolygonEdge(last.edge), std::move(points));
   }
 
-  NumberedLists<ZylQevBSPPolygon> m_Shown;
+  ShownPolygons m_Shown;
   std::span<ZylQevBSPPolygon* const> m_Polygons;
   NumberedLists<ZylQevBSPPoint> m_Loops;  ///< The vertices of each polygon, until hashing has merged them.
   std::span<ZylQevBSPPoint* const> m_Points;
@@ -236,18 +251,24 @@ class Closure {
 
 }  // namespace
 
-ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::Run() try {
-  if (!m_Tree) return kFailure;
-  const auto timed = [this](const char* name, auto&& phase) {
-    const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, name);
+ZylQevErrorTypes zyl::CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy, NetBoundary* oBoundary) {
+  const auto timed = [iSpy](const char* name, auto&& phase) {
+    const ZylQevPerfoScopedTimer timer(iSpy, kCategory, name);
     return phase();
   };
-  const ZylQevPerfoScopedTimer wholeRun(m_Spy, kCategory, "AllInOnce");
-  Closure closure = timed("InitByCollect", [&] { return Closure(*m_Tree); });
+  const ZylQevPerfoScopedTimer wholeRun(iSpy, kCategory, "AllInOnce");
+  Closure closure = timed("InitByCollect", [&] { return Closure(ioTree); });
   timed("PointsSignature", [&] { closure.FindEqualPoints(); });
   timed("MergeDupPoint", [&] { closure.MergeEqualPoints(); });
   timed("TJunctions", [&] { closure.FindJunctions(); });
-  return timed("InsertTJunctions", [&] { return closure.InsertJunctions(); });
+  if (const auto error = timed("InsertTJunctions", [&] { return closure.InsertJunctions(); })) return error;
+  if (oBoundary) *oBoundary = closure.FindBoundary();
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylQevBSPTreeVisuClosureOperator::Run() try {
+  if (!m_Tree) return kFailure;
+  return CloseShownBoundary(*m_Tree, m_Spy, nullptr);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPTreeVisuClosureOperator::Run");
 }
