@@ -1,6 +1,7 @@
 #include <zyl/tree/boundary/ZylQevBSPTreeVisuClosureOperator.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 #include "geometry/Boundary.h"
 #include "geometry/FirstAppearances.h"
 #include "geometry/InternTable.h"
+#include "geometry/ListStarts.h"
 #include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
@@ -43,6 +45,63 @@ constexpr std::size_t kParallelFromBatches = 2;
 std::size_t PolygonsPerBatch(std::size_t nbPolygons) {
   return std::clamp<std::size_t>((nbPolygons + kFewestBatches - 1) / kFewestBatches, 1, kPolygonsPerBatch);
 }
+
+/// For each edge of a small boundary, in the order of the polygons and of their edges, the first edge that joins the
+/// same two points, either way: both have the same points strictly inside, so only the first needs a search. A large
+/// boundary gets no table, whose room would stand on the height of the closure, and each of its edges is searched.
+class EdgeTwins {
+ public:
+  using Id = std::uint32_t;
+
+  explicit EdgeTwins(std::span<ZylQevBSPPolygon* const> polygons)
+      : m_Starts(polygons.size(), [&](std::size_t i) { return LoopOf(polygons[i]); }) {
+    const std::size_t nbEdges = m_Starts.NbEntries();
+    if (nbEdges >= kPairedBelowEdges) return;
+    m_Ends = ScratchArray<Ends>(nbEdges);
+    m_Polygons = ScratchArray<Id>(nbEdges);
+    ForEachIndex(polygons.size(), kParallelFromPolygons, [&](std::size_t i) {
+      const std::span<ZylQevBSPPoint* const> loop = LoopOf(polygons[i]);
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        m_Ends[m_Starts[i] + k] = {loop[k > 0 ? k - 1 : loop.size() - 1], loop[k]};
+        m_Polygons[m_Starts[i] + k] = static_cast<Id>(i);
+      }
+    });
+    m_Firsts = FindFirstAppearances(
+        nbEdges, [&](Id e) { return HashOf(m_Ends[e][0]) + HashOf(m_Ends[e][1]); },
+        [&](Id e, Id f) { return HaveSameEnds(e, f); });
+  }
+
+  /// Whether no table pairs the edges.
+  bool IsEmpty() const { return m_Firsts.empty(); }
+
+  /// The edge's first twin, or itself; the table is not empty.
+  Id FirstOf(std::size_t polygon, std::size_t edge) const { return m_Firsts[m_Starts[polygon] + edge]; }
+
+  bool IsFirst(std::size_t polygon, std::size_t edge) const {
+    return IsEmpty() || FirstOf(polygon, edge) == m_Starts[polygon] + edge;
+  }
+
+  /// The polygon and the edge of an id.
+  std::array<Id, 2> Locate(Id id) const { return {m_Polygons[id], id - m_Starts[m_Polygons[id]]}; }
+
+ private:
+  using Ends = std::array<const ZylQevBSPPoint*, 2>;
+
+  static constexpr std::size_t kParallelFromPolygons = 1024;
+  static constexpr std::size_t kPairedBelowEdges = std::size_t{1} << 18;
+
+  /// An edge whose two ends are one point has no inside, but its line is its polygon's own: it is nobody's twin.
+  bool HaveSameEnds(Id e, Id f) const {
+    const Ends& a = m_Ends[e];
+    const Ends& b = m_Ends[f];
+    return a[0] != a[1] && ((a[0] == b[0] && a[1] == b[1]) || (a[0] == b[1] && a[1] == b[0]));
+  }
+
+  ListStarts m_Starts;
+  ScratchArray<Ends> m_Ends;
+  ScratchArray<Id> m_Polygons;  ///< That of each edge.
+  ScratchArray<Id> m_Firsts;
+};
 
 /// The distinct polygons that the tree shows, by their numbers.
 struct ShownPolygons {
@@ -119,23 +178,25 @@ class Closure {
   }
 
   void FindJunctions() {
-    const std::size_t perBatch = PolygonsPerBatch(m_Polygons.size());
-    m_Batches.resize((m_Polygons.size() + perBatch - 1) / perBatch);
+    m_PerBatch = PolygonsPerBatch(m_Polygons.size());
+    m_Batches.resize((m_Polygons.size() + m_PerBatch - 1) / m_PerBatch);
+    const EdgeTwins twins(m_Polygons);
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
-      Batch& batch = m_Batches[rank];
-      const std::size_t end = std::min((rank + 1) * perBatch, m_Polygons.size());
-      for (auto polygon = static_cast<Id>(rank * perBatch); polygon < end; ++polygon) {
-        const std::size_t before = batch.junctions.size();
-        const auto nbEdges = static_cast<Id>(m_Polygons[polygon]->GetNbEdges());
-        for (Id edge = 0; edge < nbEdges; ++edge) FindPointsInside(polygon, edge, batch.junctions);
-        batch.nbPolygons += batch.junctions.size() > before;
-      }
+      ForEachEdgeOf(rank, [&](Id polygon, Id edge) {
+        if (twins.IsFirst(polygon, edge)) FindPointsInside(polygon, edge, m_Batches[rank].junctions);
+      });
     });
-    std::size_t count = 0;
-    for (const Batch& batch : m_Batches) count += batch.nbPolygons;
-    PrintInfo(kLabel, " : ", count, " polygons to be inserted");
     // The insertion gives the polygons larger loops, which would otherwise be added to the height of the index.
     m_Index.reset();
+    if (!twins.IsEmpty()) GiveTwinsTheirJunctions(twins);
+
+    std::size_t count = 0;
+    for (const Batch& batch : m_Batches) {
+      const Junctions& junctions = batch.junctions;
+      for (std::size_t i = 0; i < junctions.size(); ++i)
+        count += i == 0 || junctions[i].polygon != junctions[i - 1].polygon;
+    }
+    PrintInfo(kLabel, " : ", count, " polygons to be inserted");
   }
 
   /// The polygons that the tree shows net of their opposite occurrences.
@@ -164,9 +225,41 @@ class Closure {
   using Junctions = InlineList<Junction, 1>;
 
   struct Batch {
-    Junctions junctions;         ///< By polygon, then by edge.
-    std::size_t nbPolygons = 0;  ///< Those that have one.
+    Junctions junctions;  ///< By polygon, then by edge.
   };
+
+  /// Calls `visit(polygon, edge)` for the edges of a batch's polygons, in order.
+  template <class Visit>
+  void ForEachEdgeOf(std::size_t rank, const Visit& visit) const {
+    const std::size_t end = std::min((rank + 1) * m_PerBatch, m_Polygons.size());
+    for (auto polygon = static_cast<Id>(rank * m_PerBatch); polygon < end; ++polygon) {
+      const auto nbEdges = static_cast<Id>(m_Polygons[polygon]->GetNbEdges());
+      for (Id edge = 0; edge < nbEdges; ++edge) visit(polygon, edge);
+    }
+  }
+
+  /// Gives each edge that was not searched the junctions of its first twin, which lies in its batch or an earlier one.
+  void GiveTwinsTheirJunctions(const EdgeTwins& twins) {
+    std::vector<Junctions> lists(m_Batches.size());
+    ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
+      const Junctions& found = m_Batches[rank].junctions;
+      const Junction* next = found.begin();
+      ForEachEdgeOf(rank, [&](Id polygon, Id edge) {
+        if (twins.IsFirst(polygon, edge)) {
+          for (; next != found.end() && next->polygon == polygon && next->edge == edge; ++next)
+            lists[rank].push_back(*next);
+          return;
+        }
+        const auto [firstPolygon, firstEdge] = twins.Locate(twins.FirstOf(polygon, edge));
+        const Junctions& source = m_Batches[firstPolygon / m_PerBatch].junctions;
+        const auto byEdge = [](const Junction& junction) { return std::pair(junction.polygon, junction.edge); };
+        for (const Junction& junction :
+             std::ranges::equal_range(source, std::pair(firstPolygon, firstEdge), {}, byEdge))
+          lists[rank].push_back({polygon, edge, junction.point});
+      });
+    });
+    for (std::size_t rank = 0; rank < m_Batches.size(); ++rank) m_Batches[rank].junctions = std::move(lists[rank]);
+  }
 
   /// Leaves the signatures behind before the index is built, which is the height of the closure's memory.
   void HashEqualPoints() {
@@ -245,6 +338,7 @@ class Closure {
   ScratchArray<Id> m_Survivors;
   boost::unordered_flat_map<const ZylQevBSPPoint*, Id>
       m_IndexedAway;  ///< Points that hashing kept but the index found equal to an earlier one, by id.
+  std::size_t m_PerBatch = 1;
   std::vector<Batch> m_Batches;
   std::optional<PointIndex> m_Index;
 };
