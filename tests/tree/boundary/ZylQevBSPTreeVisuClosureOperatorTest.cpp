@@ -8,6 +8,7 @@
 #include "support/Console.h"
 #include "support/Oracles.h"
 #include "support/Solids.h"
+#include "tree/boundary/ClosedBoundary.h"
 
 using namespace zyl;
 using namespace zyl::test;
@@ -75,6 +76,22 @@ TEST(VisuClosureTest, ReportsItsWorkAndLeavesNothingForASecondRun) {
 
   EXPECT_EQ(Close(nullptr), kSuccess);
   EXPECT_EQ(ZylQevBSPTreeVisuClosureOperator(nullptr).Run(), kFailure);
+}
+
+TEST(VisuClosureTest, HandsOverTheNetBoundaryOfWhatItClosed) {
+  // The square of the test above, listed both ways, cancels; the triangles stay, in order.
+  const auto polygons =
+      MakePolyhedron({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {2, 0, 0}, {3, 1, 0}, {2, 1, 0}, {2, 2, 0}},
+                     {{0, 1, 2, 3}, {4, 5, 6}, {6, 5, 7}});
+  polygons->AddAPolygon(polygons->GetPolygon(0), kInward);
+  const auto tree = MakeRef<ZylQevBSPTree>();
+  tree->BuildRootNode()->SetVisuPolyhedron(polygons.get());
+  NetBoundary boundary;
+  ASSERT_EQ(CloseShownBoundary(*tree, nullptr, &boundary), kSuccess);
+  EXPECT_EQ(boundary.nbOccurrences, 4u);
+  EXPECT_EQ(boundary.polygons, (std::vector{polygons->GetPolygon(1), polygons->GetPolygon(2)}));
+  EXPECT_EQ(boundary.isReversed, std::vector<bool>(2, false));
+  EXPECT_EQ(polygons->GetPolygon(0)->GetNbEdges(), 5u);
 }
 
 TEST(VisuClosureTest, PointsThatDoublesCannotTellApartStayApartAndInOrder) {
