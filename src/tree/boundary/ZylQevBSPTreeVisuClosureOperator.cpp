@@ -74,11 +74,16 @@ class EdgeTwins {
   /// Whether no table pairs the edges.
   bool IsEmpty() const { return m_Firsts.empty(); }
 
+  std::size_t NbEdges() const { return m_Starts.NbEntries(); }
+
+  /// The id of a polygon's edge; that of edge 0 of the polygon past the last is `NbEdges()`.
+  Id IdOf(std::size_t polygon, std::size_t edge) const { return m_Starts[polygon] + static_cast<Id>(edge); }
+
   /// The edge's first twin, or itself; the table is not empty.
-  Id FirstOf(std::size_t polygon, std::size_t edge) const { return m_Firsts[m_Starts[polygon] + edge]; }
+  Id FirstOf(Id id) const { return m_Firsts[id]; }
 
   bool IsFirst(std::size_t polygon, std::size_t edge) const {
-    return IsEmpty() || FirstOf(polygon, edge) == m_Starts[polygon] + edge;
+    return IsEmpty() || FirstOf(IdOf(polygon, edge)) == IdOf(polygon, edge);
   }
 
   /// The polygon and the edge of an id.
@@ -240,23 +245,31 @@ class Closure {
 
   /// Gives each edge that was not searched the junctions of its first twin, which lies in its batch or an earlier one.
   void GiveTwinsTheirJunctions(const EdgeTwins& twins) {
+    // Few edges have a point inside, so the others are passed by without a look at the findings.
+    std::vector<bool> hasJunctions(twins.NbEdges());
+    for (const Batch& batch : m_Batches) {
+      for (const Junction& junction : batch.junctions) hasJunctions[twins.IdOf(junction.polygon, junction.edge)] = true;
+    }
     std::vector<Junctions> lists(m_Batches.size());
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
-      const Junctions& found = m_Batches[rank].junctions;
-      const Junction* next = found.begin();
-      ForEachEdgeOf(rank, [&](Id polygon, Id edge) {
-        if (twins.IsFirst(polygon, edge)) {
-          for (; next != found.end() && next->polygon == polygon && next->edge == edge; ++next)
-            lists[rank].push_back(*next);
-          return;
+      const Junction* own = m_Batches[rank].junctions.begin();
+      const Id end = twins.IdOf(std::min((rank + 1) * m_PerBatch, m_Polygons.size()), 0);
+      for (Id id = twins.IdOf(rank * m_PerBatch, 0); id < end; ++id) {
+        const Id first = twins.FirstOf(id);
+        if (!hasJunctions[first]) continue;
+        const auto [polygon, edge] = twins.Locate(id);
+        if (first == id) {
+          for (; own != m_Batches[rank].junctions.end() && own->polygon == polygon && own->edge == edge; ++own)
+            lists[rank].push_back(*own);
+          continue;
         }
-        const auto [firstPolygon, firstEdge] = twins.Locate(twins.FirstOf(polygon, edge));
+        const auto [firstPolygon, firstEdge] = twins.Locate(first);
         const Junctions& source = m_Batches[firstPolygon / m_PerBatch].junctions;
         const auto byEdge = [](const Junction& junction) { return std::pair(junction.polygon, junction.edge); };
         for (const Junction& junction :
              std::ranges::equal_range(source, std::pair(firstPolygon, firstEdge), {}, byEdge))
           lists[rank].push_back({polygon, edge, junction.point});
-      });
+      }
     });
     for (std::size_t rank = 0; rank < m_Batches.size(); ++rank) m_Batches[rank].junctions = std::move(lists[rank]);
   }
