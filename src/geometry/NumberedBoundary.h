@@ -12,6 +12,7 @@
 #include "geometry/NumberedLists.h"
 #include "geometry/ObjectNumbers.h"
 #include "geometry/Parallel.h"
+#include "platform/system/ScratchArray.h"
 
 namespace zyl {
 
@@ -31,13 +32,14 @@ struct NetBoundary {
 
 /// The sign of each numbered polygon's orientations summed over its occurrences, for `lists` as `NumberPolygons`
 /// numbers `polyhedra`: 0 where they cancel, -1 where the polygon faces the other way.
-inline std::vector<std::int8_t> NetOrientations(std::span<ZylQevBSPPolyhedron* const> polyhedra,
-                                                const NumberedLists<ZylQevBSPPolygon>& lists) {
-  std::vector<int> sums(lists.Objects().size());
+inline ScratchArray<std::int8_t> NetOrientations(std::span<ZylQevBSPPolyhedron* const> polyhedra,
+                                                 const NumberedLists<ZylQevBSPPolygon>& lists) {
+  const ScratchArray<int> sums(lists.Objects().size());
+  std::ranges::fill(sums, 0);
   for (std::size_t i = 0; i < polyhedra.size(); ++i) {
     for (std::size_t k = 0; k < lists[i].size(); ++k) sums[lists[i][k]] += polyhedra[i]->GetPolygonOrientation(k);
   }
-  std::vector<std::int8_t> signs(sums.size());
+  ScratchArray<std::int8_t> signs(sums.size());
   for (std::size_t i = 0; i < sums.size(); ++i) signs[i] = static_cast<std::int8_t>((sums[i] > 0) - (sums[i] < 0));
   return signs;
 }

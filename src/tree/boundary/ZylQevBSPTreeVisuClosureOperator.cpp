@@ -111,7 +111,7 @@ class EdgeTwins {
 /// The distinct polygons that the tree shows, by their numbers.
 struct ShownPolygons {
   NumberedLists<ZylQevBSPPolygon> numbered;  ///< Its objects alone.
-  std::vector<std::int8_t> netOrientations;
+  ScratchArray<std::int8_t> netOrientations;
   std::size_t nbOccurrences = 0;
 };
 
