@@ -13,13 +13,20 @@
 
 #include <sys/resource.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#endif
+
 #include "Job.h"
 
 namespace {
 
 struct Options {
   std::string job;
-  int step = 0;  ///< 0 for a single call.
+  int step = 0;       ///< 0 for a single call.
+  int countFrom = 0;  ///< The moves before this index are made in a call of their own, before callgrind counts.
   std::string obj;
   bool exports = true;  ///< Off for a profile of the moves alone.
 };
@@ -31,6 +38,8 @@ Options ReadOptions(std::span<char*> arguments) {
     const std::string_view word = arguments[i];
     if (word == "--step" && i + 1 < arguments.size()) {
       isValid &= (std::istringstream(arguments[++i]) >> options.step) && options.step > 0;
+    } else if (word == "--count-from" && i + 1 < arguments.size()) {
+      isValid &= (std::istringstream(arguments[++i]) >> options.countFrom) && options.countFrom > 0;
     } else if (word == "--obj" && i + 1 < arguments.size()) {
       options.obj = arguments[++i];
     } else if (word == "--no-export") {
@@ -41,7 +50,7 @@ Options ReadOptions(std::span<char*> arguments) {
     }
   }
   if (!isValid || options.job.empty())
-    throw std::runtime_error("usage: bench JOB [--step N] [--obj FILE] [--no-export]");
+    throw std::runtime_error("usage: bench JOB [--step N] [--count-from N] [--obj FILE] [--no-export]");
   return options;
 }
 
@@ -84,10 +93,17 @@ double VolumeOf(ZylJuvStock& stock) {
   return properties.volume;
 }
 
-void MoveToEnd(ZylJuvStock& stock, Job& job, int step) {
+void MoveToEnd(ZylJuvStock& stock, Job& job, int step, int countFrom) {
   const int last = job.scenario->GetNbCuttingPoints() - 1;
-  for (int& target = job.settings.targetIndex = 0; target < last;) {
-    target += step > 0 ? std::min(step, last - target) : last;
+  int& target = job.settings.targetIndex = 0;
+  if (countFrom > 0) {
+    target = std::min(countFrom, last);
+    Check(stock.MoveTool(job.settings), "MoveTool");
+    // Under callgrind started with `--instr-atstart=no`, only the moves from here on are counted.
+    CALLGRIND_START_INSTRUMENTATION;
+  }
+  while (target < last) {
+    target += step > 0 ? std::min(step, last - target) : last - target;
     Check(stock.MoveTool(job.settings), "MoveTool");
   }
 }
@@ -142,7 +158,7 @@ void Run(const Options& options) {
 
   const double initTime = SecondsOf([&] { Check(stock->InitializeStock(job.initializer), "InitializeStock"); });
   const double startVolume = VolumeOf(*stock);
-  const double moveTime = SecondsOf([&] { MoveToEnd(*stock, job, options.step); });
+  const double moveTime = SecondsOf([&] { MoveToEnd(*stock, job, options.step, options.countFrom); });
   double volume = 0;
   const double volumeTime = SecondsOf([&] { volume = VolumeOf(*stock); });
   const double movePeak = PeakMegabytes();
