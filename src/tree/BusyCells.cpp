@@ -44,7 +44,9 @@ constexpr std::uint32_t kGrowthBeforeHalving = 2;
 /// they swallow them, as in a dense raster, and a halving spares each later piece the nodes of the half that it does
 /// not reach; a cell walked through so often is likely to be walked through as often again. Where the pieces pass by
 /// most of a cell's nodes, as the passes of a sparser raster do, a halving costs more than the walks that it spares.
-constexpr std::uint64_t kWalksBeforeHalvingSooner = 8;
+/// Four times over is already rare there, and below that the halvings of a sparse raster begin to cost more than they
+/// spare.
+constexpr std::uint64_t kWalksBeforeHalvingSooner = 4;
 /// Nor until the booleans that reached it since it was made have left this many nodes in it each, on average. The
 /// more parts a cell's planes divide a piece into, the more nodes it leaves and the more its merge costs: that is what
 /// a halving saves the pieces that follow. A cylinder looping over a few floors reaches its cells as often as a
