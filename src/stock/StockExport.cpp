@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,11 +93,22 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettin
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::WriteClosedBoundary(const ZylQevMeshExporterSettings& iSettings) {
-  // The closure hands over the boundary that it collected and numbered: it changes only the polygons' loops.
   NetBoundary boundary;
   {
-    const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "ClosingOpe");
-    if (const auto error = CloseShownBoundary(*m_BSPTree, m_Spy, &boundary)) return error;
+    std::optional<ShownBoundary> closed;
+    {
+      const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "ClosingOpe");
+      if (const auto error = CloseShownBoundary(*m_BSPTree, m_Spy, &closed)) return error;
+    }
+    // The closure collected and numbered the polygons that the tree shows, and changed only their loops: taking them
+    // over is the collection.
+    std::optional<ShownBoundary> shown;
+    {
+      const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "CollectVisuPolygon");
+      shown.swap(closed);
+    }
+    const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "MergeToOnePolyhedron");
+    boundary = NetBoundaryOf(*shown);
   }
   PrintLine("Nb Polygons After Cleaning = ", boundary.nbOccurrences);
   PrintLine("Start Convert Polyhedrons To Mesh  ...");

@@ -82,8 +82,8 @@ TEST(StockExport, ASpyTimesEveryPhase) {
   }
   std::ostringstream report;
   spy.DumpTimers(&report);
-  for (const char* phase :
-       {"WholeInit", "SweepTotalTime", "RunSubstract", "ClosingOpe", "MaxNbTriangles", "~BSPTree"}) {
+  for (const char* phase : {"WholeInit", "SweepTotalTime", "RunSubstract", "ClosingOpe", "CollectVisuPolygon",
+                            "MergeToOnePolyhedron", "WriteInMesh", "MaxNbTriangles", "~BSPTree"}) {
     EXPECT_NE(report.str().find(phase), std::string::npos) << phase;
   }
 }

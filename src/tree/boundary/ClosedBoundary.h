@@ -1,17 +1,34 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
 #include <zyl/diagnostics/ZylQevPerfo.h>
 #include <zyl/geometry/ZylQevErrorTypes.h>
 #include <zyl/tree/ZylQevBSPTree.h>
 
 #include "geometry/NumberedBoundary.h"
+#include "platform/system/ScratchArray.h"
 
 namespace zyl {
 
+/// The distinct polygons that a tree shows, numbered in order of first appearance.
+struct ShownBoundary {
+  NumberedLists<ZylQevBSPPolygon> numbered;   ///< Its objects alone.
+  ScratchArray<std::int8_t> netOrientations;  ///< As `NetOrientations` finds them.
+  std::size_t nbOccurrences = 0;              ///< Of every polygon in the shown polyhedra, cancelled or not.
+};
+
+/// The polygons of a shown boundary whose occurrences do not cancel, as `FindNetBoundary` finds them.
+inline NetBoundary NetBoundaryOf(const ShownBoundary& shown) {
+  return KeepUncancelled(shown.numbered.Objects(), shown.netOrientations, shown.nbOccurrences);
+}
+
 /// Closes the tree's visible boundary as `ZylQevBSPTreeVisuClosureOperator::Run` does, timed on the spy as it times it,
-/// and, unless `oBoundary` is null, answers the net boundary of the polyhedra that the tree then shows, as
-/// `FindNetBoundary` finds it, so that a writer need not collect and number them again. Its polygons stay the tree's:
-/// nothing may change the visible polyhedra until they are written. Throws when memory runs out.
-ZylQevErrorTypes CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy, NetBoundary* oBoundary);
+/// and, unless `oShown` is null, answers the polygons that the tree then shows, which the closure collected and
+/// numbered, so that a writer need not collect and number them again. Its polygons stay the tree's: nothing may change
+/// the visible polyhedra until they are written. Throws when memory runs out.
+ZylQevErrorTypes CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy, std::optional<ShownBoundary>* oShown);
 
 }  // namespace zyl

@@ -108,17 +108,10 @@ class EdgeTwins {
   ScratchArray<Id> m_Firsts;
 };
 
-/// The distinct polygons that the tree shows, by their numbers.
-struct ShownPolygons {
-  NumberedLists<ZylQevBSPPolygon> numbered;  ///< Its objects alone.
-  ScratchArray<std::int8_t> netOrientations;
-  std::size_t nbOccurrences = 0;
-};
-
-ShownPolygons FindShownPolygons(const ZylQevBSPTree& tree) {
+ShownBoundary FindShownPolygons(const ZylQevBSPTree& tree) {
   ZylQevBSPTree::Polyhedra shown;
   CollectShown(tree.GetRootNode(), shown);
-  ShownPolygons polygons{NumberPolygons(shown), {}, 0};
+  ShownBoundary polygons{NumberPolygons(shown), {}, 0};
   polygons.netOrientations = NetOrientations(shown, polygons.numbered);
   polygons.nbOccurrences = polygons.numbered.NbEntries();
   polygons.numbered.KeepObjectsOnly();
@@ -205,9 +198,8 @@ class Closure {
   }
 
   /// The polygons that the tree shows net of their opposite occurrences.
-  NetBoundary FindBoundary() const {
-    return KeepUncancelled(m_Polygons, m_Shown.netOrientations, m_Shown.nbOccurrences);
-  }
+  /// The polygons that the tree shows, which closing changed only in their loops. The closure is done with.
+  ShownBoundary TakeShown() { return std::move(m_Shown); }
 
   ZylQevErrorTypes InsertJunctions() {
     return ForEach(m_Batches, kParallelFromBatches, [&](Batch& batch) {
@@ -344,7 +336,7 @@ class Closure {
     return InsertPointsInOneEdge(polygon, polygon->GetPolygonEdge(last.edge), std::move(points));
   }
 
-  ShownPolygons m_Shown;
+  ShownBoundary m_Shown;
   std::span<ZylQevBSPPolygon* const> m_Polygons;
   NumberedLists<ZylQevBSPPoint> m_Loops;  ///< The vertices of each polygon, until hashing has merged them.
   std::span<ZylQevBSPPoint* const> m_Points;
@@ -358,7 +350,8 @@ class Closure {
 
 }  // namespace
 
-ZylQevErrorTypes zyl::CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy, NetBoundary* oBoundary) {
+ZylQevErrorTypes zyl::CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy,
+                                         std::optional<ShownBoundary>* oShown) {
   const auto timed = [iSpy](const char* name, auto&& phase) {
     const ZylQevPerfoScopedTimer timer(iSpy, kCategory, name);
     return phase();
@@ -369,7 +362,7 @@ ZylQevErrorTypes zyl::CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSp
   timed("MergeDupPoint", [&] { closure.MergeEqualPoints(); });
   timed("TJunctions", [&] { closure.FindJunctions(); });
   if (const auto error = timed("InsertTJunctions", [&] { return closure.InsertJunctions(); })) return error;
-  if (oBoundary) *oBoundary = closure.FindBoundary();
+  if (oShown) oShown->emplace(closure.TakeShown());
   return kSuccess;
 }
 

@@ -86,8 +86,9 @@ TEST(VisuClosureTest, HandsOverTheNetBoundaryOfWhatItClosed) {
   polygons->AddAPolygon(polygons->GetPolygon(0), kInward);
   const auto tree = MakeRef<ZylQevBSPTree>();
   tree->BuildRootNode()->SetVisuPolyhedron(polygons.get());
-  NetBoundary boundary;
-  ASSERT_EQ(CloseShownBoundary(*tree, nullptr, &boundary), kSuccess);
+  std::optional<ShownBoundary> shown;
+  ASSERT_EQ(CloseShownBoundary(*tree, nullptr, &shown), kSuccess);
+  const NetBoundary boundary = NetBoundaryOf(*shown);
   EXPECT_EQ(boundary.nbOccurrences, 4u);
   EXPECT_EQ(boundary.polygons, (std::vector{polygons->GetPolygon(1), polygons->GetPolygon(2)}));
   EXPECT_EQ(boundary.isReversed, std::vector<bool>(2, false));
