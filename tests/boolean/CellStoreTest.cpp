@@ -80,7 +80,9 @@ TEST(CellStore, SplitsACellByWhereItsVerticesLie) {
     for (const Side side : kSides) {
       const CellStore::Cell& half = halves.cells[side];
       EXPECT_EQ(half.corners.size, nbCorners[side]) << name << ", side " << side;
-      if (!half.IsEmpty()) EXPECT_EQ(half.cap != CellStore::kNone, hasCap) << name << ", side " << side;
+      if (!half.IsEmpty()) {
+        EXPECT_EQ(half.cap != CellStore::kNone, hasCap) << name << ", side " << side;
+      }
     }
   }
 }
