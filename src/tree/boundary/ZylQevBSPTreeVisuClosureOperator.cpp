@@ -197,7 +197,6 @@ class Closure {
     PrintInfo(kLabel, " : ", count, " polygons to be inserted");
   }
 
-  /// The polygons that the tree shows net of their opposite occurrences.
   /// The polygons that the tree shows, which closing changed only in their loops. The closure is done with.
   ShownBoundary TakeShown() { return std::move(m_Shown); }
 
