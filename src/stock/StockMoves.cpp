@@ -78,8 +78,9 @@ unsigned GlobalIndex(const Part& part, int point) {
 /// takes its pieces in the order of the moves all the same. The pieces of two batches are held at once (about 80 KB
 /// each on a finishing program); a smaller batch gives the threads fewer cells to share.
 constexpr std::size_t kGatheredPiecesPerBoolean = 1 << 12;
-/// The cores wait while the first batch of a call is swept, so the batches start smaller: each holds no more pieces
-/// than have been merged before it, and no fewer than this.
+/// The cores wait while the first batch of a call is swept, and the end of the call waits for the merge of its last
+/// batches, so the batches are smaller at both ends: each holds no more pieces than have been merged before it, nor
+/// more than are still to be swept after it, and no fewer than this.
 constexpr std::size_t kFirstGatheredPieces = 1 << 10;
 
 /// The boolean takes its own references on the pieces.
@@ -160,7 +161,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::MoveToolImpl_BSP(ZylQevMoveToolSettings& io
     return Fail(kMissingToolOrTrajectory, kMoveToolImpl, " : Invalid Input : the scenario has no move");
   const auto target = static_cast<unsigned>(lastIndex);
 
-  Run run{ioSettings, ioSettings.machineCheck || ioSettings.collisionCallback};
+  Run run{ioSettings, ioSettings.machineCheck || ioSettings.collisionCallback, m_MoveIndex, target};
   std::vector<Part> parts;
   if (ExpandRange(*m_Scenario, m_MoveIndex, target, run.checksHead, parts)) {
     return Fail(kMissingToolOrTrajectory, kMoveTool, " :error in StockScenario->GenerateTrajectoriesFrom !!!");
@@ -275,10 +276,18 @@ void ZylJuvBSPStockImpl::Compact() {
   std::ignore = m_Factory->Tass();
 }
 
+std::size_t ZylJuvBSPStockImpl::BatchSize(const Run& iRun) const {
+  const std::size_t nbMerged = m_Gathered.nbPieces - m_Gathered.pieces.size();
+  // The pieces still to be swept, from the moves so far, for as many as each move has made.
+  const std::size_t nbMovesDone = m_MoveIndex - iRun.firstIndex;
+  const std::size_t nbMovesLeft = iRun.lastIndex > m_MoveIndex ? iRun.lastIndex - m_MoveIndex : 0;
+  const std::size_t nbToCome = nbMovesDone ? nbMovesLeft * m_Gathered.nbPieces / nbMovesDone : nbMovesLeft;
+  return std::clamp(std::min(nbMerged, nbToCome), kFirstGatheredPieces, kGatheredPiecesPerBoolean);
+}
+
 ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps) {
   // Sweeping a move may bury faces of the pieces before it, so those go to be merged only once it has been swept.
-  const std::size_t nbMerged = m_Gathered.nbPieces - m_Gathered.pieces.size();
-  if (m_Gathered.pieces.size() >= std::clamp(nbMerged, kFirstGatheredPieces, kGatheredPiecesPerBoolean)) {
+  if (m_Gathered.pieces.size() >= BatchSize(iRun)) {
     if (const auto error = MergeBatch()) return error;
   }
   for (const ZylQevSweepElementaryStructure& sweep : iSweeps) {

@@ -47,6 +47,8 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   struct Run {
     ZylQevMoveToolSettings& settings;
     bool checksHead;
+    unsigned firstIndex;  ///< The global indices at which the call starts and ends.
+    unsigned lastIndex;
     ZylJuvTool* announcedTool = nullptr;
     std::optional<ZylJuvTrajectory::ManufacturingMode> mode = {};
     int nbMoves = 0;
@@ -77,6 +79,8 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   /// Whether the moves of the run are merged at the end rather than one by one. The head must meet the stock as each
   /// move leaves it.
   bool GathersMoves(const Run& iRun) const { return m_IsDispatcherMode && !iRun.checksHead; }
+  /// The number of gathered pieces at which they go to be merged.
+  std::size_t BatchSize(const Run& iRun) const;
   ZylQevErrorTypes Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps);
   /// Merges what has been gathered, in the background where it can, while the next moves are swept.
   ZylQevErrorTypes MergeBatch();
