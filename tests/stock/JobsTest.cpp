@@ -1,10 +1,12 @@
 // The benchmark's jobs, against the volumes that a mesh-boolean library found for them.
 
+#include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
 
 #include "../../benchmarks/Job.h"
+#include "support/Console.h"
 #include "support/Simulation.h"
 #include "support/TemporaryFolder.h"
 
@@ -31,6 +33,33 @@ TEST_P(Jobs, EndWithTheReferenceVolumeInAClosedMesh) {
 
 INSTANTIATE_TEST_SUITE_P(Stock, Jobs,
                          testing::Values("pocket", "aligned", "trochoid", "five_axis", "deposit", "mesh_stock"),
+                         [](const auto& test) { return test.param; });
+
+/// Dispatcher mode merges a call of thousands of pieces in batches, smaller at its start and at its end, and comes to
+/// the solid that the moves make one by one.
+class JobsInDispatcherMode : public testing::TestWithParam<std::string> {};
+
+TEST_P(JobsInDispatcherMode, EndWithTheVolumeOfTheMovesOneByOne) {
+  const auto simulate = [&](Simulation& simulation) {
+    const Job job = ReadJob(kFolder + GetParam() + ".job");
+    simulation.scenario = job.scenario;
+    simulation.init = job.initializer;
+    simulation.settings = job.settings;
+    simulation.Run();
+  };
+  Simulation oneByOne;
+  simulate(oneByOne);
+  std::optional<Simulation> atOnce;
+  {
+    const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
+    atOnce.emplace();
+  }
+  simulate(*atOnce);
+  EXPECT_NEAR(atOnce->Volume(), oneByOne.Volume(), 1e-9 * oneByOne.Volume());
+  EXPECT_THAT(atOnce->console.Text(), testing::HasSubstr(" boolean operations all at once"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, JobsInDispatcherMode, testing::Values("trochoid", "five_axis"),
                          [](const auto& test) { return test.param; });
 
 TEST(JobFile, AFaultIsNamedByFileAndLine) {
