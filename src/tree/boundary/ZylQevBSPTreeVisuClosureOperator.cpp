@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -53,22 +55,28 @@ class EdgeTwins {
  public:
   using Id = std::uint32_t;
 
-  explicit EdgeTwins(std::span<ZylQevBSPPolygon* const> polygons)
-      : m_Starts(polygons.size(), [&](std::size_t i) { return LoopOf(polygons[i]); }) {
+  /// Whether a boundary of so many edges is paired.
+  static bool Pairs(std::size_t nbEdges) { return nbEdges < kPairedBelowEdges; }
+
+  /// `loops` numbers the polygons' vertices, and `survivors` gives each number that of the point which now stands in
+  /// its place; the ends are compared by these numbers, which spares reading the polygons again. Lists that were let
+  /// go, or too many edges to be paired, give an empty table.
+  EdgeTwins(const NumberedLists<ZylQevBSPPoint>& loops, std::span<const Id> survivors, std::size_t nbPolygons) {
+    if (loops.NbEntries() == 0 || !Pairs(loops.NbEntries())) return;
+    m_Starts = ListStarts(nbPolygons, [&](std::size_t i) { return loops[i]; });
     const std::size_t nbEdges = m_Starts.NbEntries();
-    if (nbEdges >= kPairedBelowEdges) return;
     m_Ends = ScratchArray<Ends>(nbEdges);
     m_Polygons = ScratchArray<Id>(nbEdges);
-    ForEachIndex(polygons.size(), kParallelFromPolygons, [&](std::size_t i) {
-      const std::span<ZylQevBSPPoint* const> loop = LoopOf(polygons[i]);
+    for (std::size_t i = 0; i < nbPolygons; ++i) {
+      const std::span<const Id> loop = loops[i];
       for (std::size_t k = 0; k < loop.size(); ++k) {
-        m_Ends[m_Starts[i] + k] = {loop[k > 0 ? k - 1 : loop.size() - 1], loop[k]};
+        const Id from = survivors[loop[k > 0 ? k - 1 : loop.size() - 1]];
+        const Id to = survivors[loop[k]];
+        m_Ends[m_Starts[i] + k] = {std::min(from, to), std::max(from, to)};
         m_Polygons[m_Starts[i] + k] = static_cast<Id>(i);
       }
-    });
-    m_Firsts = FindFirstAppearances(
-        nbEdges, [&](Id e) { return HashOf(m_Ends[e][0]) + HashOf(m_Ends[e][1]); },
-        [&](Id e, Id f) { return HaveSameEnds(e, f); });
+    }
+    m_Firsts = FindFirsts(survivors.size());
   }
 
   /// Whether no table pairs the edges.
@@ -90,16 +98,41 @@ class EdgeTwins {
   std::array<Id, 2> Locate(Id id) const { return {m_Polygons[id], id - m_Starts[m_Polygons[id]]}; }
 
  private:
-  using Ends = std::array<const ZylQevBSPPoint*, 2>;
+  /// The numbers of an edge's two points, the lesser first.
+  using Ends = std::array<Id, 2>;
 
-  static constexpr std::size_t kParallelFromPolygons = 1024;
   static constexpr std::size_t kPairedBelowEdges = std::size_t{1} << 18;
+  static constexpr Id kNone = std::numeric_limits<Id>::max();
 
-  /// An edge whose two ends are one point has no inside, but its line is its polygon's own: it is nobody's twin.
-  bool HaveSameEnds(Id e, Id f) const {
-    const Ends& a = m_Ends[e];
-    const Ends& b = m_Ends[f];
-    return a[0] != a[1] && ((a[0] == b[0] && a[1] == b[1]) || (a[0] == b[1] && a[1] == b[0]));
+  /// The edges are sorted by their lesser end, keeping their order, and those of one lesser end are met in order with
+  /// a mark on each greater end: the first to mark an end is the first twin of those that meet it after. An edge whose
+  /// two ends are one point has no inside, but its line is its polygon's own: it is nobody's twin.
+  ScratchArray<Id> FindFirsts(std::size_t nbPoints) const {
+    const std::size_t nbEdges = m_Ends.size();
+    ScratchArray<Id> starts(nbPoints + 1);
+    std::ranges::fill(starts, 0);
+    for (const Ends& ends : m_Ends) starts[ends[0] + 1] += ends[0] != ends[1];
+    for (std::size_t point = 0; point < nbPoints; ++point) starts[point + 1] += starts[point];
+    ScratchArray<Id> byLesserEnd(starts[nbPoints]);
+    ScratchArray<Id> next(nbPoints);
+    std::copy(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(nbPoints), next.begin());
+    ScratchArray<Id> firsts(nbEdges);
+    for (Id e = 0; e < nbEdges; ++e) {
+      firsts[e] = e;
+      if (m_Ends[e][0] != m_Ends[e][1]) byLesserEnd[next[m_Ends[e][0]]++] = e;
+    }
+    ScratchArray<Id> marks(nbPoints);
+    std::ranges::fill(marks, kNone);
+    for (std::size_t point = 0; point < nbPoints; ++point) {
+      const std::span<const Id> edges(byLesserEnd.data() + starts[point], byLesserEnd.data() + starts[point + 1]);
+      for (const Id e : edges) {
+        Id& mark = marks[m_Ends[e][1]];
+        if (mark == kNone) mark = e;
+        firsts[e] = mark;
+      }
+      for (const Id e : edges) marks[m_Ends[e][1]] = kNone;
+    }
+    return firsts;
   }
 
   ListStarts m_Starts;
@@ -142,11 +175,12 @@ class Closure {
 
   /// Of the point objects at one place, the first that was met stands for all. Hashing finds nearly all the others, and
   /// leaves the index half as many points. The polygons take the points that hashing finds before the index is built,
-  /// which is the height of the closure's memory, so that their numbered loops are gone by then.
+  /// which is the height of the closure's memory, so that their numbered loops are gone by then, unless they are few
+  /// enough for their edges to be paired, which is done from them.
   void FindEqualPoints() {
     HashEqualPoints();
     ReplaceHashedPoints();
-    m_Loops.KeepObjectsOnly();
+    if (!EdgeTwins::Pairs(m_Loops.NbEntries())) m_Loops.KeepObjectsOnly();
     const ScratchArray<Id> hashed = IndexSurvivors();
     // Only a survivor's own entry changes, so the test of another one stays true to the hashing.
     ForEach(hashed, kParallelFromItems, [&](Id i) { m_Survivors[i] = FindFirstEqual(i); });
@@ -178,7 +212,8 @@ class Closure {
   void FindJunctions() {
     m_PerBatch = PolygonsPerBatch(m_Polygons.size());
     m_Batches.resize((m_Polygons.size() + m_PerBatch - 1) / m_PerBatch);
-    const EdgeTwins twins(m_Polygons);
+    const EdgeTwins twins(m_Loops, m_Survivors, m_Polygons.size());
+    m_Loops.KeepObjectsOnly();
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
       ForEachEdgeOf(rank, [&](Id polygon, Id edge) {
         if (twins.IsFirst(polygon, edge)) FindPointsInside(polygon, edge, m_Batches[rank].junctions);
@@ -337,7 +372,7 @@ class Closure {
 
   ShownBoundary m_Shown;
   std::span<ZylQevBSPPolygon* const> m_Polygons;
-  NumberedLists<ZylQevBSPPoint> m_Loops;  ///< The vertices of each polygon, until hashing has merged them.
+  NumberedLists<ZylQevBSPPoint> m_Loops;  ///< The vertices of each polygon, until hashing or pairing is done with them.
   std::span<ZylQevBSPPoint* const> m_Points;
   ScratchArray<Id> m_Survivors;
   boost::unordered_flat_map<const ZylQevBSPPoint*, Id>
