@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -151,15 +152,32 @@ ShownBoundary FindShownPolygons(const ZylQevBSPTree& tree) {
   return polygons;
 }
 
+/// A coordinate rounded to its leading 35 bits, to the nearest: nearer values never round further apart.
+double RoundedForSignature(double value) {
+  constexpr double kSplitter = 0x1p18 + 1;
+  const double scaled = value * kSplitter;
+  return scaled - (scaled - value);
+}
+
 /// Seldom differs between two estimates of one point: it ignores the last third of each coordinate's digits.
 std::size_t SignatureOf(const ZylQevBSPPoint& point) {
-  const auto rounded = [](double value) {
-    constexpr double kSplitter = 0x1p18 + 1;
-    const double scaled = value * kSplitter;
-    return scaled - (scaled - value);
-  };
   const auto& [x, y, z] = point.GetApproximatedPoint();
-  return HashOf(rounded(x), rounded(y), rounded(z));
+  return HashOf(RoundedForSignature(x), RoundedForSignature(y), RoundedForSignature(z));
+}
+
+/// Whether every point equal to this one, whose uncertainty is at most `largest`, has its signature: each exact
+/// coordinate lies within both uncertainties of both estimates, and no rounding of a signature's coordinate is crossed
+/// there. Hashing has then already met all the points equal to it. A coordinate whose reach holds zero, where the
+/// rounding may change the sign of a zero, is never so.
+bool HasItsSignatureWherever(const ZylQevBSPPoint& point, double largest) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const double reach = std::nextafter(point.GetUncertainty() + largest, kInfinity);
+  const auto& [x, y, z] = point.GetApproximatedPoint();
+  return std::ranges::all_of(std::array{x, y, z}, [&](double value) {
+    const double low = std::nextafter(value - reach, -kInfinity);
+    const double high = std::nextafter(value + reach, kInfinity);
+    return (low > 0 || high < 0) && RoundedForSignature(low) == RoundedForSignature(high);
+  });
 }
 
 /// The phases of one closure. Each parallel task writes to one point's or one polygon's data only.
@@ -182,8 +200,13 @@ class Closure {
     ReplaceHashedPoints();
     if (!EdgeTwins::Pairs(m_Loops.NbEntries())) m_Loops.KeepObjectsOnly();
     const ScratchArray<Id> hashed = IndexSurvivors();
-    // Only a survivor's own entry changes, so the test of another one stays true to the hashing.
-    ForEach(hashed, kParallelFromItems, [&](Id i) { m_Survivors[i] = FindFirstEqual(i); });
+    double largest = 0;
+    for (const Id i : hashed) largest = std::max(largest, m_Points[i]->GetUncertainty());
+    // Only a survivor's own entry changes, so the test of another one stays true to the hashing. A point that has its
+    // signature wherever an equal one may lie has no equal among the others that hashing left.
+    ForEach(hashed, kParallelFromItems, [&](Id i) {
+      if (!HasItsSignatureWherever(*m_Points[i], largest)) m_Survivors[i] = FindFirstEqual(i);
+    });
     for (const Id i : hashed) {
       if (m_Survivors[i] != i) m_IndexedAway.emplace(m_Points[i], i);
     }
