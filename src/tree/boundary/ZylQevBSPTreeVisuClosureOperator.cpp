@@ -170,12 +170,20 @@ std::size_t SignatureOf(const ZylQevBSPPoint& point) {
 /// there. Hashing has then already met all the points equal to it. A coordinate whose reach holds zero, where the
 /// rounding may change the sign of a zero, is never so.
 bool HasItsSignatureWherever(const ZylQevBSPPoint& point, double largest) {
-  constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  const double reach = std::nextafter(point.GetUncertainty() + largest, kInfinity);
+  // Two roundings of a signature's coordinate lie at least so far apart, relative to the coordinate.
+  constexpr double kLeastSpacing = 0x1p-35;
+  // Widened so, the reach covers the roundings of its sum, and the ends the roundings of theirs.
+  constexpr double kWidening = 1 + 0x1p-50;
+  constexpr double kUnitInTheLastPlace = 0x1p-52;
+  const double reach = (point.GetUncertainty() + largest) * kWidening;
   const auto& [x, y, z] = point.GetApproximatedPoint();
   return std::ranges::all_of(std::array{x, y, z}, [&](double value) {
-    const double low = std::nextafter(value - reach, -kInfinity);
-    const double high = std::nextafter(value + reach, kInfinity);
+    const double magnitude = std::abs(value);
+    // Most points of a boundary whose uncertainties are large stop here, before the roundings.
+    if (!(2 * reach < magnitude * kLeastSpacing)) return false;
+    const double margin = reach + magnitude * kUnitInTheLastPlace;
+    const double low = value - margin;
+    const double high = value + margin;
     return (low > 0 || high < 0) && RoundedForSignature(low) == RoundedForSignature(high);
   });
 }
