@@ -28,7 +28,8 @@ struct Options {
   int step = 0;       ///< 0 for a single call.
   int countFrom = 0;  ///< The moves before this index are made in a call of their own, before callgrind counts.
   std::string obj;
-  bool exports = true;  ///< Off for a profile of the moves alone.
+  bool exports = true;     ///< Off for a profile of the moves alone.
+  bool callTimes = false;  ///< Each call's seconds on standard error, to see whether a move's cost grows.
 };
 
 Options ReadOptions(std::span<char*> arguments) {
@@ -44,13 +45,15 @@ Options ReadOptions(std::span<char*> arguments) {
       options.obj = arguments[++i];
     } else if (word == "--no-export") {
       options.exports = false;
+    } else if (word == "--call-times") {
+      options.callTimes = true;
     } else {
       isValid &= options.job.empty() && !word.starts_with("--");
       options.job = word;
     }
   }
   if (!isValid || options.job.empty())
-    throw std::runtime_error("usage: bench JOB [--step N] [--count-from N] [--obj FILE] [--no-export]");
+    throw std::runtime_error("usage: bench JOB [--step N] [--count-from N] [--obj FILE] [--no-export] [--call-times]");
   return options;
 }
 
@@ -93,18 +96,19 @@ double VolumeOf(ZylJuvStock& stock) {
   return properties.volume;
 }
 
-void MoveToEnd(ZylJuvStock& stock, Job& job, int step, int countFrom) {
+void MoveToEnd(ZylJuvStock& stock, Job& job, const Options& options) {
   const int last = job.scenario->GetNbCuttingPoints() - 1;
   int& target = job.settings.targetIndex = 0;
-  if (countFrom > 0) {
-    target = std::min(countFrom, last);
+  if (options.countFrom > 0) {
+    target = std::min(options.countFrom, last);
     Check(stock.MoveTool(job.settings), "MoveTool");
     // Under callgrind started with `--instr-atstart=no`, only the moves from here on are counted.
     CALLGRIND_START_INSTRUMENTATION;
   }
   while (target < last) {
-    target += step > 0 ? std::min(step, last - target) : last - target;
-    Check(stock.MoveTool(job.settings), "MoveTool");
+    target += options.step > 0 ? std::min(options.step, last - target) : last - target;
+    const double seconds = SecondsOf([&] { Check(stock.MoveTool(job.settings), "MoveTool"); });
+    if (options.callTimes) std::cerr << "call to " << target << ": " << seconds << " s\n";
   }
 }
 
@@ -158,7 +162,7 @@ void Run(const Options& options) {
 
   const double initTime = SecondsOf([&] { Check(stock->InitializeStock(job.initializer), "InitializeStock"); });
   const double startVolume = VolumeOf(*stock);
-  const double moveTime = SecondsOf([&] { MoveToEnd(*stock, job, options.step, options.countFrom); });
+  const double moveTime = SecondsOf([&] { MoveToEnd(*stock, job, options); });
   double volume = 0;
   const double volumeTime = SecondsOf([&] { volume = VolumeOf(*stock); });
   const double movePeak = PeakMegabytes();
