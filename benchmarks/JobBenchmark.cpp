@@ -30,6 +30,7 @@ struct Options {
   std::string obj;
   bool exports = true;     ///< Off for a profile of the moves alone.
   bool callTimes = false;  ///< Each call's seconds on standard error, to see whether a move's cost grows.
+  bool lineTimes = false;  ///< The library's lines on standard error, each after the seconds since the job began.
 };
 
 Options ReadOptions(std::span<char*> arguments) {
@@ -47,20 +48,24 @@ Options ReadOptions(std::span<char*> arguments) {
       options.exports = false;
     } else if (word == "--call-times") {
       options.callTimes = true;
+    } else if (word == "--line-times") {
+      options.lineTimes = true;
     } else {
       isValid &= options.job.empty() && !word.starts_with("--");
       options.job = word;
     }
   }
   if (!isValid || options.job.empty())
-    throw std::runtime_error("usage: bench JOB [--step N] [--count-from N] [--obj FILE] [--no-export] [--call-times]");
+    throw std::runtime_error(
+        "usage: bench JOB [--step N] [--count-from N] [--obj FILE] [--no-export] [--call-times] [--line-times]");
   return options;
 }
 
-/// Stands in for the library's console: passes its error lines on to standard error, and counts them.
+/// Stands in for the library's console: passes its error lines on to standard error, and counts them. With
+/// `isStamping` it passes on every line, after the seconds since it began, which time the steps within a call.
 class ErrorLines : std::streambuf {
  public:
-  ErrorLines() { ZylHuxOutput::SetStream(&m_Stream); }
+  explicit ErrorLines(bool isStamping) : m_IsStamping(isStamping) { ZylHuxOutput::SetStream(&m_Stream); }
   ~ErrorLines() override { ZylHuxOutput::SetStream(nullptr); }
 
   int Count() const { return m_Count; }
@@ -68,8 +73,13 @@ class ErrorLines : std::streambuf {
  private:
   // The console writes each line in one piece.
   std::streamsize xsputn(const char* letters, std::streamsize size) override {
-    if (const std::string_view line(letters, static_cast<std::size_t>(size)); line.starts_with("[E] ")) {
-      ++m_Count;
+    const std::string_view line(letters, static_cast<std::size_t>(size));
+    const bool isError = line.starts_with("[E] ");
+    m_Count += isError ? 1 : 0;
+    if (m_IsStamping) {
+      const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - m_Start;
+      std::cerr << std::fixed << std::setprecision(3) << seconds.count() << ' ' << line << std::defaultfloat;
+    } else if (isError) {
       std::cerr << line;
     }
     return size;
@@ -77,6 +87,8 @@ class ErrorLines : std::streambuf {
 
   std::ostream m_Stream{this};
   int m_Count = 0;
+  bool m_IsStamping;
+  std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
 };
 
 void Check(int code, const std::string& operation) {
@@ -155,7 +167,7 @@ double PeakMegabytes() {
 }
 
 void Run(const Options& options) {
-  const ErrorLines errors;
+  const ErrorLines errors(options.lineTimes);
   Job job = ReadJob(options.job);
   const zyl::Ref<ZylJuvStock> stock = zyl::Adopt(ZylCreateBSPStock());
   const zyl::Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
