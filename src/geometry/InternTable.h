@@ -42,7 +42,7 @@ struct InternStatistics {
 };
 
 /// A map that holds a reference on each of its objects and serves many threads at once. It is cut into shards that each
-/// have a lock, so that threads seldom meet. Only `Request`s may run concurrently.
+/// have a lock, so that threads seldom meet. Only `Request`s and `FindOrMake` may run concurrently.
 template <class Key, class Object, class Hash, class Equal = std::equal_to<Key>>
 class InternTable {
   using Map = boost::unordered_flat_map<Key, Ref<Object>, Hash, Equal>;
@@ -75,10 +75,9 @@ class InternTable {
     }
 
     Ref<Object> Find(const auto& key) {
-      const auto found = m_Shard.entries.find(key);
-      if (found == m_Shard.entries.end()) return nullptr;
-      ++m_Shard.reuses;
-      return found->second;
+      Ref<Object> found = InternTable::Find(m_Shard, key);
+      m_Shard.reuses += found ? 1 : 0;
+      return found;
     }
 
     /// Interns the object, unless it is null, and passes it on.
@@ -91,6 +90,36 @@ class InternTable {
     Shard& m_Shard;
     std::lock_guard<tbb::spin_mutex> m_Lock;
   };
+
+  /// The object of the key that `isCurrent` accepts, else the one that `make` returns, interned unless it is null. The
+  /// object is made outside the shard's lock, which is held only to look and to intern, so that the threads that want
+  /// other keys of the shard do not wait for it. When two threads miss one key at once, the object that goes in first
+  /// is kept and handed to both, and the other is let go: everybody gets the same object for a key, whatever the
+  /// threads. A call counts as one request, and as one reuse when it finds the key, as `Request::Find` does.
+  template <class IsCurrent, class Make>
+  Ref<Object> FindOrMake(const Key& key, const IsCurrent& isCurrent, const Make& make) {
+    Shard& shard = ShardOf(key);
+    bool isFound = false;
+    {
+      const std::lock_guard<tbb::spin_mutex> lock(shard.mutex);
+      ++shard.requests;
+      if (Ref<Object> known = Find(shard, key)) {
+        ++shard.reuses;
+        if (isCurrent(*known)) return known;
+        isFound = true;
+      }
+    }
+    Ref<Object> made = make();
+    if (!made) return made;
+    const std::lock_guard<tbb::spin_mutex> lock(shard.mutex);
+    if (Ref<Object> known = Find(shard, key); known && isCurrent(*known)) {
+      // Had the other thread gone first, this call would have found its object, and counted it, the first time.
+      shard.reuses += isFound ? 0 : 1;
+      return known;
+    }
+    shard.entries.insert_or_assign(key, made);
+    return made;
+  }
 
   explicit InternTable(const Hash& hash = {}, const Equal& equal = {}) : m_Hash(hash) {
     for (Shard& shard : m_Shards) shard.entries = Map(0, hash, equal);
@@ -131,6 +160,12 @@ class InternTable {
       hash = m_Hash(key);
     }
     return m_Shards[(hash >> kShardShift) % kNbShards];
+  }
+
+  /// The shard's object of the key, or null. The shard's lock is held.
+  static Ref<Object> Find(const Shard& shard, const auto& key) {
+    const auto found = shard.entries.find(key);
+    return found == shard.entries.end() ? nullptr : found->second;
   }
 
   void ForEachShard(const auto& body) { ForEach(m_Shards, Size() < kParallelFromEntries ? kNeverParallel : 0, body); }

@@ -29,18 +29,17 @@ ZylQevBSPPointFactoryImpl::~ZylQevBSPPointFactoryImpl() {
 
 ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(ZylQevBSPPlane* p1, ZylQevBSPPlane* p2, ZylQevBSPPlane* p3,
                                                     const ZylMathPoint* position) {
-  const PlaneTriple key = SortedByAddress({p1, p2, p3});
-  PlanesTable::Request request(m_ByPlanes, key);
-  Ref<ZylQevBSPPoint> known = request.Find(key);
-  if (known && HoldsPlanes(*known, {p1, p2, p3})) return known.detach();
-  bool ok = false;
-  return request.Add(key, Adopt(position ? CreatePoint(p1, p2, p3, *position) : CreatePoint(p1, p2, p3, ok))).detach();
+  const auto holdsPlanes = [&](const ZylQevBSPPoint& known) { return HoldsPlanes(known, {p1, p2, p3}); };
+  const auto create = [&] {
+    bool ok = false;
+    return Adopt(position ? CreatePoint(p1, p2, p3, *position) : CreatePoint(p1, p2, p3, ok));
+  };
+  return m_ByPlanes.FindOrMake(SortedByAddress({p1, p2, p3}), holdsPlanes, create).detach();
 }
 
 ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(const ZylMathPoint& position) {
-  PositionTable::Request request(m_ByPosition, position);
-  if (Ref<ZylQevBSPPoint> known = request.Find(position)) return known.detach();
-  return request.Add(position, Adopt(CreatePoint(position))).detach();
+  const auto isAny = [](const ZylQevBSPPoint&) { return true; };
+  return m_ByPosition.FindOrMake(position, isAny, [&] { return Adopt(CreatePoint(position)); }).detach();
 }
 
 ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(const PlaneTriple& planes, bool& ok) {

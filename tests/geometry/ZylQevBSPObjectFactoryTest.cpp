@@ -2,6 +2,7 @@
 #include <latch>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -140,6 +141,11 @@ TEST_F(ZylQevBSPObjectFactoryTest, EightThreadsGetTheSameObjects) {
   answers.clear();
   EXPECT_EQ(m_Factory->Tass(), kSuccess);
   EXPECT_EQ(m_Factory->Size(), 0U);
+
+  // The threads asked for each point at once: whichever made it, the others count a reuse, and nobody two requests.
+  m_Factory.reset();
+  EXPECT_TRUE(m_Console.Contains("Nb Points Required for New : " + std::to_string(kNbThreads * kNbPlanes) + "\n"));
+  EXPECT_TRUE(m_Console.Contains("Nb Points Reused : " + std::to_string((kNbThreads - 1) * kNbPlanes) + "\n"));
 }
 
 TEST_F(ZylQevBSPObjectFactoryTest, AnEdgeKeepsItsPointAfterTheCuttingPlaneIsReleased) {
