@@ -47,8 +47,8 @@ template <class Key, class Object, class Hash, class Equal = std::equal_to<Key>>
 class InternTable {
   using Map = boost::unordered_flat_map<Key, Ref<Object>, Hash, Equal>;
 
-  /// Eight threads that each ask for a point every two microseconds met at 64 shards often enough to wait there for a
-  /// sixth of their time; at 1,024 they hardly meet, for 128 KB a table.
+  /// Eight threads that each ask for a point every two microseconds met at 64 shards often enough to spend a tenth of
+  /// their time in the lock's backoff; at 1,024 they seldom meet, for 128 KB a table.
   static constexpr std::size_t kNbShards = 1024;
   static constexpr std::size_t kCacheLine = 64;
   static constexpr std::size_t kParallelFromEntries = 4096;
