@@ -39,6 +39,19 @@ ConvexCell::ConvexCell(const ZylMathOBB& box, std::size_t nbExpectedCuts) {
   AddBoxCorners();
 }
 
+/// Inlined into the cut, which makes several vertices for each one that the sweep keeps.
+[[gnu::always_inline]] inline ConvexCell::Index ConvexCell::AddVertex(const std::array<Index, 3>& walls,
+                                                                      const std::array<Index, 3>& neighbours) {
+  const Wall& p = m_Walls[walls[0]];
+  const Wall& q = m_Walls[walls[1]];
+  const Wall& r = m_Walls[walls[2]];
+  const ZylMathVector qr = Cross(q.normal, r.normal);
+  const ZylMathVector position =
+      -(qr * p.offset + Cross(r.normal, p.normal) * q.offset + Cross(p.normal, q.normal) * r.offset);
+  m_Vertices.emplace_back(walls, neighbours, false, position, Dot(p.normal, qr));
+  return static_cast<Index>(m_Vertices.size() - 1);
+}
+
 /// Bit i of a corner's index tells whether it lies on the lower wall of axis i.
 void ConvexCell::AddBoxCorners() {
   constexpr Index kNbCorners = 8;
@@ -61,17 +74,6 @@ ConvexCell::Index ConvexCell::AddWall(const HalfSpace& halfSpace) {
   m_LargestOffset = std::max(m_LargestOffset, std::abs(d));
   m_ErrorBound = kDeterminantError * m_LargestComponent * m_LargestComponent * m_LargestComponent * m_LargestOffset;
   return static_cast<Index>(m_Walls.size() - 1);
-}
-
-ConvexCell::Index ConvexCell::AddVertex(const std::array<Index, 3>& walls, const std::array<Index, 3>& neighbours) {
-  const Wall& p = m_Walls[walls[0]];
-  const Wall& q = m_Walls[walls[1]];
-  const Wall& r = m_Walls[walls[2]];
-  const ZylMathVector qr = Cross(q.normal, r.normal);
-  const ZylMathVector position =
-      -(qr * p.offset + Cross(r.normal, p.normal) * q.offset + Cross(p.normal, q.normal) * r.offset);
-  m_Vertices.push_back({walls, neighbours, false, position, Dot(p.normal, qr)});
-  return static_cast<Index>(m_Vertices.size() - 1);
 }
 
 inline ZylQevExtendedBool ConvexCell::SideOf(const Vertex& vertex, const Wall& wall) const {
@@ -151,12 +153,18 @@ void ConvexCell::Cap(Index wall) {
 
 std::vector<ConvexCell::Face> ConvexCell::BuildFaces() const {
   const std::vector<Ref<ZylQevBSPPoint>> points = CreatePoints();
+  // The vertices of each face, which bound the number of its edges: a polygon takes room for them at once.
+  std::vector<Index> nbVertices(m_Walls.size());
+  for (const Vertex& vertex : m_Vertices) {
+    if (vertex.isCutOff) continue;
+    for (const Index wall : vertex.walls) ++nbVertices[wall];
+  }
   std::vector<Face> faces(m_Walls.size());
-  std::vector<char> isVisited(m_Walls.size());
   for (Index index = 0; index < m_Vertices.size(); ++index) {
     if (m_Vertices[index].isCutOff) continue;
     for (const Index wall : m_Vertices[index].walls) {
-      if (!std::exchange(isVisited[wall], true)) faces[wall] = BuildFace(wall, index, points);
+      if (const Index nbEdges = std::exchange(nbVertices[wall], 0))
+        faces[wall] = BuildFace(wall, index, nbEdges, points);
     }
   }
   std::ranges::rotate(faces, faces.begin() + kNbBoxWalls);
@@ -197,10 +205,10 @@ void ConvexCell::ShareWithCoincidentVertices(Index seed, std::vector<Ref<ZylQevB
 }
 
 /// The loop turns counter-clockwise around the plane's own normal, so the other way round for a reversed wall.
-ConvexCell::Face ConvexCell::BuildFace(Index wall, Index firstVertex,
+ConvexCell::Face ConvexCell::BuildFace(Index wall, Index firstVertex, std::size_t nbMostEdges,
                                        const std::vector<Ref<ZylQevBSPPoint>>& points) const {
   const bool isReversed = m_Walls[wall].isReversed;
-  auto polygon = MakeRef<ZylQevBSPPolygon>(m_Walls[wall].plane, kInlineEdges);
+  auto polygon = MakeRef<ZylQevBSPPolygon>(m_Walls[wall].plane, nbMostEdges);
   Index current = firstVertex;
   do {
     const Vertex& vertex = m_Vertices[current];

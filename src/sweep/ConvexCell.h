@@ -83,7 +83,8 @@ class ConvexCell {
   Ref<ZylQevBSPPoint> CreatePoint(const Vertex& vertex) const;
   std::vector<Ref<ZylQevBSPPoint>> CreatePoints() const;
   void ShareWithCoincidentVertices(Index seed, std::vector<Ref<ZylQevBSPPoint>>& points) const;
-  Face BuildFace(Index wall, Index firstVertex, const std::vector<Ref<ZylQevBSPPoint>>& points) const;
+  Face BuildFace(Index wall, Index firstVertex, std::size_t nbMostEdges,
+                 const std::vector<Ref<ZylQevBSPPoint>>& points) const;
 
   std::array<HalfSpace, kNbBoxWalls> m_Box;
   std::vector<Wall> m_Walls;
