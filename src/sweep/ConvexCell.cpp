@@ -152,16 +152,19 @@ void ConvexCell::Cap(Index wall) {
 }
 
 std::vector<ConvexCell::Face> ConvexCell::BuildFaces() const {
-  const std::vector<Ref<ZylQevBSPPoint>> points = CreatePoints();
+  std::vector<Index> kept;
+  kept.reserve(m_Vertices.size());
+  for (Index index = 0; index < m_Vertices.size(); ++index) {
+    if (!m_Vertices[index].isCutOff) kept.push_back(index);
+  }
+  const std::vector<Ref<ZylQevBSPPoint>> points = CreatePoints(kept);
   // The vertices of each face, which bound the number of its edges: a polygon takes room for them at once.
   std::vector<Index> nbVertices(m_Walls.size());
-  for (const Vertex& vertex : m_Vertices) {
-    if (vertex.isCutOff) continue;
-    for (const Index wall : vertex.walls) ++nbVertices[wall];
+  for (const Index index : kept) {
+    for (const Index wall : m_Vertices[index].walls) ++nbVertices[wall];
   }
   std::vector<Face> faces(m_Walls.size());
-  for (Index index = 0; index < m_Vertices.size(); ++index) {
-    if (m_Vertices[index].isCutOff) continue;
+  for (const Index index : kept) {
     for (const Index wall : m_Vertices[index].walls) {
       if (const Index nbEdges = std::exchange(nbVertices[wall], 0))
         faces[wall] = BuildFace(wall, index, nbEdges, points);
@@ -177,11 +180,11 @@ Ref<ZylQevBSPPoint> ConvexCell::CreatePoint(const Vertex& vertex) const {
   return Adopt(ZylQevBSPPointNS::CreatePoint(m_Walls[p].plane, m_Walls[q].plane, m_Walls[r].plane, doPlanesMeet));
 }
 
-/// The point of each vertex that is left; vertices that coincide have the same.
-std::vector<Ref<ZylQevBSPPoint>> ConvexCell::CreatePoints() const {
+/// The point of each vertex that is left, given in the order of creation; vertices that coincide have the same.
+std::vector<Ref<ZylQevBSPPoint>> ConvexCell::CreatePoints(std::span<const Index> kept) const {
   std::vector<Ref<ZylQevBSPPoint>> points(m_Vertices.size());
-  for (Index index = 0; index < m_Vertices.size(); ++index) {
-    if (m_Vertices[index].isCutOff || points[index]) continue;
+  for (const Index index : kept) {
+    if (points[index]) continue;
     points[index] = CreatePoint(m_Vertices[index]);
     if (m_MayHaveCoincidentVertices) ShareWithCoincidentVertices(index, points);
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <zyl/geometry/ZylQevBSPPoint.h>
@@ -81,7 +82,7 @@ class ConvexCell {
   void Cap(Index wall);
 
   Ref<ZylQevBSPPoint> CreatePoint(const Vertex& vertex) const;
-  std::vector<Ref<ZylQevBSPPoint>> CreatePoints() const;
+  std::vector<Ref<ZylQevBSPPoint>> CreatePoints(std::span<const Index> kept) const;
   void ShareWithCoincidentVertices(Index seed, std::vector<Ref<ZylQevBSPPoint>>& points) const;
   Face BuildFace(Index wall, Index firstVertex, std::size_t nbMostEdges,
                  const std::vector<Ref<ZylQevBSPPoint>>& points) const;
