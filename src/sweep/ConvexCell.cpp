@@ -25,6 +25,14 @@ constexpr std::size_t Previous(std::size_t slot) { return slot == 0 ? 2 : slot -
 
 constexpr char OrientationOf(bool isReversed) { return isReversed ? kInward : kOutward; }
 
+/// The room that a polygon's loop grown edge by edge ends with (it grows by half): a face takes it at once, and its
+/// block keeps the size that it would have had.
+constexpr std::size_t GrownCapacity(std::size_t nbEdges) {
+  std::size_t capacity = kInlineEdges;
+  while (capacity < nbEdges) capacity = std::max(capacity + 1, capacity + capacity / 2);
+  return capacity;
+}
+
 }  // namespace
 
 ConvexCell::ConvexCell(const ZylMathOBB& box, std::size_t nbExpectedCuts) {
@@ -211,7 +219,7 @@ void ConvexCell::ShareWithCoincidentVertices(Index seed, std::vector<Ref<ZylQevB
 ConvexCell::Face ConvexCell::BuildFace(Index wall, Index firstVertex, std::size_t nbMostEdges,
                                        const std::vector<Ref<ZylQevBSPPoint>>& points) const {
   const bool isReversed = m_Walls[wall].isReversed;
-  auto polygon = MakeRef<ZylQevBSPPolygon>(m_Walls[wall].plane, nbMostEdges);
+  auto polygon = MakeRef<ZylQevBSPPolygon>(m_Walls[wall].plane, GrownCapacity(nbMostEdges));
   Index current = firstVertex;
   do {
     const Vertex& vertex = m_Vertices[current];
