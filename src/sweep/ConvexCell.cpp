@@ -25,8 +25,8 @@ constexpr std::size_t Previous(std::size_t slot) { return slot == 0 ? 2 : slot -
 
 constexpr char OrientationOf(bool isReversed) { return isReversed ? kInward : kOutward; }
 
-/// The room that a polygon's loop grown edge by edge ends with (it grows by half): a face takes it at once, and its
-/// block keeps the size that it would have had.
+/// The room that a polygon's loop grown edge by edge ends with (it grows by half): a face takes it at once, so that its
+/// block has the size that growing would have given it, unless edges without length are left out.
 constexpr std::size_t GrownCapacity(std::size_t nbEdges) {
   std::size_t capacity = kInlineEdges;
   while (capacity < nbEdges) capacity = std::max(capacity + 1, capacity + capacity / 2);
