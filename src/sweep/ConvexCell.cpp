@@ -7,6 +7,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <zyl/geometry/EdgeLoop.h>
 #include <zyl/geometry/ZylQevBSPPointNS.h>
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
@@ -24,14 +25,6 @@ constexpr std::size_t Next(std::size_t slot) { return slot == 2 ? 0 : slot + 1; 
 constexpr std::size_t Previous(std::size_t slot) { return slot == 0 ? 2 : slot - 1; }
 
 constexpr char OrientationOf(bool isReversed) { return isReversed ? kInward : kOutward; }
-
-/// The room that a polygon's loop grown edge by edge ends with (it grows by half): a face takes it at once, so that its
-/// block has the size that growing would have given it, unless edges without length are left out.
-constexpr std::size_t GrownCapacity(std::size_t nbEdges) {
-  std::size_t capacity = kInlineEdges;
-  while (capacity < nbEdges) capacity = std::max(capacity + 1, capacity + capacity / 2);
-  return capacity;
-}
 
 }  // namespace
 
@@ -219,7 +212,7 @@ void ConvexCell::ShareWithCoincidentVertices(Index seed, std::vector<Ref<ZylQevB
 ConvexCell::Face ConvexCell::BuildFace(Index wall, Index firstVertex, std::size_t nbMostEdges,
                                        const std::vector<Ref<ZylQevBSPPoint>>& points) const {
   const bool isReversed = m_Walls[wall].isReversed;
-  auto polygon = MakeRef<ZylQevBSPPolygon>(m_Walls[wall].plane, GrownCapacity(nbMostEdges));
+  auto polygon = MakeRef<ZylQevBSPPolygon>(m_Walls[wall].plane, EdgeLoop::GrownCapacity(nbMostEdges));
   Index current = firstVertex;
   do {
     const Vertex& vertex = m_Vertices[current];

@@ -28,6 +28,14 @@ class EdgeLoop {
   EdgeLoop& operator=(const EdgeLoop&) = delete;
   ~EdgeLoop() { FreeSpilled(); }
 
+  /// The room of a loop that has grown edge by edge to `iSize` edges. A loop that takes it at once gets the block that
+  /// growing would have given it.
+  static constexpr std::size_t GrownCapacity(std::size_t iSize) {
+    std::size_t capacity = kInline;
+    while (capacity < iSize) capacity = Grown(capacity, capacity + 1);
+    return capacity;
+  }
+
   std::size_t size() const { return m_Size; }
   std::size_t capacity() const { return m_Capacity; }
   bool empty() const { return m_Size == 0; }
@@ -96,9 +104,14 @@ class EdgeLoop {
     Orientation(index) = orientation;
   }
 
+  /// A loop grows by half, or to the size that it needs.
+  static constexpr std::size_t Grown(std::size_t capacity, std::size_t size) {
+    return std::max(size, capacity + capacity / 2);
+  }
+
   void MakeRoom(std::size_t size) {
     if (size > m_Capacity) [[unlikely]] {
-      Move(std::max<std::size_t>(size, m_Capacity + m_Capacity / 2));
+      Move(Grown(m_Capacity, size));
     }
   }
 
