@@ -34,6 +34,9 @@ constexpr std::size_t kCornersPerFace = 32;
 constexpr std::size_t kEdgesPerFace = 64;
 constexpr std::size_t kMostFacesProvidedFor = 512;
 
+/// The vertices from a cell's first corner to its last, in a store of many cells, that an import numbers on the stack.
+constexpr std::size_t kUsualImportSpan = 1024;
+
 template <class Items>
 Index Size(const Items& items) {
   return static_cast<Index>(items.size());
@@ -250,18 +253,24 @@ CellStore::Cell CellStore::Import(const CellStore& source, const Cell& cell) {
   m_Faces = source.m_Faces;
   m_NbSurfaceFaces = source.m_NbSurfaceFaces;
   m_Box = source.m_Box;
+  // The walk below the cell is the one that a whole solid loaded here would take there, and needs the same room.
+  MakeRoom(std::min<std::size_t>(m_NbSurfaceFaces, kMostFacesProvidedFor));
 
+  // The corners increase, so a table over their span numbers them.
   const std::span<const Index> corners = source.CornersOf(cell);
+  const Index lowest = corners.empty() ? 0 : corners.front();
+  boost::container::small_vector<Index, kUsualImportSpan> numberOf(corners.empty() ? 0 : corners.back() - lowest + 1,
+                                                                   boost::container::default_init);
   for (const Index corner : corners) {
+    numberOf[corner - lowest] = Size(m_Vertices);
     m_Corners.push_back(Size(m_Vertices));
     m_Vertices.push_back(source.m_Vertices[corner]);
   }
-  const auto imported = [&](Index vertex) {
-    return static_cast<Index>(std::ranges::lower_bound(corners, vertex) - corners.begin());
-  };
-  for (const Edge& edge : source.EdgesOf(cell)) {
-    m_Edges.push_back({imported(edge.from), imported(edge.to), edge.left, edge.right});
-  }
+  const std::span<const Edge> edges = source.EdgesOf(cell);
+  m_Edges.resize(edges.size(), boost::container::default_init);
+  std::ranges::transform(edges, m_Edges.begin(), [&](const Edge& edge) {
+    return Edge{numberOf[edge.from - lowest], numberOf[edge.to - lowest], edge.left, edge.right};
+  });
   return {.corners{0, cell.corners.size}, .edges{0, cell.edges.size}, .hasSurface = cell.hasSurface};
 }
 
