@@ -87,5 +87,57 @@ TEST(CellStore, SplitsACellByWhereItsVerticesLie) {
   }
 }
 
+/// The planes, orientations and vertex positions of a cell's surface polygons, in order.
+std::vector<std::vector<double>> SurfaceOf(CellStore& store, const CellStore::Cell& cell) {
+  std::vector<CellStore::Index> faces;
+  store.ListSurface(cell, faces);
+  const Ref<ZylQevBSPPolyhedron> surface = store.MakeFaces(cell, faces);
+  std::vector<std::vector<double>> polygons;
+  for (std::size_t i = 0; i < surface->GetNbPolygons(); ++i) {
+    const ZylQevBSPPolygon& polygon = *surface->GetPolygon(i);
+    std::vector<double>& numbers = polygons.emplace_back();
+    numbers.push_back(static_cast<double>(surface->GetPolygonOrientation(i)));
+    for (int k = 0; k < 4; ++k) numbers.push_back(polygon.GetSupportingPlane()->GetDouble(k));
+    for (const ZylQevBSPPoint* point : polygon.GetVertices()) {
+      for (std::size_t axis = 0; axis < 3; ++axis) numbers.push_back(point->GetApproximatedPoint()[axis]);
+    }
+  }
+  return polygons;
+}
+
+TEST(CellStore, ImportsACellThatCutsAndShowsAsTheOriginal) {
+  Random random(11);
+  for (int trial = 0; trial < 40; ++trial) {
+    const auto solid = RandomSolid(SolidKind::kConvex, random);
+    CellStore whole;
+    auto cell = whole.Load(*solid);
+    ASSERT_TRUE(cell) << "trial " << trial;
+    // Two cuts leave a cell with caps among the faces of the solid and of the other halves.
+    std::vector<Ref<ZylQevBSPPlane>> planes;
+    for (int cut = 0; cut < 2; ++cut) {
+      planes.push_back(MakePlane(RandomPlane(random)));
+      const CellStore::Halves halves = whole.Split(*cell, *planes.back());
+      cell = halves.cells[halves.cells[kFront].IsEmpty() ? kRear : kFront];
+    }
+
+    CellStore copy;
+    const CellStore::Cell imported = copy.Import(whole, *cell);
+    EXPECT_EQ(imported.corners.size, cell->corners.size) << "trial " << trial;
+    EXPECT_EQ(imported.hasSurface, cell->hasSurface) << "trial " << trial;
+    EXPECT_EQ(SurfaceOf(copy, imported), SurfaceOf(whole, *cell)) << "trial " << trial;
+
+    const Ref<ZylQevBSPPlane> last = MakePlane(RandomPlane(random));
+    const CellStore::Halves expected = whole.Split(*cell, *last);
+    const CellStore::Halves halves = copy.Split(imported, *last);
+    for (const Side side : kSides) {
+      EXPECT_EQ(halves.cells[side].corners.size, expected.cells[side].corners.size) << "trial " << trial;
+      EXPECT_EQ(halves.cells[side].hasSurface, expected.cells[side].hasSurface) << "trial " << trial;
+      if (halves.cells[side].hasSurface) {
+        EXPECT_EQ(SurfaceOf(copy, halves.cells[side]), SurfaceOf(whole, expected.cells[side])) << "trial " << trial;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zyl::test
