@@ -282,7 +282,7 @@ void CellStore::Compact(std::span<Cell* const> ioCells) {
   Index nbKept = 0;
   for (Index vertex = 0; vertex < Size(m_Vertices); ++vertex) {
     if (renumbered[vertex] == kNone) continue;
-    if (nbKept != vertex) m_Vertices[nbKept] = std::move(m_Vertices[vertex]);
+    if (nbKept != vertex) m_Vertices[nbKept] = m_Vertices[vertex];
     renumbered[vertex] = nbKept++;
   }
   Truncate(m_Vertices, nbKept);
@@ -345,7 +345,7 @@ Index CellStore::AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane&
 ZylQevBSPPoint& CellStore::PointOf(Vertex& vertex) {
   if (!vertex.point) {
     // The planes do meet: two hold an edge whose ends the third separates.
-    vertex.point = MeetingPoint(vertex.planes, nullptr);
+    vertex.point = m_MadePoints.emplace_back(MeetingPoint(vertex.planes, nullptr)).get();
     vertex.position = vertex.point->GetApproximatedPoint();
     vertex.reach = vertex.point->GetReach();
   }

@@ -103,7 +103,9 @@ class CellStore {
     ZylMathPoint position;
     double reach = 0;  ///< As `ZylQevBSPPoint::GetReach`.
     PlaneTriple planes;
-    Ref<ZylQevBSPPoint> point;  ///< Null until it is needed.
+    /// Null until it is needed. Borrowed from the solid, from the store that the vertex was imported from, or from
+    /// the points that this store has made.
+    ZylQevBSPPoint* point = nullptr;
 
     Index next = kNone;       ///< Scratch of `MakePolygon`: the end of the edge that starts here,
     Index neighbour = kNone;  ///< and the face across that edge.
@@ -134,8 +136,8 @@ class CellStore {
   bool Stitch(const ZylQevBSPPolyhedron& solid);
   Index AddCap(ZylQevBSPPlane& plane, Side side);
   Index AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& r);
-  static ZylQevBSPPoint& PointOf(Vertex& vertex);
-  static ZylQevExtendedBool SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane);
+  ZylQevBSPPoint& PointOf(Vertex& vertex);
+  ZylQevExtendedBool SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane);
   BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);
 
   Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger);
@@ -155,6 +157,9 @@ class CellStore {
   Index m_NbSurfaceFaces = 0;
   ZylMathBox m_Box;                         ///< Certainly holds the exact solid, and so every cell cut from it.
   std::vector<ZylQevExtendedBool> m_Sides;  ///< Scratch of `Split`: the side of each vertex of the cell.
+  /// Every point that the store has made for a vertex, until it goes: rewinding and copying vertices then touch no
+  /// reference count, which the threads that copy one piece's cells would otherwise contend for.
+  std::vector<Ref<ZylQevBSPPoint>> m_MadePoints;
 };
 
 }  // namespace zyl
