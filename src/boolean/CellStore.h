@@ -68,7 +68,7 @@ class CellStore {
   /// a solid that is strictly convex at every edge.
   std::optional<Cell> Load(const ZylQevBSPPolyhedron& solid);
 
-  /// Fills an empty store with a cell of another, which is only read.
+  /// Fills an empty store with a cell of another, which is only read and must outlive this one: its points are lent.
   Cell Import(const CellStore& source, const Cell& cell);
 
   /// Keeps only these cells, whose handles it updates, and gives back the room of all the others. The vertices keep
