@@ -21,8 +21,9 @@ constexpr std::int32_t kLeastHoldersToKeep = 2;
 }  // namespace
 
 ZylQevBSPPointFactoryImpl::~ZylQevBSPPointFactoryImpl() {
-  PrintFactoryStatistics("ZylQevBSPPointFactory", "Points", m_ByPlanes.GetStatistics());
+  PrintFactoryStatistics("ZylQevBSPPointFactory", "Points", m_RecentByPlanes.GetStatistics());
   const Stopwatch stopwatch;
+  m_RecentByPlanes.Forget();
   m_ByPlanes.Clear();
   PrintLine(" ~ZylQevBSPPointFactoryImpl release time : ", stopwatch.Seconds());
 }
@@ -34,7 +35,7 @@ ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(ZylQevBSPPlane* p1, ZylQevBS
     bool ok = false;
     return Adopt(position ? CreatePoint(p1, p2, p3, *position) : CreatePoint(p1, p2, p3, ok));
   };
-  return m_ByPlanes.FindOrMake(SortedByAddress({p1, p2, p3}), holdsPlanes, create).detach();
+  return m_RecentByPlanes.FindOrMake(SortedByAddress({p1, p2, p3}), holdsPlanes, create).detach();
 }
 
 ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(const ZylMathPoint& position) {
@@ -55,7 +56,9 @@ ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::CreatePointOnEdge(const PlaneTriple& 
 }
 
 ZylQevErrorTypes ZylQevBSPPointFactoryImpl::Tass() {
-  // The edges go first, although they report last: their keys hold points of the other table.
+  // The memos let go first, so that the holders counted below are the trees' and the hosts' alone. The edges go next,
+  // although they report last: their keys hold points of the other table.
+  m_RecentByPlanes.Forget();
   const Compaction edgeReport = m_OnEdges.Compact();
   const std::size_t before = m_ByPlanes.Size();
   m_ByPlanes.EraseIf([](const PlanesTable::Entry& entry) { return entry.second->GetRefCount() < kLeastHoldersToKeep; });

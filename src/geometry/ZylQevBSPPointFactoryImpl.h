@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "geometry/InternTable.h"
+#include "geometry/RecentEntries.h"
 #include "geometry/ZylQevBSPPointFactory.h"
 #include "geometry/ZylQevBSPPointOnEdgeFactory.h"
 
@@ -26,11 +27,20 @@ class ZylQevBSPPointFactoryImpl final : public ZylQevBSPPointFactory {
     std::size_t operator()(const auto& triple) const { return zyl::HashOf(triple[0], triple[1], triple[2]); }
   };
 
+  /// Member by member: a comparison of the whole array calls out to memcmp.
+  struct Equal {
+    bool operator()(const zyl::PlaneTriple& p, const zyl::PlaneTriple& q) const {
+      return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    }
+  };
+
   /// A key lists its planes by address. They live because the point holds them.
-  using PlanesTable = zyl::InternTable<zyl::PlaneTriple, ZylQevBSPPoint, Hash>;
+  using PlanesTable = zyl::InternTable<zyl::PlaneTriple, ZylQevBSPPoint, Hash, Equal>;
   using PositionTable = zyl::InternTable<ZylMathPoint, ZylQevBSPPoint, Hash>;
 
   PlanesTable m_ByPlanes;
+  /// Every request by planes goes through it.
+  zyl::RecentEntries<zyl::PlaneTriple, ZylQevBSPPoint, Hash, Equal> m_RecentByPlanes{m_ByPlanes};
   PositionTable m_ByPosition;
   ZylQevBSPPointOnEdgeFactory m_OnEdges;
 };

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <latch>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -146,6 +147,66 @@ TEST_F(ZylQevBSPObjectFactoryTest, EightThreadsGetTheSameObjects) {
   m_Factory.reset();
   EXPECT_TRUE(m_Console.Contains("Nb Points Required for New : " + std::to_string(kNbThreads * kNbPlanes) + "\n"));
   EXPECT_TRUE(m_Console.Contains("Nb Points Reused : " + std::to_string((kNbThreads - 1) * kNbPlanes) + "\n"));
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, RepeatedRequestsGetTheSameObjectsAndCountAsBefore) {
+  // Each thread finds what it has just had in a memo of its own, which is too small to hold a round.
+  constexpr int kNbThreads = 8;
+  constexpr int kNbRounds = 3;
+  constexpr int kNbPlanes = 20000;
+  std::vector<PlaneRef> planes(kNbPlanes);
+  for (int i = 0; i < kNbPlanes; ++i) planes[i] = Plane({1, 1, 0, -static_cast<double>(i)});
+  std::vector<std::vector<PointRef>> answers(kNbThreads, std::vector<PointRef>(kNbRounds * kNbPlanes));
+  std::latch start(kNbThreads);
+  std::vector<std::jthread> threads;
+  threads.reserve(kNbThreads);
+  for (int t = 0; t < kNbThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 random(t);
+      std::vector<int> order(kNbPlanes);
+      std::iota(order.begin(), order.end(), 0);
+      start.arrive_and_wait();
+      for (int round = 0; round < kNbRounds; ++round) {
+        std::ranges::shuffle(order, random);
+        for (const int i : order) {
+          PointRef& answer = answers[t][round * kNbPlanes + i];
+          answer = Point(planes[i], m_Y, m_Z);
+          if (Point(m_Z, planes[i], m_Y) != answer) answer = nullptr;
+        }
+      }
+    });
+  }
+  threads.clear();
+  const std::vector<PointRef>& first = answers.front();
+  EXPECT_EQ(std::ranges::count(answers, first), kNbThreads);
+  for (int i = 0; i < kNbRounds * kNbPlanes; ++i) {
+    ASSERT_TRUE(first[i] && first[i] == first[i % kNbPlanes]) << "request " << i;
+  }
+  EXPECT_EQ(m_Factory->Size(), 2U * kNbPlanes) << "the points and their planes";
+
+  // The memos let their points go with the compaction, as the table does.
+  const PointRef kept = first.front();
+  answers.clear();
+  EXPECT_EQ(m_Factory->Tass(), kSuccess);
+  EXPECT_EQ(m_Factory->Size(), std::size_t{kNbPlanes}) << "only the planes that the test holds";
+  EXPECT_EQ(kept->GetRefCount(), 0) << "no holder but the test";
+
+  constexpr int kNbRequests = kNbThreads * kNbRounds * kNbPlanes * 2;
+  m_Factory.reset();
+  EXPECT_TRUE(m_Console.Contains("Nb Points Required for New : " + std::to_string(kNbRequests) + "\n"));
+  EXPECT_TRUE(m_Console.Contains("Nb Points Reused : " + std::to_string(kNbRequests - kNbPlanes) + "\n"));
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, APointThatExchangedAPlaneIsNoLongerHandedOut) {
+  const PlaneRef x = PlaneOf({1, 0, 0, -1});
+  const PointRef point = Point(x, m_Y, m_Z);
+  ASSERT_EQ(Point(x, m_Y, m_Z), point);
+  const PlaneRef twin = PlaneOf({1, 0, 0, -1});
+  ASSERT_TRUE(point->ReplacePlaneByEquivalentPlane(twin.get(), x.get()));
+  const PointRef again = Point(x, m_Y, m_Z);
+  EXPECT_NE(again, point);
+  EXPECT_TRUE(again->HasPlane(x.get()));
+  EXPECT_EQ(Point(m_Z, x, m_Y), again);
 }
 
 TEST_F(ZylQevBSPObjectFactoryTest, AnEdgeKeepsItsPointAfterTheCuttingPlaneIsReleased) {
