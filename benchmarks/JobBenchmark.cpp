@@ -31,6 +31,9 @@ struct Options {
   bool exports = true;     ///< Off for a profile of the moves alone.
   bool callTimes = false;  ///< Each call's seconds on standard error, to see whether a move's cost grows.
   bool lineTimes = false;  ///< The library's lines on standard error, each after the seconds since the job began.
+  /// Exports of the closed stock after the first, each timed on standard error: a loop to profile an export's fixed
+  /// cost. They close nothing more, but search, number and draw the same boundary.
+  int exportsAgain = 0;
 };
 
 Options ReadOptions(std::span<char*> arguments) {
@@ -46,6 +49,8 @@ Options ReadOptions(std::span<char*> arguments) {
       options.obj = arguments[++i];
     } else if (word == "--no-export") {
       options.exports = false;
+    } else if (word == "--export-again" && i + 1 < arguments.size()) {
+      isValid &= (std::istringstream(arguments[++i]) >> options.exportsAgain) && options.exportsAgain > 0;
     } else if (word == "--call-times") {
       options.callTimes = true;
     } else if (word == "--line-times") {
@@ -57,7 +62,8 @@ Options ReadOptions(std::span<char*> arguments) {
   }
   if (!isValid || options.job.empty())
     throw std::runtime_error(
-        "usage: bench JOB [--step N] [--count-from N] [--obj FILE] [--no-export] [--call-times] [--line-times]");
+        "usage: bench JOB [--step N] [--count-from N] [--obj FILE] [--no-export] [--call-times] [--line-times] "
+        "[--export-again N]");
   return options;
 }
 
@@ -189,6 +195,11 @@ void Run(const Options& options) {
   const double exportPeak = PeakMegabytes();
   const MeshFigures figures = Measure(*mesh);
   if (!options.obj.empty()) Check(ObjFile::CreateObjFile(options.obj.c_str(), mesh.get()), "Writing " + options.obj);
+  for (int i = 0; i < options.exportsAgain; ++i) {
+    const zyl::Ref<ZylIPolyMesh> again = ZylPolyMeshImpl::New();
+    std::cerr << "export again: "
+              << SecondsOf([&] { Check(stock->ExportAsMesh({.mesh = again.get()}), "ExportAsMesh"); }) << " s\n";
+  }
 
   std::cout << std::setprecision(4) << R"({"moves": )" << job.nbMoves << R"(, "init_s": )" << initTime
             << R"(, "move_s": )" << moveTime << R"(, "volume_s": )" << volumeTime << R"(, "export_s": )" << exportTime
