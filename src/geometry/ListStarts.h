@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -75,6 +76,41 @@ class ListStarts {
 
     const ListStarts& m_Starts;
     ScratchArray<Number> m_PageLists;
+  };
+
+  /// The object of each entry, for tables that compare entries by their objects. Lists of few entries are copied
+  /// into one flat array, whose room hardly counts beside theirs, so that an entry's object is one load away; longer
+  /// lists are read where they are kept, and an entry's list is found by `Finder`.
+  template <class Object, class ListOf>
+  class EntryObjects {
+   public:
+    EntryObjects(const ListStarts& starts, const ListOf& listOf) : m_Starts(starts), m_ListOf(listOf) {
+      if (starts.NbEntries() >= kCopiedBelowEntries) {
+        m_Finder.emplace(starts);
+        return;
+      }
+      m_Copy = ScratchArray<Object*>(starts.NbEntries());
+      ForEachIndex(starts.NbLists(), kParallelFrom, [&](std::size_t i) {
+        const auto& list = listOf(i);
+        std::copy(std::begin(list), std::end(list), m_Copy.begin() + starts[i]);
+      });
+    }
+
+    /// The object of an entry below `NbEntries()`.
+    Object* operator()(Number entry) const {
+      if (!m_Finder) return m_Copy[entry];
+      const Number list = m_Finder->ListOf(entry);
+      return m_ListOf(list)[entry - m_Starts[list]];
+    }
+
+   private:
+    /// A copy of so many pointers takes 8 MB at most.
+    static constexpr std::size_t kCopiedBelowEntries = std::size_t{1} << 20;
+
+    const ListStarts& m_Starts;
+    const ListOf& m_ListOf;
+    ScratchArray<Object*> m_Copy;
+    std::optional<Finder> m_Finder;
   };
 
  private:

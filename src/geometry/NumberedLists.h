@@ -64,11 +64,7 @@ class NumberedLists {
   /// For each position, the first that holds the same object.
   template <class ListOf>
   ScratchArray<Number> FindFirsts(const ListOf& listOf) const {
-    const ListStarts::Finder finder(m_Starts);
-    const auto objectAt = [&](Number position) {
-      const Number list = finder.ListOf(position);
-      return listOf(list)[position - m_Starts[list]];
-    };
+    const ListStarts::EntryObjects<Object, ListOf> objectAt(m_Starts, listOf);
     const std::size_t nbEntries = m_Starts.NbEntries();
     FirstAppearanceTable table(nbEntries);
     ScratchArray<Number> firsts(nbEntries);

@@ -35,12 +35,15 @@ class ObjectNumbers {
   ObjectNumbers(std::size_t nbLists, const ListOf& listOf) {
     const ListStarts starts(nbLists, listOf);
     const std::size_t nbEntries = starts.NbEntries();
-    // Vertices are mostly shared by three faces or more. Lists whose objects are more often apart fill the smaller
-    // table, which then gives up early, and take one with room for every entry.
-    if (nbEntries >= kSharedFrom) m_Table.emplace(nbEntries / 2, kMostProbes);
-    if (!m_Table || !EnterAll(starts, listOf)) {
-      m_Table.emplace(nbEntries);
-      std::ignore = EnterAll(starts, listOf);
+    {
+      const ListStarts::EntryObjects<Object, ListOf> objectAt(starts, listOf);
+      // Vertices are mostly shared by three faces or more. Lists whose objects are more often apart fill the smaller
+      // table, which then gives up early, and take one with room for every entry.
+      if (nbEntries >= kSharedFrom) m_Table.emplace(nbEntries / 2, kMostProbes);
+      if (!m_Table || !EnterAll(starts, listOf, objectAt)) {
+        m_Table.emplace(nbEntries);
+        std::ignore = EnterAll(starts, listOf, objectAt);
+      }
     }
     NumberInOrder(starts, listOf);
   }
@@ -67,12 +70,8 @@ class ObjectNumbers {
 
   /// Enters the position of every entry; false when the table is full.
   template <class ListOf>
-  bool EnterAll(const ListStarts& starts, const ListOf& listOf) {
-    const ListStarts::Finder finder(starts);
-    const auto objectAt = [&](Number position) {
-      const Number list = finder.ListOf(position);
-      return listOf(list)[position - starts[list]];
-    };
+  bool EnterAll(const ListStarts& starts, const ListOf& listOf,
+                const ListStarts::EntryObjects<Object, ListOf>& objectAt) {
     std::atomic<bool> isFull = false;
     ForEachIndex(starts.NbLists(), kParallelFrom, [&](std::size_t i) {
       if (isFull.load(std::memory_order_relaxed)) return;
