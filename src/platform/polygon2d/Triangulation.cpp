@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include <boost/container/devector.hpp>
+#include <boost/container/small_vector.hpp>
 #include <boost/unordered/unordered_flat_map.hpp>
 
 #include "platform/exact/Cascade.h"
@@ -52,8 +53,11 @@ class Sweep {
     int change;  ///< Of the number of times that the plane is covered, from below the side to above it.
   };
 
-  /// The convex chain that closes the triangulated part of a stretch, from its lower side to its upper side.
-  using Front = std::deque<int>;
+  /// The convex chain that closes the triangulated part of a stretch, from its lower side to its upper side. A chain
+  /// grows and shrinks at both ends, and most are short, so that it takes one small block where a deque takes two.
+  using Front = boost::container::devector<int>;
+  /// Most points have one or two sides that leave them.
+  using Leaving = boost::container::small_vector<Side, 2>;
 
   int Turn(int a, int b, int c) const { return Orient(m_Points[a], m_Points[b], m_Points[c]); }
   int Turn(const Side& side, int point) const { return Turn(side.from, side.to, point); }
@@ -67,7 +71,7 @@ class Sweep {
     for (const Side& side : std::span(m_Active).subspan(first, last - first)) {
       if (side.to != point) m_Leaving[point].push_back({point, side.to, side.change});
     }
-    const std::vector<Side> leaving = BundleLeaving(point);
+    const std::vector<Side>& leaving = BundleLeaving(point);
     if (first == last && leaving.empty()) return true;
     for (std::size_t i = 0; i < leaving.size(); ++i) {
       if (leaving[i].change != ((first + i) % 2 == 0 ? 1 : -1)) return false;
@@ -78,14 +82,16 @@ class Sweep {
     return !CrossesSideBelow(first) && !CrossesSideBelow(first + leaving.size());
   }
 
-  /// The sides that leave a point, from the lowest up. Those that lie upon each other become one, or cancel.
-  std::vector<Side> BundleLeaving(int point) {
-    std::vector<Side>& sides = m_Leaving[point];
+  /// The sides that leave a point, from the lowest up, until the next point's. Those that lie upon each other become
+  /// one, or cancel.
+  const std::vector<Side>& BundleLeaving(int point) {
+    Leaving& sides = m_Leaving[point];
     std::ranges::sort(sides, [&](const Side& a, const Side& b) {
       const int turn = Turn(a, b.to);
       return turn != 0 ? turn > 0 : a.to < b.to;
     });
-    std::vector<Side> bundles;
+    std::vector<Side>& bundles = m_Bundles;
+    bundles.clear();
     for (const Side& side : sides) {
       if (bundles.empty() || Turn(bundles.back(), side.to) != 0) {
         bundles.push_back(side);
@@ -153,7 +159,8 @@ class Sweep {
   }
 
   const Points& m_Points;
-  std::vector<std::vector<Side>> m_Leaving;
+  std::vector<Leaving> m_Leaving;
+  std::vector<Side> m_Bundles;  ///< Those of the point being visited.
   /// The sides that cross the sweep line, from the lowest up. Sides 2 i and 2 i + 1 bound the stretch of front i.
   std::vector<Side> m_Active;
   std::vector<Front> m_Fronts;
