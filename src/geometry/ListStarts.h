@@ -78,9 +78,9 @@ class ListStarts {
     ScratchArray<Number> m_PageLists;
   };
 
-  /// The object of each entry, for tables that compare entries by their objects. Lists of few entries are copied
-  /// into one flat array, whose room hardly counts beside theirs, so that an entry's object is one load away; longer
-  /// lists are read where they are kept, and an entry's list is found by `Finder`.
+  /// The object of each entry, for tables that compare entries by their objects. Lists of few entries, such as a small
+  /// boundary's, are copied into one flat array, so that an entry's object is one load away; longer lists are read
+  /// where they are kept, and an entry's list is found by `Finder`.
   template <class Object, class ListOf>
   class EntryObjects {
    public:
@@ -104,8 +104,9 @@ class ListStarts {
     }
 
    private:
-    /// A copy of so many pointers takes 8 MB at most.
-    static constexpr std::size_t kCopiedBelowEntries = std::size_t{1} << 20;
+    /// So many pointers fill 256 KB, from which the pool maps a block of its own, whose pages are touched fresh: the
+    /// copies of mesh_stock's lists took 630 page faults.
+    static constexpr std::size_t kCopiedBelowEntries = std::size_t{1} << 15;
 
     const ListStarts& m_Starts;
     const ListOf& m_ListOf;
