@@ -41,15 +41,18 @@ struct InternStatistics {
   std::size_t size = 0;
 };
 
+/// Eight threads that each ask for a point every two microseconds met at 64 shards often enough to spend a tenth of
+/// their time in the lock's backoff; at 1,024 they seldom meet, for 128 KB a table.
+inline constexpr std::size_t kShardsForManyThreads = 1024;
+
 /// A map that holds a reference on each of its objects and serves many threads at once. It is cut into shards that each
-/// have a lock, so that threads seldom meet. Only `Request`s and `FindOrMake` may run concurrently.
-template <class Key, class Object, class Hash, class Equal = std::equal_to<Key>>
+/// have a lock, so that threads seldom meet. Only `Request`s and `FindOrMake` may run concurrently. A table that one
+/// thread asks far more often than the others is better served by a few shards, whose locks and maps stay in its cache.
+template <class Key, class Object, class Hash, class Equal = std::equal_to<Key>,
+          std::size_t kNbShards = kShardsForManyThreads>
 class InternTable {
   using Map = boost::unordered_flat_map<Key, Ref<Object>, Hash, Equal>;
 
-  /// Eight threads that each ask for a point every two microseconds met at 64 shards often enough to spend a tenth of
-  /// their time in the lock's backoff; at 1,024 they seldom meet, for 128 KB a table.
-  static constexpr std::size_t kNbShards = 1024;
   static constexpr std::size_t kCacheLine = 64;
   static constexpr std::size_t kParallelFromEntries = 4096;
   /// The maps use the lowest byte of a hash and its highest bits.
@@ -84,9 +87,13 @@ class InternTable {
       return found;
     }
 
+    /// Whether the shard holds an object that the key matches, counted as no reuse: for a probe that only tells which
+    /// keys are worth looking up.
+    bool Contains(const auto& key) const { return m_Shard.entries.contains(key); }
+
     /// Interns the object, unless it is null, and passes it on.
     Ref<Object> Add(Key key, Ref<Object> object) {
-      if (object) m_Shard.entries.insert_or_assign(std::move(key), object);
+      if (object) m_Shard.entries.insert_or_assign(std::move(key), Held(object));
       return object;
     }
 
@@ -121,7 +128,7 @@ class InternTable {
       shard.reuses += isFound ? 0 : 1;
       return known;
     }
-    shard.entries.insert_or_assign(key, made);
+    shard.entries.insert_or_assign(key, Held(made));
     return made;
   }
 
@@ -165,6 +172,10 @@ class InternTable {
     }
     return m_Shards[(hash >> kShardShift) % kNbShards];
   }
+
+  /// The table's own reference, taken before its entry is written. A new entry's slot is seldom in the cache, and the
+  /// locked increment of a count waits until every store before it has reached its line.
+  static Ref<Object> Held(const Ref<Object>& object) { return object; }
 
   /// The shard's object of the key, or null. The shard's lock is held.
   static Ref<Object> Find(const Shard& shard, const auto& key) {

@@ -1,6 +1,7 @@
 #include "geometry/ZylQevBSPPlaneFactoryImpl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -70,6 +71,7 @@ std::size_t ZylQevBSPPlaneFactoryImpl::Hash::operator()(const PlaneEquation& equ
 }
 
 std::size_t ZylQevBSPPlaneFactoryImpl::Hash::operator()(const NearbyOffset& probe) const {
+  if (!useCoincidence) return (*this)(probe.equation);
   return HashOfDirection(probe.equation, OffsetCell(probe.equation, probe.step));
 }
 
@@ -80,6 +82,10 @@ std::size_t ZylQevBSPPlaneFactoryImpl::Hash::Shard(const PlaneEquation& equation
 bool ZylQevBSPPlaneFactoryImpl::Equal::operator()(const PlaneEquation& p, const PlaneEquation& q) const {
   if (!useCoincidence) return p == q;
   return std::ranges::equal(p, q, {}, SignOfDouble, SignOfDouble) && AreProportional(p, q);
+}
+
+bool ZylQevBSPPlaneFactoryImpl::Equal::operator()(const NearbyOffset& p, const PlaneEquation& q) const {
+  return (*this)(p.equation, q) || (p.eitherSide && (*this)(Negated(p.equation), q));
 }
 
 ZylQevBSPPlaneFactoryImpl::ZylQevBSPPlaneFactoryImpl(bool useCoincidence)
@@ -111,13 +117,24 @@ ZylQevBSPPlane* ZylQevBSPPlaneFactoryImpl::GetPlane(const PlaneEquation& equatio
   if (!key) return nullptr;
 
   Table::Request request(m_Planes, *key);
-  Ref<ZylQevBSPPlane> plane = Find(request, *key);
-  if (!plane && (flags & kReuseOpposite)) {
-    plane = Find(request, Negated(*key));
-    reversed = plane != nullptr;
+  const bool reusesOpposite = (flags & kReuseOpposite) != 0;
+  Ref<ZylQevBSPPlane> plane;
+  if (MayFind(request, *key, reusesOpposite)) {
+    plane = Find(request, *key);
+    if (!plane && reusesOpposite) {
+      plane = Find(request, Negated(*key));
+      reversed = plane != nullptr;
+    }
   }
   if (!plane) plane = request.Add(*key, MakeRef<ZylQevBSPCartesianPlane>(*key));
   return plane.detach();
+}
+
+bool ZylQevBSPPlaneFactoryImpl::MayFind(const Table::Request& request, const PlaneEquation& equation,
+                                        bool eitherSide) const {
+  if (!m_UsesCoincidence) return request.Contains(NearbyOffset{equation, 0, eitherSide});
+  return std::ranges::any_of(std::array{0, -1, 1},
+                             [&](int step) { return request.Contains(NearbyOffset{equation, step, eitherSide}); });
 }
 
 Ref<ZylQevBSPPlane> ZylQevBSPPlaneFactoryImpl::Find(Table::Request& request, const PlaneEquation& equation) const {

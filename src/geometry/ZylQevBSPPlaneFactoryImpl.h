@@ -21,10 +21,12 @@ class ZylQevBSPPlaneFactoryImpl final : public ZylQevBSPPlaneFactory {
  private:
   static constexpr double kDefaultStep = 1e-5;
 
-  /// An equation looked up as if its offset lay in a neighbouring cell of the coincidence hash.
+  /// An equation looked up as if its offset lay in a neighbouring cell of the coincidence hash, or, with
+  /// `eitherSide`, together with its opposite, which hashes as it does.
   struct NearbyOffset {
     const zyl::PlaneEquation& equation;
-    int step;  ///< -1 or 1.
+    int step = 0;  ///< -1, 0 or 1; always 0 outside coincidence mode.
+    bool eitherSide = false;
   };
 
   /// Blind to orientation, so that one request covers a plane and its opposite. In coincidence mode it hashes the
@@ -44,15 +46,21 @@ class ZylQevBSPPlaneFactoryImpl final : public ZylQevBSPPlaneFactory {
   struct Equal {
     using is_transparent = void;
     bool operator()(const zyl::PlaneEquation& p, const zyl::PlaneEquation& q) const;
-    bool operator()(const NearbyOffset& p, const zyl::PlaneEquation& q) const { return (*this)(p.equation, q); }
-    bool operator()(const zyl::PlaneEquation& p, const NearbyOffset& q) const { return (*this)(p, q.equation); }
+    bool operator()(const NearbyOffset& p, const zyl::PlaneEquation& q) const;
+    bool operator()(const zyl::PlaneEquation& p, const NearbyOffset& q) const { return (*this)(q, p); }
     bool useCoincidence;
   };
 
-  using Table = zyl::InternTable<zyl::PlaneEquation, ZylQevBSPPlane, Hash, Equal>;
+  /// Nearly all the planes are asked for by the thread that sweeps the tool, one after the other, and nearly all are
+  /// new: with 1,024 shards its requests found a shard's lock and map out of its cache, as they find the map's slots.
+  static constexpr std::size_t kNbShards = 64;
+  using Table = zyl::InternTable<zyl::PlaneEquation, ZylQevBSPPlane, Hash, Equal, kNbShards>;
 
   /// The interned plane of the equation, in its own cell or, in coincidence mode, in one next to it.
   zyl::Ref<ZylQevBSPPlane> Find(Table::Request& request, const zyl::PlaneEquation& equation) const;
+  /// Whether `Find` would find a plane for the equation or, with `eitherSide`, for its opposite. Nearly every plane
+  /// that the sweep asks for is new, and this looks at each cell once for both sides.
+  bool MayFind(const Table::Request& request, const zyl::PlaneEquation& equation, bool eitherSide) const;
 
   /// None, after an error line, when the normal is too short.
   std::optional<zyl::PlaneEquation> QuantizePlaneEquation(zyl::PlaneEquation equation) const;
