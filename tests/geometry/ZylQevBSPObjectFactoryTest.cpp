@@ -60,6 +60,25 @@ TEST_F(ZylQevBSPObjectFactoryTest, InternsPlanesAndTheirOppositesOnRequest) {
   }
 }
 
+TEST_F(ZylQevBSPObjectFactoryTest, APlaneWhoseOppositeCameFirstIsStillFoundAsItself) {
+  // Both orientations hash alike, so one probe meets the opposite before the plane itself.
+  for (const bool useCoincidence : {false, true}) {
+    m_Factory.reset(ZylQevCreateObjectFactory(useCoincidence));
+    const PlaneRef opposite = Plane({-1, 0, 0, 2});
+    const PlaneRef plane = Plane({1, 0, 0, -2});
+    ASSERT_NE(plane, opposite);
+    EXPECT_EQ(Plane({1, 0, 0, -2}, kReuseOpposite), plane);
+    EXPECT_FALSE(m_Reversed);
+    EXPECT_EQ(Plane({-1, 0, 0, 2}, kReuseOpposite), opposite);
+    EXPECT_FALSE(m_Reversed);
+    m_Factory.reset();
+    const std::string text = m_Console.Text();
+    EXPECT_TRUE(text.substr(text.rfind("Nb Planes Required"))
+                    .starts_with("Nb Planes Required for New : 4\nNb Planes Reused : 2\n"))
+        << text;
+  }
+}
+
 TEST_F(ZylQevBSPObjectFactoryTest, CoincidenceModeInternsEveryMultipleOfAnEquationOnce) {
   // Whole multiples are exact, yet each rounds its normalised coefficients differently: some land in the next cell of
   // the hash, and some small whole normals lie near the cells' borders.
