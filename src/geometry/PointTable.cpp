@@ -75,4 +75,6 @@ Ref<ZylQevBSPPoint> MeetingPoint(const PlaneTriple& planes, ZylQevBSPObjectFacto
   return MakePoint(planes, factory);
 }
 
+Ref<ZylQevBSPPoint> LonePoint(const PlaneTriple& planes) { return MakePoint(planes, nullptr); }
+
 }  // namespace zyl

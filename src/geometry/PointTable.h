@@ -80,4 +80,8 @@ PlaneTriple CanonicalOrder(PlaneTriple planes);
 /// the table that this thread has open, if any. Null only for a missing plane.
 Ref<ZylQevBSPPoint> MeetingPoint(const PlaneTriple& planes, ZylQevBSPObjectFactory* factory);
 
+/// The same point, placed alike, but made for the caller alone and kept in no table: for a vertex that is likely to be
+/// let go before anybody else would share it. Null only for a missing plane.
+Ref<ZylQevBSPPoint> LonePoint(const PlaneTriple& planes);
+
 }  // namespace zyl

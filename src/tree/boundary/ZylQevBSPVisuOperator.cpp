@@ -74,6 +74,7 @@ ZylQevErrorTypes ComputeVisuOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* 
   face->AddAPolygon(subHyperplane, kOutward);
   ZylQevBSPClassifyPolyhedronInTreeOpe classifier(face.get(), &node);
   classifier.SetObjectFactory(factory);
+  classifier.SetBorderOnly();
   if (const auto error = classifier.Run()) return Fail(error, "ZylQevBSPClassifyPolyhedronInTreeOpe::Run");
 
   auto shown = MakeRef<ZylQevBSPPolyhedron>();

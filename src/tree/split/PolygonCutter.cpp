@@ -51,10 +51,19 @@ PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& p
       polygon, plane, sides,
       [&](const ZylQevBSPPolygonEdge& edge, const PlaneTriple& planes) {
         Ref<ZylQevBSPPoint>& point = SlotOf({edge, &plane});
-        if (!point) point = MeetingPoint(planes, m_Factory);
+        if (point) return point.get();
+        point = m_MakesOwnPoints ? LonePoint(planes) : MeetingPoint(planes, m_Factory);
+        if (m_MakesOwnPoints && point) m_OwnPoints.emplace(point.get(), nullptr);
         return point.get();
       },
       only);
+}
+
+ZylQevBSPPoint* PolygonCutter::Interned(ZylQevBSPPoint* point) {
+  const auto own = m_OwnPoints.find(point);
+  if (own == m_OwnPoints.end() || !m_Factory) return point;
+  if (!own->second) own->second = MeetingPoint(point->GetPlanes(), m_Factory);
+  return own->second.get();
 }
 
 Ref<ZylQevBSPPoint>& PolygonCutter::SlotOf(const CutEdge& edge) {

@@ -124,6 +124,14 @@ class PolygonCutter {
   PolygonCut Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, std::span<const ZylQevExtendedBool> sides,
                  ZylQevExtendedBool only = kOnPlane);
 
+  /// Whether the cuts from now on make their points for this cutter alone rather than take the factory's. Most pieces
+  /// of some descents end where nobody keeps them, and a point that nobody keeps need not take a place in the factory's
+  /// table; `Interned` hands over the factory's point for each vertex that is kept.
+  void SetMakesOwnPoints(bool iOwn) { m_MakesOwnPoints = iOwn; }
+  /// The factory's point for a vertex that this cutter made for itself, the same each time it is asked; any other point
+  /// as it is. Without a factory, the cutter's own point stays.
+  ZylQevBSPPoint* Interned(ZylQevBSPPoint* point);
+
  private:
   using CutEdge = std::pair<ZylQevBSPPolygonEdge, const ZylQevBSPPlane*>;
 
@@ -137,7 +145,10 @@ class PolygonCutter {
   boost::container::static_vector<std::pair<CutEdge, Ref<ZylQevBSPPoint>>, kScannedEdges> m_FirstPoints;
   /// Once the scanned edges are full, they move here with every later one.
   boost::unordered_flat_map<CutEdge, Ref<ZylQevBSPPoint>> m_LaterPoints;
+  /// The points made for this cutter alone, which the slots above keep alive, and the factory's once it was asked for.
+  boost::unordered_flat_map<const ZylQevBSPPoint*, Ref<ZylQevBSPPoint>> m_OwnPoints;
   bool m_IsHashing = false;
+  bool m_MakesOwnPoints = false;
 };
 
 }  // namespace zyl

@@ -106,12 +106,19 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
   }
 
   /// A piece in a node's plane is cut by the cells behind the plane, and each fragment by the cells in front.
+  ///
+  /// The cuts behind the plane are those of the regions of the cells there, whose vertices their nodes' own cuts will
+  /// need; the cuts in front overlay the cells of both sides, and most of their points end in pieces that have the
+  /// same matter on both sides. When only the border is wanted, those points are interned only once a piece on the
+  /// border holds them.
   void ClassifyInPlane(Piece piece) {
     const ZylQevBSPTreeNode& node = *piece.node;
     DescendBeside(std::move(piece.polygon), node, kBehind, [&](Ref<ZylQevBSPPolygon> fragment, MatterSide behind) {
+      m_Cutter.SetMakesOwnPoints(m_Owner.m_IsBorderOnly);
       DescendBeside(std::move(fragment), node, kInFront, [&](Ref<ZylQevBSPPolygon> cell, MatterSide inFront) {
         File(std::move(cell), behind, inFront, node.GetPlane());
       });
+      m_Cutter.SetMakesOwnPoints(false);
     });
   }
 
@@ -139,9 +146,20 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
     if (behind != inFront) {
       const bool facesFront = FaceTheSameWay(piece->GetSupportingPlane(), plane) == (m_Orientation == kOutward);
       list = facesFront == (behind == MatterSide::kIn) ? &m_Owner.m_BorderSame : &m_Owner.m_BorderOpposite;
+      if (m_Owner.m_IsBorderOnly) InternVertices(*piece);
+    } else if (m_Owner.m_IsBorderOnly) {
+      return;
     }
     if (!*list) *list = MakeRef<ZylQevBSPPolyhedron>();
     (*list)->AddAPolygon(std::move(piece), m_Orientation);
+  }
+
+  /// Gives a kept piece the factory's points in place of those that the cutter made for itself.
+  void InternVertices(ZylQevBSPPolygon& piece) {
+    for (ZylQevBSPPoint*& vertex : piece.GetPoints()) {
+      ZylQevBSPPoint* const interned = m_Cutter.Interned(vertex);
+      if (interned != vertex) ZylQevBSPPoint::Replace(vertex, interned);
+    }
   }
 
   ZylQevBSPClassifyPolyhedronInTreeOpe& m_Owner;

@@ -93,6 +93,46 @@ TEST(ClassifyPolyhedronTest, PolygonInANodesPlaneIsCutByBothSubtrees) {
   }
 }
 
+TEST(ClassifyPolyhedronTest, TheBorderAloneInternsOnlyThePointsThatItHolds) {
+  // Matter lies below the floor where x < 1 and above it where y < 2. Above it, x = 3 parts two empty cells: its cuts
+  // make two points that only pieces off the border hold.
+  const auto root = MakeNode({0, 0, 1, 0}, kOut, kOut);
+  root->SetLeftChild(MakeNode({1, 0, 0, -1}, kIn, kOut).get());
+  root->SetRightChild(MakeNode({0, 1, 0, -2}, kIn, kOut).get());
+  root->GetRightChild()->SetRightChild(MakeNode({1, 0, 0, -3}, kOut, kOut).get());
+  const auto floor = MakeFloor();
+  const std::unique_ptr<ZylQevBSPObjectFactory> forAll(ZylQevCreateObjectFactory(false));
+  const std::unique_ptr<ZylQevBSPObjectFactory> forBorder(ZylQevCreateObjectFactory(false));
+  Classifier all(floor.get(), root.get());
+  all.SetObjectFactory(forAll.get());
+  ASSERT_EQ(all.Run(), kSuccess);
+  Classifier border(floor.get(), root.get());
+  border.SetObjectFactory(forBorder.get());
+  border.SetBorderOnly();
+  ASSERT_EQ(border.Run(), kSuccess);
+
+  EXPECT_EQ(border.GetInParts(), nullptr);
+  EXPECT_EQ(border.GetOutParts(), nullptr);
+  EXPECT_EQ(Area(border.GetOnBorderWithSameOrientationParts()), 2);
+  EXPECT_EQ(Area(border.GetOnBorderWithOppositeOrientationParts()), 6);
+  EXPECT_EQ(Area(all.GetOnBorderWithSameOrientationParts()), 2);
+  EXPECT_EQ(Area(all.GetOnBorderWithOppositeOrientationParts()), 6);
+  EXPECT_EQ(forAll->Size(), 7u);
+  EXPECT_EQ(forBorder->Size(), 5u);
+  // The corner that both pieces of the border share is one point, the factory's, as are all the others that it made.
+  for (ZylQevBSPPolyhedron* pieces :
+       {border.GetOnBorderWithSameOrientationParts(), border.GetOnBorderWithOppositeOrientationParts()}) {
+    for (const ZylQevBSPPolygon* piece : pieces->GetPolygons()) {
+      for (ZylQevBSPPoint* vertex : piece->GetVertices()) {
+        if (vertex->IsCartesian()) continue;
+        bool ok = false;
+        const Ref<ZylQevBSPPoint> interned = Adopt(forBorder->GetPoint(vertex->GetPlanes(), ok));
+        EXPECT_EQ(interned.get(), vertex);
+      }
+    }
+  }
+}
+
 TEST(ClassifyPolyhedronTest, RepeatedPlaneLeadsIntoTheCellThatIsNotEmpty) {
   const auto root = MakeNode({0, 0, 1, 0}, kOut, kOut);
   root->SetLeftChild(MakeNode({0, 0, -2, 0}, kOut, kIn).get());

@@ -29,6 +29,10 @@ class ZYL_API ZylQevBSPClassifyPolyhedronInTreeOpe {
   /// `Run` remembers its cuts for `MergePolygons`.
   void SetEnableMergePolygons() { m_RememberCuts = true; }
 
+  /// Only the border is wanted: the other pieces are let go at their leaves and their results stay null, and the points
+  /// that only they would hold are not interned.
+  void SetBorderOnly() { m_IsBorderOnly = true; }
+
   /// Answers `kUnresolved` when a polygon in a node's plane has no IN or OUT leaf on one of its sides, and
   /// `kMissingVertices` for a polygon without its supporting or edge planes.
   ZylQevErrorTypes Run();
@@ -60,6 +64,7 @@ class ZYL_API ZylQevBSPClassifyPolyhedronInTreeOpe {
   ZylQevBSPTreeNode* m_StartNode;
   bool m_RememberCuts = false;
   bool m_HasDroppedPieces = false;
+  bool m_IsBorderOnly = false;
 
   zyl::Ref<ZylQevBSPPolyhedron> m_In;
   zyl::Ref<ZylQevBSPPolyhedron> m_Out;
