@@ -359,6 +359,58 @@ TEST(BooleanOperator, ManyPiecesAtOnceMakeTheTreeOfOneAfterTheOtherOnAnyNumberOf
   }
 }
 
+/// What each node shows, in the order of a walk: its number of polygons and their area.
+std::vector<std::pair<std::size_t, double>> ShownByNode(const ZylQevBSPTree& tree) {
+  std::vector<std::pair<std::size_t, double>> shown;
+  ForEachNode(tree.GetRootNode(), [&](const ZylQevBSPTreeNode& node) {
+    const Ref<ZylQevBSPPolyhedron> visu = Share(node.GetVisuPolyhedron());
+    shown.emplace_back(visu ? visu->GetNbPolygons() : 0, visu ? Area(visu) : 0);
+  });
+  return shown;
+}
+
+/// A recomputation of the whole boundary takes the booleans' word that a node which they have kept current without a
+/// visu polyhedron has no boundary. Each node then shows what it shows when nothing is taken on trust, after booleans
+/// one by one and after one of many pieces at once.
+TEST(BooleanOperator, ARecomputedBoundaryTrustsOnlyTheNodesThatTheBooleansKeptBare) {
+  Random random(13);
+  std::vector<Ref<ZylQevBSPPolyhedron>> pieces;
+  for (int i = 0; i < 30; ++i)
+    pieces.push_back(i % 2 ? RandomGridBox(random) : RandomSolid(SolidKind::kConvex, random));
+  for (const bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce);
+    Workpiece workpiece(kUnitCells);
+    workpiece.isReplayed = false;
+    const auto solid = MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 2.5});
+    workpiece.Apply(kUnite, solid);
+    if (atOnce) {
+      ZylQevBSPBooleanOperator::Elements elements(1);
+      for (const auto& piece : pieces) elements[0].pieces.emplace_back(piece.get(), kConvex, piece->GetOBB(), nullptr);
+      ZylQevBSPBooleanOperator boolean = workpiece.Prepare(solid);
+      ASSERT_EQ(boolean.SetSecondOperand(std::move(elements), false), kSuccess);
+      ASSERT_EQ(boolean.RunSubstract(1, nullptr), kSuccess);
+    } else {
+      for (const auto& piece : pieces) workpiece.Apply(kSubtract, piece);
+    }
+    int bare = 0;
+    ForEachNode(workpiece.tree->GetRootNode(), [&](const ZylQevBSPTreeNode& node) {
+      bare += !node.IsALeaf() && node.IsVisuTracked() && !node.GetVisuPolyhedron();
+    });
+    EXPECT_GT(bare, 0);
+
+    const auto recompute = [&] {
+      ZylQevBSPVisuOperator boundary(*workpiece.tree, nullptr);
+      boundary.SetObjectFactory(workpiece.factory.get());
+      boundary.SetRemoveExistingVisu();
+      EXPECT_EQ(boundary.Run(), kSuccess);
+      return ShownByNode(*workpiece.tree);
+    };
+    const auto trusting = recompute();
+    ForEachNode(workpiece.tree->GetRootNode(), [](ZylQevBSPTreeNode& node) { node.SetVisuIsTracked(false); });
+    EXPECT_EQ(trusting, recompute());
+  }
+}
+
 const ZylMathBox kChippedBlock{{0, 0, 0}, {4, 4, 4}};
 
 /// Chips near the corner of the block at (4, 4, 4), or with `nbCorners` at 2 every other one near the corner across

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
+#include <boost/unordered/unordered_flat_set.hpp>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for_each.h>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
@@ -62,13 +65,40 @@ void AddBorder(ZylQevBSPPolyhedron& shown, const ZylQevBSPPolyhedron* pieces, ch
   }
 }
 
-/// Writes to the node and to its children's regions only, so the nodes of a level may be done at the same time.
-ZylQevErrorTypes ComputeVisuOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory) {
+}  // namespace
+
+/// The internal nodes that the booleans have kept current without a visu polyhedron, which proves that no boundary lies
+/// on their planes. Any thread notes them while the old boundary goes; then they are gathered, and only read.
+class ZylQevBSPVisuOperator::BareNodes {
+ public:
+  void NoteIfBare(const ZylQevBSPTreeNode& node) {
+    if (!node.IsALeaf() && node.IsVisuTracked() && !node.GetVisuPolyhedron()) m_Noted.local().push_back(&node);
+  }
+
+  void Gather() {
+    for (std::vector<const ZylQevBSPTreeNode*>& noted : m_Noted) {
+      m_Nodes.insert(noted.begin(), noted.end());
+      noted = {};
+    }
+  }
+
+  bool Contains(const ZylQevBSPTreeNode& node) const { return node.IsVisuTracked() && m_Nodes.contains(&node); }
+
+ private:
+  tbb::enumerable_thread_specific<std::vector<const ZylQevBSPTreeNode*>> m_Noted;
+  boost::unordered_flat_set<const ZylQevBSPTreeNode*> m_Nodes;
+};
+
+namespace {
+
+/// Writes to the node and to its children's regions only, so the nodes of a level may be done at the same time. A bare
+/// node still splits its region, which its children need.
+ZylQevErrorTypes ComputeVisuOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory, bool isBare) {
   if (const auto error = IsSplit(node) ? kSuccess : SplitRegionOf(node, factory)) {
     return Fail(error, "ZylQevBSPUtilities::ComputeSubHyperPlaneAtNode");
   }
   ZylQevBSPPolygon* const subHyperplane = node.GetSubHyperplane();
-  if (!subHyperplane || RepeatsAncestorPlane(node)) return kSuccess;
+  if (!subHyperplane || isBare || RepeatsAncestorPlane(node)) return kSuccess;
 
   const auto face = MakeRef<ZylQevBSPPolyhedron>();
   face->AddAPolygon(subHyperplane, kOutward);
@@ -111,20 +141,25 @@ void ForgetSplitRegions(ZylQevBSPTreeNode& node, const ZylQevBSPTree& tree) {
 
 ZylQevErrorTypes ZylQevBSPVisuOperator::Run() try {
   PrintLine("\t--> Passage dans ZylQevBSPVisuOperator::Run");
-  if (m_RemoveExistingVisu) CleanVisu();
-  if (const auto error = ComputeVisu()) return Fail(error, "ZylQevBSPVisuOperator::ComputeVisu");
+  BareNodes bare;
+  if (m_RemoveExistingVisu) CleanVisu(bare);
+  if (const auto error = ComputeVisu(bare)) return Fail(error, "ZylQevBSPVisuOperator::ComputeVisu");
   if (m_RemoveExistingVisu) m_Tree->SetBoundaryCurrent();
   return kSuccess;
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPVisuOperator::Run");
 }
 
-void ZylQevBSPVisuOperator::CleanVisu() {
+void ZylQevBSPVisuOperator::CleanVisu(BareNodes& oBare) {
   const ZylQevPerfoScopedTimer timer(m_Spy, kTimerCategory, "CleanVisu");
-  const auto clean = [](ZylQevBSPTreeNode& node) { node.SetVisuPolyhedron(nullptr); };
+  const auto clean = [&](ZylQevBSPTreeNode& node) {
+    oBare.NoteIfBare(node);
+    node.SetVisuPolyhedron(nullptr);
+  };
   ZylQevBSPTreeNode* root = m_Tree->GetRootNode();
   if (ZylQevIsParallelismDisabled()) {
     ForEachNode(root, clean);
+    oBare.Gather();
     return;
   }
   // Releasing the polygons is nearly all the work, and each subtree releases its own.
@@ -140,17 +175,18 @@ void ZylQevBSPVisuOperator::CleanVisu() {
       if (child) feeder.add(Visit{child, at.depth + 1});
     }
   });
+  oBare.Gather();
 }
 
-ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisu() {
+ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisu(const BareNodes& iBare) {
   const ZylQevPerfoScopedTimer timer(m_Spy, kTimerCategory, "ComputeVisu");
-  if (const auto error = ComputeVisuFromSHPClassification()) {
+  if (const auto error = ComputeVisuFromSHPClassification(iBare)) {
     return Fail(error, "ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification");
   }
   return kSuccess;
 }
 
-ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification() {
+ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification(const BareNodes& iBare) {
   ZylQevBSPTreeNode* root = m_Tree->GetRootNode();
   if (!IsInternal(root)) return kSuccess;
   // A node needs only its own region, which its mother's split made, so each subtree goes on as soon as its top is
@@ -158,7 +194,7 @@ ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification() {
   // that none of them can reach one that is being forgotten.
   FirstFailure failure;
   const auto visit = [&](const Visit& at, auto&& goOn) {
-    failure.Note(ComputeVisuOf(*at.node, m_Factory), at.depth);
+    failure.Note(ComputeVisuOf(*at.node, m_Factory, iBare.Contains(*at.node)), at.depth);
     const WalkStack<ZylQevBSPTreeNode*> children = ChildrenToSplit(*at.node);
     ForgetSplitRegions(*at.node, *m_Tree);
     for (ZylQevBSPTreeNode* child : children) goOn(Visit{child, at.depth + 1});

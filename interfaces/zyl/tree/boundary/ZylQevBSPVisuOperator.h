@@ -6,6 +6,9 @@
 
 /// Computes the visible boundary of a whole tree from scratch: each internal node receives the parts of its
 /// sub-hyperplane that lie between an IN and an OUT cell, facing the OUT one. The root needs its region.
+///
+/// When the existing visu polyhedra go first, a node whose booleans have kept it current and left it without one has
+/// no boundary, and its sub-hyperplane is not classified again.
 class ZYL_API ZylQevBSPVisuOperator {
  public:
   /// Borrows the tree and the spy, which may be null.
@@ -19,9 +22,11 @@ class ZYL_API ZylQevBSPVisuOperator {
   ZylQevErrorTypes Run();
 
  private:
-  void CleanVisu();
-  ZylQevErrorTypes ComputeVisu();
-  ZylQevErrorTypes ComputeVisuFromSHPClassification();
+  class BareNodes;
+
+  void CleanVisu(BareNodes& oBare);
+  ZylQevErrorTypes ComputeVisu(const BareNodes& iBare);
+  ZylQevErrorTypes ComputeVisuFromSHPClassification(const BareNodes& iBare);
 
   ZylQevBSPObjectFactory* m_Factory = nullptr;
   ZylQevBSPTree* m_Tree;
