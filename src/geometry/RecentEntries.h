@@ -32,13 +32,18 @@ class RecentEntries {
   Ref<Object> FindOrMake(const Key& key, const IsCurrent& isCurrent, const Make& make) {
     Memo& memo = m_Memos.local();
     Slot& slot = memo.SlotOf(m_Hash(key));
-    if (slot.object && Equal()(slot.key, key) && isCurrent(*slot.object)) {
-      ++memo.hits;
-      return slot.object;
-    }
+    if (IsHit(memo, slot, key, isCurrent)) return slot.object;
     Ref<Object> object = m_Table.FindOrMake(key, isCurrent, make);
     if (object) slot = {key, object};
     return object;
+  }
+
+  /// The memo's object for the key, or null: the table is not asked. A hit counts as it does for `FindOrMake`.
+  template <class IsCurrent>
+  Ref<Object> FindRecent(const Key& key, const IsCurrent& isCurrent) {
+    Memo& memo = m_Memos.local();
+    const Slot& slot = memo.SlotOf(m_Hash(key));
+    return IsHit(memo, slot, key, isCurrent) ? slot.object : nullptr;
   }
 
   /// Lets every memo's objects go. Nobody may ask meanwhile.
@@ -81,6 +86,13 @@ class RecentEntries {
     std::unique_ptr<Slot[]> slots;
     std::uint32_t hits = 0;
   };
+
+  template <class IsCurrent>
+  static bool IsHit(Memo& memo, const Slot& slot, const Key& key, const IsCurrent& isCurrent) {
+    if (!slot.object || !Equal()(slot.key, key) || !isCurrent(*slot.object)) return false;
+    ++memo.hits;
+    return true;
+  }
 
   Table& m_Table;
   Hash m_Hash;

@@ -51,12 +51,19 @@ class ZylQevBSPObjectFactoryImpl final : public ZylQevBSPObjectFactory {
 
   void QuantizeNormal(ZylMathVector& normal) const override { m_Planes.QuantizePlaneEquation(normal); }
 
+  ZylQevBSPPointFactoryImpl& Points() { return m_Points; }
+
  private:
   ZylQevBSPPointFactoryImpl m_Points;
   ZylQevBSPPlaneFactoryImpl m_Planes;
 };
 
 }  // namespace
+
+ZylQevBSPPointFactoryImpl* PointFactoryOf(ZylQevBSPObjectFactory* factory) {
+  auto* const made = dynamic_cast<ZylQevBSPObjectFactoryImpl*>(factory);
+  return made ? &made->Points() : nullptr;
+}
 
 ZylQevBSPObjectFactory* ZylQevCreateObjectFactory(bool iUseCoincidence) try {
   return new ZylQevBSPObjectFactoryImpl(iUseCoincidence);

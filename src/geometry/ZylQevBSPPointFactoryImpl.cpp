@@ -38,6 +38,17 @@ ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(ZylQevBSPPlane* p1, ZylQevBS
   return m_RecentByPlanes.FindOrMake(SortedByAddress({p1, p2, p3}), holdsPlanes, create).detach();
 }
 
+Ref<ZylQevBSPPoint> ZylQevBSPPointFactoryImpl::FindRecent(const PlaneTriple& planes) {
+  return m_RecentByPlanes.FindRecent(SortedByAddress(planes),
+                                     [&](const ZylQevBSPPoint& known) { return HoldsPlanes(known, planes); });
+}
+
+Ref<ZylQevBSPPoint> ZylQevBSPPointFactoryImpl::Intern(Ref<ZylQevBSPPoint> made) {
+  const PlaneTriple planes = made->GetPlanes();
+  const auto holdsPlanes = [&](const ZylQevBSPPoint& known) { return HoldsPlanes(known, planes); };
+  return m_RecentByPlanes.FindOrMake(SortedByAddress(planes), holdsPlanes, [&] { return made; });
+}
+
 ZylQevBSPPoint* ZylQevBSPPointFactoryImpl::GetPoint(const ZylMathPoint& position) {
   const auto isAny = [](const ZylQevBSPPoint&) { return true; };
   return m_ByPosition.FindOrMake(position, isAny, [&] { return Adopt(CreatePoint(position)); }).detach();

@@ -21,6 +21,12 @@ class ZylQevBSPPointFactoryImpl final : public ZylQevBSPPointFactory {
   std::uint64_t Size() const override { return m_ByPlanes.Size(); }
   ZylQevErrorTypes Tass() override;
 
+  /// The point of three planes if this thread has just had it from the factory, else null; no shared table is read.
+  zyl::Ref<ZylQevBSPPoint> FindRecent(const zyl::PlaneTriple& planes);
+  /// The interned point of a point of three planes that was made apart: the one that the factory has, else this one,
+  /// which it then keeps.
+  zyl::Ref<ZylQevBSPPoint> Intern(zyl::Ref<ZylQevBSPPoint> made);
+
  private:
   struct Hash {
     using is_avalanching = std::true_type;
@@ -44,3 +50,6 @@ class ZylQevBSPPointFactoryImpl final : public ZylQevBSPPointFactory {
   PositionTable m_ByPosition;
   ZylQevBSPPointOnEdgeFactory m_OnEdges;
 };
+
+/// The points of a factory that the library made, or null for any other.
+ZylQevBSPPointFactoryImpl* PointFactoryOf(ZylQevBSPObjectFactory* factory);

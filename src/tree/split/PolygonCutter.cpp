@@ -1,6 +1,7 @@
 #include "tree/split/PolygonCutter.h"
 
 #include "geometry/Interning.h"
+#include "geometry/ZylQevBSPPointFactoryImpl.h"
 #include "platform/math/Loop.h"
 
 namespace zyl {
@@ -40,6 +41,11 @@ Ref<ZylQevBSPPolygon> MakePiece(const ZylQevBSPPolygon& polygon, VertexRun run, 
   return piece;
 }
 
+void PolygonCutter::SetMakesOwnPoints(bool iOwn) {
+  m_MakesOwnPoints = iOwn;
+  if (iOwn && !m_Points) m_Points = PointFactoryOf(m_Factory);
+}
+
 PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, ZylQevExtendedBool only) {
   const VertexSides sides = SidesOfVertices(polygon, plane);
   return Cut(polygon, plane, {sides.data(), sides.size()}, only);
@@ -51,18 +57,25 @@ PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& p
       polygon, plane, sides,
       [&](const ZylQevBSPPolygonEdge& edge, const PlaneTriple& planes) {
         Ref<ZylQevBSPPoint>& point = SlotOf({edge, &plane});
-        if (point) return point.get();
-        point = m_MakesOwnPoints ? LonePoint(planes) : MeetingPoint(planes, m_Factory);
-        if (m_MakesOwnPoints && point) m_OwnPoints.emplace(point.get(), nullptr);
+        if (!point) point = PointOfCut(planes);
         return point.get();
       },
       only);
 }
 
+Ref<ZylQevBSPPoint> PolygonCutter::PointOfCut(const PlaneTriple& planes) {
+  if (!m_MakesOwnPoints) return MeetingPoint(planes, m_Factory);
+  if (Ref<ZylQevBSPPoint> recent = m_Points ? m_Points->FindRecent(planes) : nullptr) return recent;
+  Ref<ZylQevBSPPoint> own = LonePoint(planes);
+  if (own) m_OwnPoints.emplace(own.get(), nullptr);
+  return own;
+}
+
 ZylQevBSPPoint* PolygonCutter::Interned(ZylQevBSPPoint* point) {
   const auto own = m_OwnPoints.find(point);
   if (own == m_OwnPoints.end() || !m_Factory) return point;
-  if (!own->second) own->second = MeetingPoint(point->GetPlanes(), m_Factory);
+  if (!own->second)
+    own->second = m_Points ? m_Points->Intern(Share(point)) : MeetingPoint(point->GetPlanes(), m_Factory);
   return own->second.get();
 }
 

@@ -14,6 +14,8 @@
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 #include <zyl/tree/split/PolygonCut.h>
 
+class ZylQevBSPPointFactoryImpl;
+
 namespace zyl {
 
 using Contact = ZylQevBSPJournalSplitInfo_t;
@@ -124,10 +126,11 @@ class PolygonCutter {
   PolygonCut Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, std::span<const ZylQevExtendedBool> sides,
                  ZylQevExtendedBool only = kOnPlane);
 
-  /// Whether the cuts from now on make their points for this cutter alone rather than take the factory's. Most pieces
-  /// of some descents end where nobody keeps them, and a point that nobody keeps need not take a place in the factory's
-  /// table; `Interned` hands over the factory's point for each vertex that is kept.
-  void SetMakesOwnPoints(bool iOwn) { m_MakesOwnPoints = iOwn; }
+  /// Whether the cuts from now on make their points for this cutter alone rather than take the factory's, unless this
+  /// thread has just had them from it. Most pieces of some descents end where nobody keeps them, and a point that
+  /// nobody keeps need not take a place in the factory's table; `Interned` hands over the factory's point for each
+  /// vertex that is kept.
+  void SetMakesOwnPoints(bool iOwn);
   /// The factory's point for a vertex that this cutter made for itself, the same each time it is asked; any other point
   /// as it is. Without a factory, the cutter's own point stays.
   ZylQevBSPPoint* Interned(ZylQevBSPPoint* point);
@@ -140,8 +143,13 @@ class PolygonCutter {
   static constexpr std::size_t kScannedEdges = 24;
 
   Ref<ZylQevBSPPoint>& SlotOf(const CutEdge& edge);
+  /// The point of a new cut: the factory's, or one of the cutter's own.
+  Ref<ZylQevBSPPoint> PointOfCut(const PlaneTriple& planes);
 
   ZylQevBSPObjectFactory* m_Factory;
+  /// The factory's points when the library made it, which can answer from this thread's memo and keep a point made
+  /// apart; else null. Looked up when the cutter first makes points of its own.
+  ZylQevBSPPointFactoryImpl* m_Points = nullptr;
   boost::container::static_vector<std::pair<CutEdge, Ref<ZylQevBSPPoint>>, kScannedEdges> m_FirstPoints;
   /// Once the scanned edges are full, they move here with every later one.
   boost::unordered_flat_map<CutEdge, Ref<ZylQevBSPPoint>> m_LaterPoints;
