@@ -1,5 +1,7 @@
 #include "tree/split/PolygonCutter.h"
 
+#include <utility>
+
 #include "geometry/Interning.h"
 #include "geometry/ZylQevBSPPointFactoryImpl.h"
 #include "platform/math/Loop.h"
@@ -41,9 +43,22 @@ Ref<ZylQevBSPPolygon> MakePiece(const ZylQevBSPPolygon& polygon, VertexRun run, 
   return piece;
 }
 
-void PolygonCutter::SetMakesOwnPoints(bool iOwn) {
-  m_MakesOwnPoints = iOwn;
-  if (iOwn && !m_Points) m_Points = PointFactoryOf(m_Factory);
+Ref<ZylQevBSPPoint> OwnPoints::Make(const PlaneTriple& planes) {
+  if (!std::exchange(m_IsLookedUp, true)) m_Points = PointFactoryOf(m_Factory);
+  if (Ref<ZylQevBSPPoint> recent = m_Points ? m_Points->FindRecent(planes) : nullptr) return recent;
+  Ref<ZylQevBSPPoint> own = LonePoint(planes);
+  if (own) m_Made.emplace(own.get(), nullptr);
+  return own;
+}
+
+ZylQevBSPPoint* OwnPoints::Interned(ZylQevBSPPoint* point) {
+  const auto own = m_Made.find(point);
+  if (own == m_Made.end() || !m_Factory) return point;
+  if (own->second) return own->second.get();
+  // Its planes are already in the order that places it.
+  bool ok = false;
+  own->second = m_Points ? m_Points->Intern(Share(point)) : Adopt(m_Factory->GetPoint(point->GetPlanes(), ok));
+  return own->second.get();
 }
 
 PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, ZylQevExtendedBool only) {
@@ -57,26 +72,10 @@ PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& p
       polygon, plane, sides,
       [&](const ZylQevBSPPolygonEdge& edge, const PlaneTriple& planes) {
         Ref<ZylQevBSPPoint>& point = SlotOf({edge, &plane});
-        if (!point) point = PointOfCut(planes);
+        if (!point) point = m_Own ? m_Own->Make(planes) : MeetingPoint(planes, m_Factory);
         return point.get();
       },
       only);
-}
-
-Ref<ZylQevBSPPoint> PolygonCutter::PointOfCut(const PlaneTriple& planes) {
-  if (!m_MakesOwnPoints) return MeetingPoint(planes, m_Factory);
-  if (Ref<ZylQevBSPPoint> recent = m_Points ? m_Points->FindRecent(planes) : nullptr) return recent;
-  Ref<ZylQevBSPPoint> own = LonePoint(planes);
-  if (own) m_OwnPoints.emplace(own.get(), nullptr);
-  return own;
-}
-
-ZylQevBSPPoint* PolygonCutter::Interned(ZylQevBSPPoint* point) {
-  const auto own = m_OwnPoints.find(point);
-  if (own == m_OwnPoints.end() || !m_Factory) return point;
-  if (!own->second)
-    own->second = m_Points ? m_Points->Intern(Share(point)) : MeetingPoint(point->GetPlanes(), m_Factory);
-  return own->second.get();
 }
 
 Ref<ZylQevBSPPoint>& PolygonCutter::SlotOf(const CutEdge& edge) {

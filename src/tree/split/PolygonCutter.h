@@ -113,6 +113,30 @@ PolygonCut CutBySides(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, st
   return cut;
 }
 
+/// The points that a cutter makes for itself rather than take from the factory, unless this thread has just had them
+/// from it. Most pieces of some descents end where nobody keeps them, and a point that nobody keeps need not take a
+/// place in the factory's table; `Interned` hands over the factory's point for each vertex that is kept. The cutters
+/// that make its points keep them alive, and it must outlive them. One thread at a time.
+class OwnPoints {
+ public:
+  /// The factory may be null; the points then stay its own.
+  explicit OwnPoints(ZylQevBSPObjectFactory* factory) : m_Factory(factory) {}
+
+  /// The point where three planes meet: the factory's if this thread has just had it, else one of its own.
+  Ref<ZylQevBSPPoint> Make(const PlaneTriple& planes);
+  /// The factory's point for one of its own, the same each time it is asked; any other point as it is.
+  ZylQevBSPPoint* Interned(ZylQevBSPPoint* point);
+
+ private:
+  ZylQevBSPObjectFactory* m_Factory;
+  /// The factory's points when the library made it, which can answer from this thread's memo and keep a point made
+  /// apart; else null. Looked up at the first point.
+  ZylQevBSPPointFactoryImpl* m_Points = nullptr;
+  bool m_IsLookedUp = false;
+  /// Its own points, and the factory's once it was asked for.
+  boost::unordered_flat_map<const ZylQevBSPPoint*, Ref<ZylQevBSPPoint>> m_Made;
+};
+
 /// Cuts polygons so that those which share an edge also share the point at which a plane cuts it. The polygons must
 /// outlive the cutter, unless they are pieces that it made. One thread at a time.
 class PolygonCutter {
@@ -126,14 +150,8 @@ class PolygonCutter {
   PolygonCut Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, std::span<const ZylQevExtendedBool> sides,
                  ZylQevExtendedBool only = kOnPlane);
 
-  /// Whether the cuts from now on make their points for this cutter alone rather than take the factory's, unless this
-  /// thread has just had them from it. Most pieces of some descents end where nobody keeps them, and a point that
-  /// nobody keeps need not take a place in the factory's table; `Interned` hands over the factory's point for each
-  /// vertex that is kept.
-  void SetMakesOwnPoints(bool iOwn);
-  /// The factory's point for a vertex that this cutter made for itself, the same each time it is asked; any other point
-  /// as it is. Without a factory, the cutter's own point stays.
-  ZylQevBSPPoint* Interned(ZylQevBSPPoint* point);
+  /// Where the points of the cuts from now on come from: the factory, or with `own` those points.
+  void SetOwnPoints(OwnPoints* own) { m_Own = own; }
 
  private:
   using CutEdge = std::pair<ZylQevBSPPolygonEdge, const ZylQevBSPPlane*>;
@@ -143,20 +161,13 @@ class PolygonCutter {
   static constexpr std::size_t kScannedEdges = 24;
 
   Ref<ZylQevBSPPoint>& SlotOf(const CutEdge& edge);
-  /// The point of a new cut: the factory's, or one of the cutter's own.
-  Ref<ZylQevBSPPoint> PointOfCut(const PlaneTriple& planes);
 
   ZylQevBSPObjectFactory* m_Factory;
-  /// The factory's points when the library made it, which can answer from this thread's memo and keep a point made
-  /// apart; else null. Looked up when the cutter first makes points of its own.
-  ZylQevBSPPointFactoryImpl* m_Points = nullptr;
+  OwnPoints* m_Own = nullptr;
   boost::container::static_vector<std::pair<CutEdge, Ref<ZylQevBSPPoint>>, kScannedEdges> m_FirstPoints;
   /// Once the scanned edges are full, they move here with every later one.
   boost::unordered_flat_map<CutEdge, Ref<ZylQevBSPPoint>> m_LaterPoints;
-  /// The points made for this cutter alone, which the slots above keep alive, and the factory's once it was asked for.
-  boost::unordered_flat_map<const ZylQevBSPPoint*, Ref<ZylQevBSPPoint>> m_OwnPoints;
   bool m_IsHashing = false;
-  bool m_MakesOwnPoints = false;
 };
 
 }  // namespace zyl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include <boost/range/adaptor/reversed.hpp>
@@ -44,7 +45,9 @@ void CloseGaps(ZylQevBSPPolyhedron& polyhedron) {
 /// Takes the polygons down the tree one at a time, depth first.
 class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
  public:
-  explicit Descent(ZylQevBSPClassifyPolyhedronInTreeOpe& owner) : m_Owner(owner), m_Cutter(owner.m_Factory) {}
+  explicit Descent(ZylQevBSPClassifyPolyhedronInTreeOpe& owner) : m_Owner(owner), m_Cutter(owner.m_Factory) {
+    if (owner.m_IsBorderOnly) m_OwnPoints.emplace(owner.m_Factory);
+  }
 
   ZylQevErrorTypes Classify(ZylQevBSPPolygon* polygon, char orientation) {
     m_Orientation = orientation;
@@ -114,11 +117,11 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
   void ClassifyInPlane(Piece piece) {
     const ZylQevBSPTreeNode& node = *piece.node;
     DescendBeside(std::move(piece.polygon), node, kBehind, [&](Ref<ZylQevBSPPolygon> fragment, MatterSide behind) {
-      m_Cutter.SetMakesOwnPoints(m_Owner.m_IsBorderOnly);
+      if (m_OwnPoints) m_Cutter.SetOwnPoints(&*m_OwnPoints);
       DescendBeside(std::move(fragment), node, kInFront, [&](Ref<ZylQevBSPPolygon> cell, MatterSide inFront) {
         File(std::move(cell), behind, inFront, node.GetPlane());
       });
-      m_Cutter.SetMakesOwnPoints(false);
+      m_Cutter.SetOwnPoints(nullptr);
     });
   }
 
@@ -157,12 +160,14 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
   /// Gives a kept piece the factory's points in place of those that the cutter made for itself.
   void InternVertices(ZylQevBSPPolygon& piece) {
     for (ZylQevBSPPoint*& vertex : piece.GetPoints()) {
-      ZylQevBSPPoint* const interned = m_Cutter.Interned(vertex);
+      ZylQevBSPPoint* const interned = m_OwnPoints->Interned(vertex);
       if (interned != vertex) ZylQevBSPPoint::Replace(vertex, interned);
     }
   }
 
   ZylQevBSPClassifyPolyhedronInTreeOpe& m_Owner;
+  /// The points of the cuts in front of a plane when only the border is wanted. They outlive the cutter.
+  std::optional<OwnPoints> m_OwnPoints;
   PolygonCutter m_Cutter;
   boost::container::small_vector<Piece, 32> m_Waiting;
   char m_Orientation = kOutward;
