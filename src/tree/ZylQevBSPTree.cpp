@@ -1,5 +1,6 @@
 #include <zyl/tree/ZylQevBSPTree.h>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -16,10 +17,13 @@ using namespace zyl;
 
 namespace {
 
-/// The subtrees this far below the start of a collection are walked in parallel: under a stock's box and partition,
-/// they are about its cells.
+/// The subtrees this far below the start of a collection are walked whole, in parallel: under a stock's box and
+/// partition, they are about its cells.
 constexpr int kDepthOfTasks = 18;
-constexpr std::size_t kParallelFromTasks = 256;
+/// The levels above them are shared out so many at a time, each subtree of a round collected in parallel in the same
+/// way, so that no thread walks the upper levels of the partition alone.
+constexpr int kDepthPerRound = 9;
+constexpr std::size_t kParallelFromTasks = 8;
 
 using PolyhedronList = InlineList<ZylQevBSPPolyhedron*, 1>;
 
@@ -30,19 +34,43 @@ struct CollectionTask {
   PolyhedronList shown;
 };
 
-/// Shares out the nodes of a subtree, in the order of `ForEachNode`.
-std::vector<CollectionTask> ShareOut(const ZylQevBSPTreeNode* start) {
+/// Shares out the nodes of a subtree, in the order of `ForEachNode`: those `depth` levels down with their subtrees,
+/// the others above them alone where they show something.
+std::vector<CollectionTask> ShareOut(const ZylQevBSPTreeNode* start, int depth) {
   std::vector<CollectionTask> tasks;
   WalkStack<std::pair<const ZylQevBSPTreeNode*, int>> stack{{start, 0}};
   while (!stack.empty()) {
-    const auto [node, depth] = stack.back();
+    const auto [node, level] = stack.back();
     stack.pop_back();
     if (!node) continue;
-    const bool isWhole = depth == kDepthOfTasks;
+    const bool isWhole = level == depth;
     if (isWhole || node->GetVisuPolyhedron()) tasks.push_back({node, isWhole, {}});
-    if (!isWhole) stack.insert(stack.end(), {{node->GetLeftChild(), depth + 1}, {node->GetRightChild(), depth + 1}});
+    if (!isWhole) stack.insert(stack.end(), {{node->GetLeftChild(), level + 1}, {node->GetRightChild(), level + 1}});
   }
   return tasks;
+}
+
+/// Appends the visible polyhedra of the subtree under `start` to `shown`, in the order of `ForEachNode`; the subtrees
+/// `depthLeft` levels down are walked whole.
+template <class List>
+void CollectInto(const ZylQevBSPTreeNode* start, int depthLeft, List& shown) {
+  if (depthLeft == 0) {
+    return ForEachNode(start, [&](const ZylQevBSPTreeNode& node) {
+      if (node.GetVisuPolyhedron()) shown.push_back(node.GetVisuPolyhedron());
+    });
+  }
+  const int depth = std::min(depthLeft, kDepthPerRound);
+  std::vector<CollectionTask> tasks = ShareOut(start, depth);
+  ForEach(tasks, kParallelFromTasks, [&](CollectionTask& task) {
+    if (task.isWhole) return CollectInto(task.node, depthLeft - depth, task.shown);
+    task.shown.push_back(task.node->GetVisuPolyhedron());
+  });
+  std::size_t total = shown.size();
+  for (const CollectionTask& task : tasks) total += task.shown.size();
+  shown.reserve(total);
+  for (const CollectionTask& task : tasks) {
+    for (ZylQevBSPPolyhedron* const polyhedron : task.shown) shown.push_back(polyhedron);
+  }
 }
 
 template <class Point>
@@ -177,18 +205,7 @@ bool ZylQevBSPTree::IsEmpty() const {
 }
 
 void zyl::CollectShown(const ZylQevBSPTreeNode* iStart, ZylQevBSPTree::Polyhedra& ioPolyhedra) {
-  std::vector<CollectionTask> tasks = ShareOut(iStart);
-  ForEach(tasks, kParallelFromTasks, [](CollectionTask& task) {
-    const auto collect = [&](const ZylQevBSPTreeNode& node) {
-      if (node.GetVisuPolyhedron()) task.shown.push_back(node.GetVisuPolyhedron());
-    };
-    task.isWhole ? ForEachNode(task.node, collect) : collect(*task.node);
-  });
-
-  std::size_t total = ioPolyhedra.size();
-  for (const CollectionTask& task : tasks) total += task.shown.size();
-  ioPolyhedra.reserve(total);
-  for (const CollectionTask& task : tasks) ioPolyhedra.insert(ioPolyhedra.end(), task.shown.begin(), task.shown.end());
+  CollectInto(iStart, kDepthOfTasks, ioPolyhedra);
 }
 
 ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQevBSPTreeNode* iStart) const try {
