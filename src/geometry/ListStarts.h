@@ -115,7 +115,7 @@ class ListStarts {
   };
 
  private:
-  static constexpr std::size_t kParallelFrom = 1024;
+  static constexpr std::size_t kParallelFrom = 8192;
 
   ScratchArray<Number> m_Starts;
 };

@@ -74,6 +74,16 @@ inline std::span<ZylQevBSPPoint* const> LoopOf(const ZylQevBSPPolygon* polygon) 
 /// once.
 inline void ComputeVertices(std::span<ZylQevBSPPolygon* const> polygons) {
   constexpr std::size_t kParallelFrom = 1024;
+  // The vertices of a small boundary, which an export finds mostly known, are looked over on the calling thread first:
+  // that costs less than waking the threads.
+  constexpr std::size_t kLookedOverBelow = 8192;
+  const auto isKnown = [](const ZylQevBSPPolygon* polygon) {
+    const auto points = polygon->GetPoints();
+    return points.size() == polygon->GetNbEdges() && std::ranges::find(points, nullptr) == points.end();
+  };
+  if (polygons.size() < kLookedOverBelow &&
+      std::ranges::all_of(polygons, [&](const ZylQevBSPPolygon* polygon) { return !polygon || isKnown(polygon); }))
+    return;
   ForEach(polygons, kParallelFrom, [](const ZylQevBSPPolygon* polygon) {
     if (polygon) std::ignore = polygon->UpdatePoints();
   });

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include "geometry/FirstAppearances.h"
 #include "geometry/InternTable.h"
 #include "geometry/ListStarts.h"
@@ -30,6 +32,10 @@ class NumberedLists {
   /// many threads. Throws `std::length_error` when the lists hold more entries than a `Number` can count.
   template <class ListOf>
   NumberedLists(std::size_t nbLists, const ListOf& listOf) : m_Starts(nbLists, listOf) {
+    if (m_Starts.NbEntries() < kOnOneThreadBelowEntries) {
+      NumberOnOneThread(listOf);
+      return;
+    }
     m_Numbers = FindFirsts(listOf);
     const std::vector<bool> isFirst = NumberInOrder();
     ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) {
@@ -60,6 +66,28 @@ class NumberedLists {
   static constexpr std::size_t kParallelFrom = 1024;
   /// A loop that only reads a flat array repays waking the threads only over so many entries.
   static constexpr std::size_t kParallelFromReads = std::size_t{1} << 16;
+
+  /// Lists of fewer entries are numbered in one pass on the calling thread, by a table of the objects met so far that
+  /// stays in its caches: waking the threads and the parallel steps' passes over the lists cost them more.
+  static constexpr std::size_t kOnOneThreadBelowEntries = std::size_t{1} << 15;
+
+  template <class ListOf>
+  void NumberOnOneThread(const ListOf& listOf) {
+    m_Numbers = ScratchArray<Number>(m_Starts.NbEntries());
+    boost::unordered_flat_map<const Object*, Number> numbers;
+    numbers.reserve(m_Starts.NbEntries());
+    std::vector<Object*> objects;
+    for (std::size_t i = 0; i < m_Starts.NbLists(); ++i) {
+      const auto& list = listOf(i);
+      for (std::size_t k = 0; k < std::size(list); ++k) {
+        const auto [entry, isNew] = numbers.try_emplace(list[k], static_cast<Number>(objects.size()));
+        if (isNew) objects.push_back(list[k]);
+        m_Numbers[m_Starts[i] + k] = entry->second;
+      }
+    }
+    m_Objects = ScratchArray<Object*>(objects.size());
+    std::ranges::copy(objects, m_Objects.begin());
+  }
 
   /// For each position, the first that holds the same object.
   template <class ListOf>

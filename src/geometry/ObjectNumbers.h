@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -8,6 +9,9 @@
 #include <optional>
 #include <span>
 #include <tuple>
+#include <vector>
+
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include "geometry/FirstAppearances.h"
 #include "geometry/InternTable.h"
@@ -35,6 +39,10 @@ class ObjectNumbers {
   ObjectNumbers(std::size_t nbLists, const ListOf& listOf) {
     const ListStarts starts(nbLists, listOf);
     const std::size_t nbEntries = starts.NbEntries();
+    if (nbEntries < kOnOneThreadBelowEntries) {
+      NumberOnOneThread(starts, listOf);
+      return;
+    }
     {
       const ListStarts::EntryObjects<Object, ListOf> objectAt(starts, listOf);
       // Vertices are mostly shared by three faces or more. Lists whose objects are more often apart fill the smaller
@@ -53,11 +61,15 @@ class ObjectNumbers {
 
   /// The number of one of the objects.
   Number operator()(const Object* object) const {
+    if (m_Small) return m_Small->find(object)->second;
     return m_Table->Find(HashOf(object), [&](Number held) { return m_Objects[held] == object; });
   }
 
   /// Lets the table go, for a caller that needs only the objects from now on: `Objects` alone answers afterwards.
-  void KeepObjectsOnly() { m_Table.reset(); }
+  void KeepObjectsOnly() {
+    m_Table.reset();
+    m_Small.reset();
+  }
 
  private:
   static constexpr std::size_t kParallelFrom = 1024;
@@ -67,6 +79,23 @@ class ObjectNumbers {
   /// Searched no further, a table that is at most two thirds full gives up for hardly any list.
   static constexpr std::size_t kMostProbes = 1024;
   static constexpr int kWordBits = 64;
+  /// Lists of fewer entries are numbered in one pass on the calling thread, by a table of the objects met so far that
+  /// stays in its caches: waking the threads and the parallel steps' passes over the lists cost them more.
+  static constexpr std::size_t kOnOneThreadBelowEntries = std::size_t{1} << 15;
+
+  template <class ListOf>
+  void NumberOnOneThread(const ListStarts& starts, const ListOf& listOf) {
+    m_Small.emplace();
+    m_Small->reserve(starts.NbEntries());
+    std::vector<Object*> objects;
+    for (std::size_t i = 0; i < starts.NbLists(); ++i) {
+      for (Object* const object : listOf(i)) {
+        if (m_Small->try_emplace(object, static_cast<Number>(objects.size())).second) objects.push_back(object);
+      }
+    }
+    m_Objects = ScratchArray<Object*>(objects.size());
+    std::ranges::copy(objects, m_Objects.begin());
+  }
 
   /// Enters the position of every entry; false when the table is full.
   template <class ListOf>
@@ -118,6 +147,7 @@ class ObjectNumbers {
   static std::uint64_t Bit(Number position) { return std::uint64_t{1} << (position % kWordBits); }
 
   std::optional<FirstAppearanceTable> m_Table;
+  std::optional<boost::unordered_flat_map<const Object*, Number>> m_Small;  ///< In place of the table, for few entries.
   ScratchArray<Object*> m_Objects;
 };
 
