@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <boost/unordered/unordered_flat_map.hpp>
@@ -37,10 +38,10 @@ class ObjectNumbers {
   /// many threads. Throws `std::length_error` when the lists hold more entries than a `Number` can count.
   template <class ListOf>
   ObjectNumbers(std::size_t nbLists, const ListOf& listOf) {
-    const ListStarts starts(nbLists, listOf);
+    ListStarts starts(nbLists, listOf);
     const std::size_t nbEntries = starts.NbEntries();
     if (nbEntries < kOnOneThreadBelowEntries) {
-      NumberOnOneThread(starts, listOf);
+      NumberOnOneThread(std::move(starts), listOf);
       return;
     }
     {
@@ -65,10 +66,20 @@ class ObjectNumbers {
     return m_Table->Find(HashOf(object), [&](Number held) { return m_Objects[held] == object; });
   }
 
+  /// Whether the numbers of the lists' entries are kept, as they are for lists of few entries, which take little room.
+  bool KeepsEntries() const { return !m_EntryNumbers.empty(); }
+
+  /// The numbers of a list's objects, in its order, where `KeepsEntries()`.
+  std::span<const Number> operator[](std::size_t list) const {
+    return std::span<const Number>(m_EntryNumbers).subspan(m_Starts[list], m_Starts[list + 1] - m_Starts[list]);
+  }
+
   /// Lets the table go, for a caller that needs only the objects from now on: `Objects` alone answers afterwards.
   void KeepObjectsOnly() {
     m_Table.reset();
     m_Small.reset();
+    m_Starts = {};
+    m_EntryNumbers = {};
   }
 
  private:
@@ -83,14 +94,20 @@ class ObjectNumbers {
   /// stays in its caches: waking the threads and the parallel steps' passes over the lists cost them more.
   static constexpr std::size_t kOnOneThreadBelowEntries = std::size_t{1} << 15;
 
+  /// The numbers of the entries are kept as well, so that a caller reads a list's numbers without a lookup.
   template <class ListOf>
-  void NumberOnOneThread(const ListStarts& starts, const ListOf& listOf) {
+  void NumberOnOneThread(ListStarts starts, const ListOf& listOf) {
+    m_Starts = std::move(starts);
+    m_EntryNumbers = ScratchArray<Number>(m_Starts.NbEntries());
     m_Small.emplace();
-    m_Small->reserve(starts.NbEntries());
+    m_Small->reserve(m_Starts.NbEntries());
     std::vector<Object*> objects;
-    for (std::size_t i = 0; i < starts.NbLists(); ++i) {
-      for (Object* const object : listOf(i)) {
-        if (m_Small->try_emplace(object, static_cast<Number>(objects.size())).second) objects.push_back(object);
+    for (std::size_t i = 0; i < m_Starts.NbLists(); ++i) {
+      const auto& list = listOf(i);
+      for (std::size_t k = 0; k < std::size(list); ++k) {
+        const auto [entry, isNew] = m_Small->try_emplace(list[k], static_cast<Number>(objects.size()));
+        if (isNew) objects.push_back(list[k]);
+        m_EntryNumbers[m_Starts[i] + k] = entry->second;
       }
     }
     m_Objects = ScratchArray<Object*>(objects.size());
@@ -148,6 +165,8 @@ class ObjectNumbers {
 
   std::optional<FirstAppearanceTable> m_Table;
   std::optional<boost::unordered_flat_map<const Object*, Number>> m_Small;  ///< In place of the table, for few entries.
+  ListStarts m_Starts;                  ///< Of the lists whose entries' numbers are kept.
+  ScratchArray<Number> m_EntryNumbers;  ///< Those of few entries only.
   ScratchArray<Object*> m_Objects;
 };
 

@@ -135,17 +135,20 @@ class NetSides {
 /// Room for the loops of most faces.
 using Loop = boost::container::small_vector<Number, 8>;
 
-/// The vertex numbers of a face, in the order of its points.
-Loop NumbersOf(const BoundaryFaces& faces, std::uint32_t face) {
-  Loop loop;
-  for (const ZylQevBSPPoint* const point : LoopOf(faces.polygons[face])) loop.push_back(faces.vertices(point));
-  return loop;
+/// The vertex numbers of a face, in the order of its points. Where the numbers of the faces' vertices are not kept,
+/// they are looked up into `room`.
+std::span<const Number> NumbersOf(const BoundaryFaces& faces, std::uint32_t face, Loop& room) {
+  if (faces.vertices.KeepsEntries()) return faces.vertices[face];
+  room.clear();
+  for (const ZylQevBSPPoint* const point : LoopOf(faces.polygons[face])) room.push_back(faces.vertices(point));
+  return room;
 }
 
 /// The sides of a face in the direction that it is drawn, without those that join a vertex to itself.
 template <class Visit>
 void ForEachSide(const BoundaryFaces& faces, std::uint32_t face, Visit&& visit) {
-  const Loop loop = NumbersOf(faces, face);
+  Loop room;
+  const std::span<const Number> loop = NumbersOf(faces, face, room);
   for (std::size_t k = 0; k < loop.size(); ++k) {
     auto from = static_cast<int>(loop[k]);
     auto to = static_cast<int>(loop[(k + 1) % loop.size()]);
@@ -321,7 +324,8 @@ Sides Shorten(std::span<const Side> outline, const Creases& creases, int region)
 /// The fan of one face, without the triangles that repeat a vertex. Flat ones stay: they close the surface along a side
 /// with vertices in a row.
 void AppendFan(const BoundaryFaces& faces, std::uint32_t face, Triangles& triangles) {
-  const Loop loop = NumbersOf(faces, face);
+  Loop room;
+  const std::span<const Number> loop = NumbersOf(faces, face, room);
   const auto corner = [&](std::size_t k) { return static_cast<int>(loop[k]); };
   for (std::size_t k = 1; k + 1 < loop.size(); ++k) {
     ZylPolyTriangle triangle{corner(0), corner(k), corner(k + 1)};
@@ -488,8 +492,9 @@ class RegionDrawing {
     std::vector<std::size_t> again;
     for (const std::size_t region : drawnNow) {
       if (!isFanned[region]) continue;
+      Loop room;
       for (const std::uint32_t face : m_Regions[region]) {
-        for (const Number vertex : NumbersOf(m_Faces, face)) {
+        for (const Number vertex : NumbersOf(m_Faces, face, room)) {
           if (!m_Creases->IsPassedBy(static_cast<int>(vertex))) continue;
           again.push_back(
               static_cast<std::size_t>(m_Creases->Partner(static_cast<int>(vertex), static_cast<int>(region))));

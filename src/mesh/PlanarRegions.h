@@ -26,8 +26,10 @@ using BoundaryTriangles = BlockArray<BoundaryTriangle>;
 /// The faces of a boundary, oriented outwards.
 struct BoundaryFaces {
   std::span<ZylQevBSPPolygon* const> polygons;
-  const std::vector<bool>& isReversed;            ///< The face is drawn against the order of its vertices.
-  const ObjectNumbers<ZylQevBSPPoint>& vertices;  ///< The number of each point of the faces, and the point of each.
+  const std::vector<bool>& isReversed;  ///< The face is drawn against the order of its vertices.
+  /// The number of each point of the faces, and the point of each: where it keeps its entries' numbers, its lists are
+  /// the loops of `polygons`, in their order.
+  const ObjectNumbers<ZylQevBSPPoint>& vertices;
 };
 
 /// The triangles that draw the faces. Faces on one plane that face the same way and carry the same attribute are drawn

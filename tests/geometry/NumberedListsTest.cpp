@@ -39,9 +39,16 @@ struct RandomLists {
 };
 
 // Short lists, many of them empty, long ones that span several pages of positions, and lists whose objects are mostly
-// apart, which fill a table that counts on shared ones.
-constexpr std::tuple<std::size_t, std::size_t, std::size_t> kCases[] = {
-    {0, 6, 1}, {1, 6, 1}, {3, 6, 2}, {50'000, 6, 25'001}, {3, 80, 2}, {5'000, 80, 2'501}, {20'000, 6, 1'000'000}};
+// apart, which fill a table that counts on shared ones; those of a small boundary's few thousand entries are numbered
+// on one thread.
+constexpr std::tuple<std::size_t, std::size_t, std::size_t> kCases[] = {{0, 6, 1},
+                                                                        {1, 6, 1},
+                                                                        {3, 6, 2},
+                                                                        {50'000, 6, 25'001},
+                                                                        {3, 80, 2},
+                                                                        {5'000, 80, 2'501},
+                                                                        {20'000, 6, 1'000'000},
+                                                                        {2'000, 10, 3'000}};
 
 }  // namespace
 
@@ -72,6 +79,11 @@ TEST(ObjectNumbers, NumbersAsTheListsWouldAndFindsEachObjectsNumber) {
     for (const auto& [object, number] : expected) {
       ASSERT_EQ(numbers.Objects()[number], object);
       ASSERT_EQ(numbers(object), number);
+    }
+    if (!numbers.KeepsEntries()) continue;
+    for (std::size_t i = 0; i < nbLists; ++i) {
+      ASSERT_EQ(numbers[i].size(), made.lists[i].size());
+      for (std::size_t k = 0; k < made.lists[i].size(); ++k) ASSERT_EQ(numbers[i][k], expected.at(made.lists[i][k]));
     }
   }
 }
