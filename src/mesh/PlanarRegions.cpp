@@ -209,12 +209,18 @@ class Creases {
   /// pass by, and lets the records of all kept vertices go.
   template <class PlaneOf>
   void KeepUnlessCrossing(const PlaneOf& planeOf) {
+    // The vertices along one crease share its two regions, whose planes are compared once.
+    boost::unordered_flat_map<std::uint64_t, bool> crosses;
     for (std::size_t i = 0; i < m_Uses.size(); ++i) {
       Use& use = m_Uses[i];
       if (!use.IsPassedBy()) continue;
-      const ZylQevBSPPlane* const first = planeOf(use.first);
-      const ZylQevBSPPlane* const second = planeOf(use.Second());
-      if (!first || !second || AreParallel(*first, *second)) use.Keep();
+      const auto [entry, isNew] = crosses.try_emplace(EdgeKey(use.first, use.Second()), false);
+      if (isNew) {
+        const ZylQevBSPPlane* const first = planeOf(use.first);
+        const ZylQevBSPPlane* const second = planeOf(use.Second());
+        entry->second = first && second && !AreParallel(*first, *second);
+      }
+      if (!entry->second) use.Keep();
     }
     // In place, so that the blocks let go at the end serve the triangles.
     BlockArray<int> moved(m_Uses.size(), kNone);
