@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include <zyl/platform/exact/ZylExpSignOfDeterminant.h>
 
@@ -27,6 +28,25 @@ bool ArePlainlyCoplanar(const ZylMathPoint& a, const ZylMathPoint& b, const ZylM
   return agreeOn(0) || agreeOn(1) || agreeOn(2) || d == a || d == b || d == c || c == a || c == b;
 }
 
+/// a - b where it is exact, or none. Whatever the rounding, a difference that loses something loses a multiple of the
+/// finer unit in the last place of the two numbers, so the way back from it to that number misses.
+std::optional<double> ExactDifference(double a, double b) {
+  const double difference = a - b;
+  if (a - difference == b && difference + b == a) return difference;
+  return std::nullopt;
+}
+
+/// The turn of three points near a line, where the differences of their coordinates are exact, as they mostly are
+/// along a crease: a comparison of two products then decides it. None where a difference is not exact.
+std::optional<int> TurnOfExactDifferences(const ZylMathPoint2D& p, const ZylMathPoint2D& q, const ZylMathPoint2D& r) {
+  const std::optional<double> qx = ExactDifference(q.x, p.x);
+  const std::optional<double> ry = ExactDifference(r.y, p.y);
+  const std::optional<double> qy = ExactDifference(q.y, p.y);
+  const std::optional<double> rx = ExactDifference(r.x, p.x);
+  if (!qx || !ry || !qy || !rx) return std::nullopt;
+  return ZylExpSignOfDeterminant(*qx, *qy, *rx, *ry);
+}
+
 bool RangesMeet(double a, double b, double c, double d) {
   return std::min(a, b) <= std::max(c, d) && std::min(c, d) <= std::max(a, b);
 }
@@ -34,7 +54,15 @@ bool RangesMeet(double a, double b, double c, double d) {
 }  // namespace
 
 int Orient(const ZylMathPoint2D& p, const ZylMathPoint2D& q, const ZylMathPoint2D& r) {
-  return ZylExpSignOfDeterminant(p.x, p.y, q.x, q.y, p.x, p.y, r.x, r.y);
+  const auto area = [&]<class Number> {
+    return Difference<Number>(q.x, p.x) * Difference<Number>(r.y, p.y) -
+           Difference<Number>(q.y, p.y) * Difference<Number>(r.x, p.x);
+  };
+  if (const int sign = SignIn<ZylExpDynamic>(area); sign != kUnsettledSign) return sign;
+  if (const std::optional<int> sign = TurnOfExactDifferences(p, q, r)) return *sign;
+  if (const int sign = SignIn<ZylExpInterval>(area); sign != kUnsettledSign) return sign;
+  const int sign = SignIn<Exact>(area);
+  return sign == kUnsettledSign ? kUndecidedSign : sign;
 }
 
 int Orient(const ZylMathPoint& a, const ZylMathPoint& b, const ZylMathPoint& c, const ZylMathPoint& point) {
