@@ -209,18 +209,20 @@ class Creases {
   /// pass by, and lets the records of all kept vertices go.
   template <class PlaneOf>
   void KeepUnlessCrossing(const PlaneOf& planeOf) {
-    // The vertices along one crease share its two regions, whose planes are compared once.
-    boost::unordered_flat_map<std::uint64_t, bool> crosses;
+    // The vertices along one crease come one after the other, as their outlines noted them, and share its two regions:
+    // their planes are compared once for the run. A table of every pair would take room beside the creases.
+    std::uint64_t lastPair = EdgeKey(kNone, kNone);
+    bool crosses = false;
     for (std::size_t i = 0; i < m_Uses.size(); ++i) {
       Use& use = m_Uses[i];
       if (!use.IsPassedBy()) continue;
-      const auto [entry, isNew] = crosses.try_emplace(EdgeKey(use.first, use.Second()), false);
-      if (isNew) {
+      if (const std::uint64_t pair = EdgeKey(use.first, use.Second()); pair != lastPair) {
+        lastPair = pair;
         const ZylQevBSPPlane* const first = planeOf(use.first);
         const ZylQevBSPPlane* const second = planeOf(use.Second());
-        entry->second = first && second && !AreParallel(*first, *second);
+        crosses = first && second && !AreParallel(*first, *second);
       }
-      if (!entry->second) use.Keep();
+      if (!crosses) use.Keep();
     }
     // In place, so that the blocks let go at the end serve the triangles.
     BlockArray<int> moved(m_Uses.size(), kNone);
