@@ -8,7 +8,10 @@
 namespace zyl {
 namespace {
 
-constexpr std::size_t kPointsPerLeaf = 8;
+/// A leaf holds at most so many entries, and in a large index about half as many at least. A search of an edge's points
+/// then descends fewer levels, whose turns the processor cannot guess, for a few more of the cheap tests of a leaf's
+/// entries.
+constexpr std::size_t kPointsPerLeaf = 24;
 constexpr std::size_t kParallelFromPoints = 1024;
 
 /// Far more than the few roundings of a box and of a test against it, relative to the largest coordinate.

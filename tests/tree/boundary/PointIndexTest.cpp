@@ -1,0 +1,69 @@
+#include <algorithm>
+#include <cstddef>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/Primitives.h"
+#include "tree/boundary/PointIndex.h"
+
+using namespace zyl;
+using namespace zyl::test;
+
+namespace {
+
+constexpr int kSide = 8;
+
+/// The points of a grid of kSide points a side, in an order that no axis follows.
+std::vector<PointRef> GridPoints(std::mt19937& random) {
+  std::vector<PointRef> points;
+  for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < kSide; ++y) {
+      for (int z = 0; z < kSide; ++z) points.push_back(PointAt({x * 1.5, y * 1.5 - 4, z * 1.5 + 2}));
+    }
+  }
+  std::ranges::shuffle(points, random);
+  return points;
+}
+
+/// Whether p lies on the closed segment between a and b; grid coordinates keep every product exact.
+bool IsOnSegment(const ZylMathPoint& p, const ZylMathPoint& a, const ZylMathPoint& b) {
+  const ZylMathVector ab = b - a;
+  const ZylMathVector ap = p - a;
+  const ZylMathVector cross = Cross(ab, ap);
+  if (cross.x != 0 || cross.y != 0 || cross.z != 0) return false;
+  const auto dot = [](const ZylMathVector& u, const ZylMathVector& v) { return u.x * v.x + u.y * v.y + u.z * v.z; };
+  return dot(ab, ap) >= 0 && dot(ap, ap) <= dot(ab, ab);
+}
+
+// Indexes of one leaf, of a few leaves and of many levels: every point on a segment between two indexed points,
+// along the axes, the diagonals or anywhere, is reported, and nothing outside the indexed set.
+TEST(PointIndex, ReportsEveryIndexedPointOnASegment) {
+  std::mt19937 random(7);
+  const std::vector<PointRef> grid = GridPoints(random);
+  std::vector<ZylQevBSPPoint*> points;
+  for (const PointRef& point : grid) points.push_back(point.get());
+
+  for (const std::size_t size : {1, 2, 23, 24, 25, 49, 200, 512}) {
+    std::vector<PointIndex::Id> ids;
+    for (PointIndex::Id i = 0; i < size; ++i) ids.push_back(static_cast<PointIndex::Id>(3 * i % points.size()));
+    const PointIndex index(points, ids);
+    for (int probe = 0; probe < 300; ++probe) {
+      const ZylQevBSPPoint& a = *points[ids[random() % size]];
+      const ZylQevBSPPoint& b = *points[ids[random() % size]];
+      std::vector<bool> reported(points.size());
+      index.ForEachNear(a, b, [&](PointIndex::Id id) { reported[id] = true; });
+      for (PointIndex::Id i = 0; i < points.size(); ++i) {
+        const bool isIndexed = std::ranges::find(ids, i) != ids.end();
+        if (!isIndexed) {
+          EXPECT_FALSE(reported[i]) << "size " << size << ", point " << i;
+        } else if (IsOnSegment(points[i]->GetApproximatedPoint(), a.GetApproximatedPoint(), b.GetApproximatedPoint())) {
+          EXPECT_TRUE(reported[i]) << "size " << size << ", point " << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
