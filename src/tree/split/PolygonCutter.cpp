@@ -58,7 +58,8 @@ ZylQevBSPPoint* OwnPoints::Interned(ZylQevBSPPoint* point) {
   // Its planes are already in the order that places it.
   bool ok = false;
   own->second = m_Points ? m_Points->Intern(Share(point)) : Adopt(m_Factory->GetPoint(point->GetPlanes(), ok));
-  return own->second.get();
+  // A factory that answers nothing leaves the vertex its own point, which is placed alike.
+  return own->second ? own->second.get() : point;
 }
 
 PolygonCut PolygonCutter::Cut(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, ZylQevExtendedBool only) {
