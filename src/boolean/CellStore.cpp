@@ -383,7 +383,7 @@ BySide<Index> CellStore::Classify(const Cell& cell, const ZylQevBSPPlane& plane)
   return {static_cast<Index>((nbOff - sum) / 2), static_cast<Index>((nbOff + sum) / 2)};
 }
 
-CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane) {
+CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane, std::optional<Side> coverOnly) {
   // A plane that the solid's box lies clear of leaves the cell whole, as its vertices would tell.
   if (const ZylQevExtendedBool clear = plane.GetCertainSide(m_Box); clear != kUndecided) {
     Halves halves;
@@ -393,7 +393,7 @@ CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane) {
   }
   const auto [nbBehind, nbInFront] = Classify(cell, plane);
   const Side side = nbBehind > nbInFront ? kRear : kFront;
-  if (nbBehind > 0 && nbInFront > 0) return Cut(cell, plane, side);
+  if (nbBehind > 0 && nbInFront > 0) return Cut(cell, plane, side, coverOnly);
   if (cell.corners.size - nbBehind - nbInFront >= kFewestFaceVertices) return Rest(cell, plane, side);
   Halves halves;
   halves.cells[side] = cell;
@@ -401,28 +401,38 @@ CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane) {
   return halves;
 }
 
-CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger) {
+CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger, std::optional<Side> coverOnly) {
   const Index firstNewVertex = Size(m_Vertices);
   Halves halves;
   for (const Side side : {larger, Other(larger)}) {
     // Each edge gives a half at most itself and one edge of the cap.
     halves.cells[side].edges.first = Extend(m_Edges, 2 * cell.edges.size);
-    halves.cells[side].cap = AddCap(plane, side);
+    halves.cells[side].cap = side == coverOnly ? kNone : AddCap(plane, side);
   }
   const std::span<const Edge> reaching = DealEdges(cell, halves.cells);
   const BySide<Index> firstExits{halves.cells[kRear].edges.size, halves.cells[kFront].edges.size};
   CutEdges(reaching, plane, halves.cells);
   for (const Side side : kSides) {
     Cell& half = halves.cells[side];
-    CloseHalf(side, firstExits[side], half);
-    half.corners = AddCorners(cell, firstNewVertex, side);
+    // The edges that the cap would close the half with run between faces that it already has.
     half.hasSurface = std::ranges::any_of(EdgesOf(half),
                                           [&](const Edge& edge) { return IsSurface(std::min(edge.left, edge.right)); });
+    if (side == coverOnly) {
+      half.isCoverOnly = true;
+      continue;
+    }
+    CloseHalf(side, firstExits[side], half);
+    half.corners = AddCorners(cell, firstNewVertex, side);
   }
 
   // The smaller half moves up to the larger, so that the store stays small enough for the cache.
   Range& moved = halves.cells[Other(larger)].edges;
   const Index place = halves.cells[larger].edges.first + halves.cells[larger].edges.size;
+  if (Other(larger) == coverOnly) {
+    moved.first = place;
+    Truncate(m_Edges, place);
+    return halves;
+  }
   std::memmove(&m_Edges[place], &m_Edges[moved.first], moved.size * sizeof(Edge));
   moved.first = place;
   Truncate(m_Edges, place + moved.size);

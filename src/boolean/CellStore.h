@@ -49,6 +49,8 @@ class CellStore {
     Range edges;
     Index cap = kNone;  ///< The face that lies in the plane of the latest split, if any.
     bool hasSurface = false;
+    /// Only whether it is empty and whether it has surface are known: the cell serves nothing else.
+    bool isCoverOnly = false;
   };
 
   struct Halves {
@@ -75,8 +77,9 @@ class CellStore {
   /// their order, so the cells are the same to every later operation.
   void Compact(std::span<Cell* const> ioCells);
 
-  /// Uses the cell up. A side on which it has no volume gets an empty cell.
-  Halves Split(const Cell& cell, ZylQevBSPPlane& plane);
+  /// Uses the cell up. A side on which it has no volume gets an empty cell. A half that the plane cuts off on the side
+  /// `coverOnly` is left cover only, which spares building its corners and its cap.
+  Halves Split(const Cell& cell, ZylQevBSPPlane& plane, std::optional<Side> coverOnly = std::nullopt);
 
   /// Appends the surface faces, each once.
   void ListSurface(const Cell& cell, std::vector<Index>& ioFaces);
@@ -140,7 +143,7 @@ class CellStore {
   ZylQevExtendedBool SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane);
   BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);
 
-  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger);
+  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger, std::optional<Side> coverOnly);
   std::span<const Edge> DealEdges(const Cell& cell, BySide<Cell>& ioHalves);
   void CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
   void CloseHalf(Side side, Index firstExit, Cell& ioHalf);

@@ -1,6 +1,7 @@
 #include "boolean/Operand.h"
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,8 +107,10 @@ Ref<ZylQevBSPPolyhedron> Operand::GetSurface(const OperandPart& part) {
   return m_Cells.MakeFaces(part.cell, faces);
 }
 
-ZylQevErrorTypes Operand::Divide(const OperandPart& part, ZylQevBSPPlane& plane, Division& oDivision) {
-  CellStore::Halves halves = m_Cells.Split(part.cell, plane);
+ZylQevErrorTypes Operand::Divide(const OperandPart& part, ZylQevBSPPlane& plane, Division& oDivision,
+                                 std::optional<Side> coverOnly) {
+  // The surface of a piece that is not convex is divided with the cells of both halves of its box.
+  CellStore::Halves halves = m_Cells.Split(part.cell, plane, part.surface ? std::nullopt : coverOnly);
   for (const Side side : kSides)
     oDivision.parts[side] = {CoverOfConvex(halves.cells[side]), halves.cells[side], nullptr};
   if (part.surface) return DivideSurface(part, plane, oDivision);
@@ -169,7 +172,8 @@ ZylQevErrorTypes Operand::FindCover(Ref<ZylQevBSPPolygon> witness, Ref<ZylQevBSP
 
 std::optional<ZylMathBox> Section::GetEnclosure() const {
   if (m_Operand.IsUnbounded()) return std::nullopt;
-  const Side side = m_Division.parts[kRear].cell.IsEmpty() ? kFront : kRear;
+  const CellStore::Cell& rear = m_Division.parts[kRear].cell;
+  const Side side = rear.IsEmpty() || rear.isCoverOnly ? kFront : kRear;
   return m_Operand.Cells().GetCapEnclosure(m_Division.parts[side].cell);
 }
 

@@ -52,8 +52,10 @@ class Operand {
   /// wholly or not at all keeps only its cover.
   void Compact(std::span<OperandPart> ioParts);
 
-  /// Uses the part up. Its cover must be partial.
-  ZylQevErrorTypes Divide(const OperandPart& part, ZylQevBSPPlane& plane, Division& oDivision);
+  /// Uses the part up. Its cover must be partial. The part on the side `coverOnly`, if the plane cuts one off there,
+  /// tells only its cover, unless the piece is not convex: nothing below that side may need its cell.
+  ZylQevErrorTypes Divide(const OperandPart& part, ZylQevBSPPlane& plane, Division& oDivision,
+                          std::optional<Side> coverOnly = std::nullopt);
 
   Ref<ZylQevBSPPolyhedron> GetSurface(const OperandPart& part);
 

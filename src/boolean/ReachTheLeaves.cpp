@@ -73,6 +73,7 @@ class Walk {
   void Run(Branch start) {
     const CellStore::Mark before = m_Operand.Cells().GetMark();
     ZylQevBSPTree::Growth visits{.spatialLeaf = start.place.spatialNode};
+    m_Visits = &visits;
     Push(std::move(start));
     while (!m_Stack.empty()) {
       const Step step = Pop();
@@ -90,6 +91,7 @@ class Walk {
         VisitInternalNode(step.branch);
       }
     }
+    m_Visits = nullptr;
     m_Sprouts.Flush(0);
     m_Operand.Cells().Rewind(before);
     // The two cells of a spatial leaf come one after the other.
@@ -133,8 +135,9 @@ class Walk {
   void VisitInternalNode(const Branch& branch) {
     ZylQevBSPTreeNode& node = *branch.place.node;
     FetchAhead(node);
+    const std::optional<Side> idle = FindIdleChild(node);
     Division division;
-    if (const auto error = Divide(branch, division)) {
+    if (const auto error = Divide(branch, idle, division)) {
       if (!m_Result.failure) m_Result.failure = error;
       m_Sprouts.AddObstacle();
       return;
@@ -156,17 +159,23 @@ class Walk {
     }
     for (const Side side : {kFront, kRear}) {
       OperandPart& part = division.parts[side];
-      if (part.cover == Cover::kPartial) Push({{Child(node, side), spatialNode}, std::move(part)});
+      if (part.cover != Cover::kPartial) continue;
+      // Below the partition, the walk counts a visit to an idle leaf and has nothing more to do there.
+      if (side == idle && m_Visits) {
+        ++m_Visits->nbVisits;
+        continue;
+      }
+      Push({{Child(node, side), spatialNode}, std::move(part)});
     }
   }
 
   /// Divides the part by the node's plane, and sees to the boundary there.
-  ZylQevErrorTypes Divide(const Branch& branch, Division& oDivision) {
+  ZylQevErrorTypes Divide(const Branch& branch, std::optional<Side> idle, Division& oDivision) {
     ZylQevBSPTreeNode& node = *branch.place.node;
     if (!node.GetPlane() || !node.GetLeftChild() || !node.GetRightChild()) {
       return Fail(kFailure, "An internal node lacks its plane or a child");
     }
-    if (const auto error = m_Operand.Divide(branch.part, *node.GetPlane(), oDivision)) return error;
+    if (const auto error = m_Operand.Divide(branch.part, *node.GetPlane(), oDivision, idle)) return error;
 
     if (!m_Boolean.updatesVisu) {
       if (!m_Boolean.onlyReports) node.SetVisuIsTracked(false);
@@ -176,6 +185,20 @@ class Walk {
       }
     }
     return kSuccess;
+  }
+
+  /// A child that the piece's part in it would not serve: a leaf that the boolean leaves alone, whose side is the one
+  /// that a boolean makes where it does not act. The boundary on the node's plane then has the matter on the side on
+  /// which the boolean acts, by the other child, so that its update reads the part there only. The host's
+  /// classification is told the part on the other side of a child that it passes by, and keeps both.
+  std::optional<Side> FindIdleChild(const ZylQevBSPTreeNode& node) const {
+    if (m_Boolean.classificationCallback || !node.GetLeftChild() || !node.GetRightChild()) return std::nullopt;
+    const MatterSide idle = m_Boolean.rule.actsOnMatter ? MatterSide::kOut : MatterSide::kIn;
+    for (const Side side : kSides) {
+      const ZylQevBSPTreeNode& child = *Child(node, side);
+      if (child.IsALeaf() && child.GetMatterSide() == idle) return side;
+    }
+    return std::nullopt;
   }
 
   /// Whether no boundary remains on the node's plane, nor in a child that the piece passes by. A child wholly inside
@@ -227,6 +250,7 @@ class Walk {
   ReachTheLeavesResult_t& m_Result;
   Sprouts m_Sprouts;
   WalkStack<Step> m_Stack;
+  ZylQevBSPTree::Growth* m_Visits = nullptr;  ///< The count of the cell that `Run` walks through.
 };
 
 std::size_t CountPolygons(const std::vector<Branch>& branches) {

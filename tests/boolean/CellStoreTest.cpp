@@ -139,5 +139,85 @@ TEST(CellStore, ImportsACellThatCutsAndShowsAsTheOriginal) {
   }
 }
 
+TEST(CellStore, LeavesAHalfCoverOnlyWithTheOtherAsAWholeSplitBuildsIt) {
+  Random random(13);
+  for (int trial = 0; trial < 60; ++trial) {
+    const auto solid = RandomSolid(SolidKind::kConvex, random);
+    const std::vector<Coefficients> cuts{RandomPlane(random), RandomPlane(random), RandomPlane(random)};
+    const Side coverOnly = trial % 2 == 0 ? kRear : kFront;
+    std::vector<Ref<ZylQevBSPPlane>> planes;
+    for (const Coefficients& cut : cuts) planes.push_back(MakePlane(cut));
+
+    // Both stores take the same cells down the first cut, then split them by the second, one store building both
+    // halves and the other only one; the last cut shows that the half built is the same to later splits.
+    CellStore full;
+    CellStore lean;
+    auto fullCell = full.Load(*solid);
+    auto leanCell = lean.Load(*solid);
+    ASSERT_TRUE(fullCell && leanCell) << "trial " << trial;
+    const auto pick = [](const CellStore::Halves& halves) {
+      return halves.cells[halves.cells[kFront].IsEmpty() ? kRear : kFront];
+    };
+    *fullCell = pick(full.Split(*fullCell, *planes[0]));
+    *leanCell = pick(lean.Split(*leanCell, *planes[0]));
+
+    const CellStore::Halves expected = full.Split(*fullCell, *planes[1]);
+    const CellStore::Halves halves = lean.Split(*leanCell, *planes[1], coverOnly);
+    const CellStore::Cell& idle = halves.cells[coverOnly];
+    EXPECT_EQ(idle.IsEmpty(), expected.cells[coverOnly].IsEmpty()) << "trial " << trial;
+    EXPECT_EQ(idle.hasSurface, expected.cells[coverOnly].hasSurface) << "trial " << trial;
+
+    const Side built = Other(coverOnly);
+    const CellStore::Cell& half = halves.cells[built];
+    ASSERT_EQ(half.IsEmpty(), expected.cells[built].IsEmpty()) << "trial " << trial;
+    if (half.IsEmpty()) continue;
+    EXPECT_FALSE(half.isCoverOnly) << "trial " << trial;
+    EXPECT_EQ(half.corners.size, expected.cells[built].corners.size) << "trial " << trial;
+    EXPECT_EQ(half.hasSurface, expected.cells[built].hasSurface) << "trial " << trial;
+    EXPECT_EQ(SurfaceOf(lean, half), SurfaceOf(full, expected.cells[built])) << "trial " << trial;
+    const CellStore::Halves fullLast = full.Split(expected.cells[built], *planes[2]);
+    const CellStore::Halves leanLast = lean.Split(half, *planes[2]);
+    for (const Side side : kSides) {
+      EXPECT_EQ(leanLast.cells[side].corners.size, fullLast.cells[side].corners.size) << "trial " << trial;
+      EXPECT_EQ(SurfaceOf(lean, leanLast.cells[side]), SurfaceOf(full, fullLast.cells[side])) << "trial " << trial;
+    }
+  }
+}
+
+TEST(CellStore, TellsWhetherACoverOnlyHalfHasSurface) {
+  // Cut well inside a box, a cell has only caps; cut across the box's top, its upper half keeps the top.
+  const auto box = MakeBox({0, 0, 0}, {1, 1, 1});
+  const struct {
+    const char* name;
+    std::vector<Coefficients> inner;  // each keeps its front
+    BySide<bool> hasSurface;
+  } cases[] = {
+      {"a cell inside the box",
+       {{1, 0, 0, -0.1}, {-1, 0, 0, 0.9}, {0, 1, 0, -0.1}, {0, -1, 0, 0.9}, {0, 0, 1, -0.1}, {0, 0, -1, 0.9}},
+       {false, false}},
+      {"a cell under the box's top",
+       {{1, 0, 0, -0.1}, {-1, 0, 0, 0.9}, {0, 1, 0, -0.1}, {0, -1, 0, 0.9}, {0, 0, 1, -0.1}},
+       {false, true}},
+  };
+  const Ref<ZylQevBSPPlane> across = MakePlane({0, 0, 1, -0.5});
+  for (const auto& [name, inner, hasSurface] : cases) {
+    for (const Side coverOnly : kSides) {
+      CellStore store;
+      auto cell = store.Load(*box);
+      ASSERT_TRUE(cell) << name;
+      std::vector<Ref<ZylQevBSPPlane>> planes;
+      for (const Coefficients& coefficients : inner) {
+        planes.push_back(MakePlane(coefficients));
+        *cell = store.Split(*cell, *planes.back()).cells[kFront];
+      }
+      const CellStore::Halves halves = store.Split(*cell, *across, coverOnly);
+      EXPECT_TRUE(halves.cells[coverOnly].isCoverOnly) << name << ", side " << coverOnly;
+      for (const Side side : kSides) {
+        EXPECT_EQ(halves.cells[side].hasSurface, hasSurface[side]) << name << ", side " << side;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zyl::test
