@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <boost/unordered/unordered_flat_map.hpp>
+#include <tbb/parallel_invoke.h>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 #include <zyl/tree/ZylQevBSPTree.h>
@@ -44,6 +45,8 @@ constexpr std::size_t kPolygonsPerBatch = 128;
 /// A boundary of fewer polygons is still searched in about so many batches, so that the threads end together.
 constexpr std::size_t kFewestBatches = 64;
 constexpr std::size_t kParallelFromBatches = 2;
+/// A boundary of fewer polygons runs side by side the steps that read apart and write apart.
+constexpr std::size_t kSideBySideBelowPolygons = std::size_t{1} << 15;
 
 std::size_t PolygonsPerBatch(std::size_t nbPolygons) {
   return std::clamp<std::size_t>((nbPolygons + kFewestBatches - 1) / kFewestBatches, 1, kPolygonsPerBatch);
@@ -142,14 +145,42 @@ class EdgeTwins {
   ScratchArray<Id> m_Firsts;
 };
 
-ShownBoundary FindShownPolygons(const ZylQevBSPTree& tree) {
+/// Runs the steps on the threads, or one after the other when parallelism is disabled. Each must write apart from the
+/// others.
+template <class... Steps>
+void RunSideBySide(const Steps&... steps) {
+  if (ZylQevIsParallelismDisabled()) {
+    (steps(), ...);
+  } else {
+    tbb::parallel_invoke(steps...);
+  }
+}
+
+/// The polygons that the tree shows, and the numbered loops of their vertices.
+struct ShownLoops {
+  ShownBoundary shown;
+  NumberedLists<ZylQevBSPPoint> loops;
+};
+
+/// Orienting the polygons reads their polyhedra, and numbering their vertices reads their loops, so a small boundary
+/// does both side by side. A large one lets the polygons' lists go first, which would stand on the numbering's height.
+ShownLoops FindShownLoops(const ZylQevBSPTree& tree) {
   ZylQevBSPTree::Polyhedra shown;
   CollectShown(tree.GetRootNode(), shown);
   ShownBoundary polygons{NumberPolygons(shown), {}, 0};
-  polygons.netOrientations = NetOrientations(shown, polygons.numbered);
   polygons.nbOccurrences = polygons.numbered.NbEntries();
-  polygons.numbered.KeepObjectsOnly();
-  return polygons;
+  std::optional<NumberedLists<ZylQevBSPPoint>> loops;
+  const auto orient = [&] { polygons.netOrientations = NetOrientations(shown, polygons.numbered); };
+  const auto number = [&] { loops.emplace(NumberVertices(polygons.numbered.Objects())); };
+  if (polygons.numbered.Objects().size() < kSideBySideBelowPolygons) {
+    RunSideBySide(orient, number);
+    polygons.numbered.KeepObjectsOnly();
+  } else {
+    orient();
+    polygons.numbered.KeepObjectsOnly();
+    number();
+  }
+  return {std::move(polygons), std::move(*loops)};
 }
 
 /// A coordinate rounded to its leading 35 bits, to the nearest: nearer values never round further apart.
@@ -191,13 +222,7 @@ bool HasItsSignatureWherever(const ZylQevBSPPoint& point, double largest) {
 /// The phases of one closure. Each parallel task writes to one point's or one polygon's data only.
 class Closure {
  public:
-  explicit Closure(const ZylQevBSPTree& tree)
-      : m_Shown(FindShownPolygons(tree)),
-        m_Polygons(m_Shown.numbered.Objects()),
-        m_Loops(NumberVertices(m_Polygons)),
-        m_Points(m_Loops.Objects()) {
-    PrintInfo(kLabel, " : ", m_Points.size(), " points to test");
-  }
+  explicit Closure(const ZylQevBSPTree& tree) : Closure(FindShownLoops(tree)) {}
 
   /// Of the point objects at one place, the first that was met stands for all. Hashing finds nearly all the others, and
   /// leaves the index half as many points. The polygons take the points that hashing finds before the index is built,
@@ -205,20 +230,23 @@ class Closure {
   /// enough for their edges to be paired, which is done from them.
   void FindEqualPoints() {
     HashEqualPoints();
-    ReplaceHashedPoints();
-    if (!EdgeTwins::Pairs(m_Loops.NbEntries())) m_Loops.KeepObjectsOnly();
-    const ScratchArray<Id> hashed = IndexSurvivors();
-    double largest = 0;
-    for (const Id i : hashed) largest = std::max(largest, m_Points[i]->GetUncertainty());
-    // Only a survivor's own entry changes, so the test of another one stays true to the hashing. A point that has its
-    // signature wherever an equal one may lie has no equal among the others that hashing left.
-    ForEach(hashed, kParallelFromItems, [&](Id i) {
-      if (!HasItsSignatureWherever(*m_Points[i], largest)) m_Survivors[i] = FindFirstEqual(i);
-    });
-    for (const Id i : hashed) {
-      if (m_Survivors[i] != i) m_IndexedAway.emplace(m_Points[i], i);
+    if (!EdgeTwins::Pairs(m_Loops.NbEntries())) {
+      ReplaceHashedPoints();
+      m_Loops.KeepObjectsOnly();
+      const ScratchArray<Id> indexed = SearchIndexForEquals(m_Survivors);
+      TakeIndexedEquals(indexed, std::move(m_Survivors));
+      return;
     }
-    for (Id& survivor : m_Survivors) survivor = m_Survivors[survivor];
+    // The three steps read what hashing found and each writes its own data, so a small boundary runs them side by
+    // side: alone, each is too short to keep the threads busy. The edges are paired by the points that hashing
+    // merged, which are all that the index finds but for the rare point whose estimates straddle a signature.
+    ScratchArray<Id> firsts(m_Survivors.size());
+    std::ranges::copy(m_Survivors, firsts.begin());
+    ScratchArray<Id> indexed;
+    RunSideBySide([&] { ReplaceHashedPoints(); }, [&] { indexed = SearchIndexForEquals(firsts); },
+                  [&] { m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size()); });
+    TakeIndexedEquals(indexed, std::move(firsts));
+    if (!m_IndexedAway.empty()) m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size());
   }
 
   /// Gives the polygons the points that only the index found equal to an earlier one.
@@ -243,7 +271,8 @@ class Closure {
   void FindJunctions() {
     m_PerBatch = PolygonsPerBatch(m_Polygons.size());
     m_Batches.resize((m_Polygons.size() + m_PerBatch - 1) / m_PerBatch);
-    const EdgeTwins twins(m_Loops, m_Survivors, m_Polygons.size());
+    if (!m_Twins) m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size());
+    const EdgeTwins& twins = *m_Twins;
     m_Loops.KeepObjectsOnly();
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
       ForEachEdgeOf(rank, [&](Id polygon, Id edge) {
@@ -253,6 +282,7 @@ class Closure {
     // The insertion gives the polygons larger loops, which would otherwise be added to the height of the index.
     m_Index.reset();
     if (!twins.IsEmpty()) GiveTwinsTheirJunctions(twins);
+    m_Twins.reset();
 
     std::size_t count = 0;
     for (const Batch& batch : m_Batches) {
@@ -277,6 +307,14 @@ class Closure {
 
  private:
   using Id = PointIndex::Id;
+
+  explicit Closure(ShownLoops found)
+      : m_Shown(std::move(found.shown)),
+        m_Polygons(m_Shown.numbered.Objects()),
+        m_Loops(std::move(found.loops)),
+        m_Points(m_Loops.Objects()) {
+    PrintInfo(kLabel, " : ", m_Points.size(), " points to test");
+  }
 
   /// A point strictly inside an edge.
   struct Junction {
@@ -352,6 +390,30 @@ class Closure {
     });
   }
 
+  /// Indexes the points that hashing left first of their kind, writes over each one's entry of `ioFirsts` the first
+  /// point that the index finds equal to it, or its own id, and answers their ids in order. Reads `m_Survivors`, and of
+  /// `ioFirsts` nothing else.
+  ScratchArray<Id> SearchIndexForEquals(ScratchArray<Id>& ioFirsts) {
+    ScratchArray<Id> hashed = IndexSurvivors();
+    double largest = 0;
+    for (const Id i : hashed) largest = std::max(largest, m_Points[i]->GetUncertainty());
+    // A point that has its signature wherever an equal one may lie has no equal among the others that hashing left.
+    ForEach(hashed, kParallelFromItems, [&](Id i) {
+      if (!HasItsSignatureWherever(*m_Points[i], largest)) ioFirsts[i] = FindFirstEqual(i);
+    });
+    return hashed;
+  }
+
+  /// Makes the firsts that the index found those of every point, and notes the points that it found equal to an earlier
+  /// one, which hashing kept.
+  void TakeIndexedEquals(std::span<const Id> indexed, ScratchArray<Id> firsts) {
+    for (const Id i : indexed) {
+      if (firsts[i] != i) m_IndexedAway.emplace(m_Points[i], i);
+    }
+    m_Survivors = std::move(firsts);
+    for (Id& survivor : m_Survivors) survivor = m_Survivors[survivor];
+  }
+
   /// Indexes the points that hashing left as firsts of their kind, and answers their ids in order.
   ScratchArray<Id> IndexSurvivors() {
     std::size_t nbLeft = 0;
@@ -408,6 +470,8 @@ class Closure {
   ScratchArray<Id> m_Survivors;
   boost::unordered_flat_map<const ZylQevBSPPoint*, Id>
       m_IndexedAway;  ///< Points that hashing kept but the index found equal to an earlier one, by id.
+  /// The edges' first twins, from the search for equal points until the junctions are found.
+  std::optional<EdgeTwins> m_Twins;
   std::size_t m_PerBatch = 1;
   std::vector<Batch> m_Batches;
   std::optional<PointIndex> m_Index;
