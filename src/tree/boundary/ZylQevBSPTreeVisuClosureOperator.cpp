@@ -322,7 +322,10 @@ class Closure {
     Id edge;
     Id point;
   };
-  using Junctions = InlineList<Junction, 1>;
+  /// A batch of a small boundary finds a few junctions, which stay in place. Lists that grew asked the pool for blocks
+  /// of sizes for which, after the moves, it had no room that had been touched: on each thread, the first paid for the
+  /// first touch of a huge page.
+  using Junctions = InlineList<Junction, 8>;
 
   struct Batch {
     Junctions junctions;  ///< By polygon, then by edge.
