@@ -163,7 +163,8 @@ struct ShownLoops {
 };
 
 /// Orienting the polygons reads their polyhedra, and numbering their vertices reads their loops, so a small boundary
-/// does both side by side. A large one lets the polygons' lists go first, which would stand on the numbering's height.
+/// does both side by side. A large one lets the polyhedra's list and the polygons' lists go first, which would stand on
+/// the numbering's height.
 ShownLoops FindShownLoops(const ZylQevBSPTree& tree) {
   ZylQevBSPTree::Polyhedra shown;
   CollectShown(tree.GetRootNode(), shown);
@@ -178,6 +179,7 @@ ShownLoops FindShownLoops(const ZylQevBSPTree& tree) {
   } else {
     orient();
     polygons.numbered.KeepObjectsOnly();
+    ZylQevBSPTree::Polyhedra().swap(shown);
     number();
   }
   return {std::move(polygons), std::move(*loops)};
