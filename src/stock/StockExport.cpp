@@ -14,6 +14,7 @@
 #include "mesh/BoundaryWriting.h"
 #include "platform/mesh/Decimation.h"
 #include "platform/system/Environment.h"
+#include "platform/system/MemoryPool.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
 #include "stock/ZylJuvBSPStockImpl.h"
@@ -75,6 +76,8 @@ ZylQevErrorTypes DecimateExport(const ZylQevMeshExporterSettings& settings) {
 ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettings& iSettings) try {
   if (IsNull(m_BSPTree, "m_BSPTree") || IsNull(iSettings.mesh, "iMesh")) return kFailure;
   const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "Global");
+  // The moves leave room cached in the pool for records of their own sizes, and the export's phases ask for others.
+  const CachedRoomFirst cachedRoomFirst;
   const bool recomputesTree = IsEnvSet("QEV_RECOMPUTE_BSP");
   const bool recomputesSubTree = IsEnvSet("QEV_RECOMPUTE_BSPSUBTREE");
 

@@ -1,6 +1,7 @@
 #include "platform/system/MemoryPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -63,6 +64,9 @@ class Heap {
 
   rml::MemoryPool* Pool() const { return m_Pool; }
 
+  /// As a `CachedRoomFirst` begins (+1) or ends (-1).
+  void CountCachedRoomFirst(int change) { m_NbCachedRoomFirst.fetch_add(change, std::memory_order_relaxed); }
+
  private:
   using Region = std::span<char>;
 
@@ -83,12 +87,22 @@ class Heap {
   void* Take(std::size_t size) {
     const std::lock_guard lock(m_Mutex);
     const auto spare = std::ranges::find_if(m_Spares, [&](Region region) { return region.size() >= size; });
-    if (spare == m_Spares.end()) return MapRegion(size);
+    if (spare == m_Spares.end()) return RefusesFirst() ? nullptr : MapRegion(size);
     void* const region = spare->data();
     *spare = spare->subspan(size);
     if (spare->empty()) m_Spares.erase(spare);
     m_NbSpareBytes -= size;
     return region;
+  }
+
+  /// Whether the calling thread's request for a new region is refused, so that the pool gathers the room that its
+  /// threads keep cached and looks there first. The pool asks again on the same thread once it has, and this request
+  /// is granted: a thread is never refused twice in a row.
+  bool RefusesFirst() {
+    if (m_NbCachedRoomFirst.load(std::memory_order_relaxed) == 0) return false;
+    thread_local bool wasRefused = false;
+    wasRefused = !wasRefused;
+    return wasRefused;
   }
 
   int GiveBack(Region region) {
@@ -103,16 +117,26 @@ class Heap {
   std::mutex m_Mutex;
   boost::container::static_vector<Region, kMostSpareBytes / kHugePage> m_Spares;
   std::size_t m_NbSpareBytes = 0;
+  std::atomic<int> m_NbCachedRoomFirst = 0;  ///< Of the live `CachedRoomFirst`.
 };
 
 }  // namespace
 
 void* AllocateFromPool(std::size_t size) {
-  void* const memory = !kHasMemoryPool           ? ::operator new(size)
-                       : size >= kOwnMappingFrom ? MapBlock(size)
-                                                 : rml::pool_malloc(Heap::Get().Pool(), std::max<std::size_t>(size, 1));
+  const auto fromPool = [&] { return rml::pool_malloc(Heap::Get().Pool(), std::max<std::size_t>(size, 1)); };
+  void* memory = !kHasMemoryPool ? ::operator new(size) : size >= kOwnMappingFrom ? MapBlock(size) : fromPool();
+  // A pool that answers nothing where a region was refused without looking at its caches gets it when it asks again.
+  if (!memory && kHasMemoryPool && size < kOwnMappingFrom) memory = fromPool();
   if (!memory) throw std::bad_alloc();
   return memory;
+}
+
+CachedRoomFirst::CachedRoomFirst() noexcept {
+  if (kHasMemoryPool) Heap::Get().CountCachedRoomFirst(+1);
+}
+
+CachedRoomFirst::~CachedRoomFirst() {
+  if (kHasMemoryPool) Heap::Get().CountCachedRoomFirst(-1);
 }
 
 void FreeToPool(void* memory, std::size_t size) noexcept {

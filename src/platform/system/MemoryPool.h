@@ -19,4 +19,17 @@ void* AllocateFromPool(std::size_t size);
 /// `size` is the one that the block was asked for.
 void FreeToPool(void* memory, std::size_t size) noexcept;
 
+/// While one lives, on any thread, the pool maps no region for a thread before it has gathered the room that its
+/// threads keep cached: the empty blocks that each thread keeps for its next records, and the large blocks kept for
+/// the next ones of their size. After a workpiece's moves these hold much of the room that the pool has mapped, which
+/// only the thread or the size that let it go would take; an export's phases, which ask for other sizes on other
+/// threads, then take it before any fresh memory. Each region that the pool then maps costs a walk of those caches.
+class CachedRoomFirst {
+ public:
+  CachedRoomFirst() noexcept;
+  CachedRoomFirst(const CachedRoomFirst&) = delete;
+  CachedRoomFirst& operator=(const CachedRoomFirst&) = delete;
+  ~CachedRoomFirst();
+};
+
 }  // namespace zyl

@@ -53,3 +53,27 @@ TEST(SmallObject, LargeBlocksGoBackToTheSystemWhenFreed) {
     EXPECT_THROW(std::ignore = SmallObject::operator new(size), std::bad_alloc) << size;
   }
 }
+
+TEST(SmallObject, RoomThatOtherThreadsLetGoServesNewRecordsWhileCachedRoomComesFirst) {
+  if (!kHasMemoryPool) GTEST_SKIP() << "the standard heap stands in for the pool";
+  constexpr std::size_t kBytes = std::size_t{64} << 20;
+  constexpr std::size_t kNbThreads = 4;
+  // Each thread lets go of blocks that the pool keeps for the next ones of their size, and records of its own size.
+  const auto letGo = [](std::size_t size) {
+    std::vector<void*> blocks(kBytes / kNbThreads / size);
+    for (void*& block : blocks) std::fill_n(static_cast<char*>(block = SmallObject::operator new(size)), size, 1);
+    for (void* block : blocks) SmallObject::operator delete(block, size);
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < kNbThreads; ++i) threads.emplace_back(letGo, i % 2 == 0 ? 48 << 10 : 112);
+  for (std::thread& thread : threads) thread.join();
+
+  const std::size_t before = ResidentBytes();
+  std::vector<void*> records(kBytes / 2 / 64);
+  {
+    const CachedRoomFirst cachedRoomFirst;
+    for (void*& record : records) std::fill_n(static_cast<char*>(record = SmallObject::operator new(64)), 64, 2);
+  }
+  EXPECT_LT(ResidentBytes(), before + kBytes / 8);
+  for (void* record : records) SmallObject::operator delete(record, 64);
+}
