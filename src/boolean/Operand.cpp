@@ -108,7 +108,7 @@ Ref<ZylQevBSPPolyhedron> Operand::GetSurface(const OperandPart& part) {
 }
 
 ZylQevErrorTypes Operand::Divide(const OperandPart& part, ZylQevBSPPlane& plane, Division& oDivision,
-                                 std::optional<Side> coverOnly) {
+                                 const std::optional<Side>& coverOnly) {
   // The surface of a piece that is not convex is divided with the cells of both halves of its box.
   CellStore::Halves halves = m_Cells.Split(part.cell, plane, part.surface ? std::nullopt : coverOnly);
   for (const Side side : kSides)
@@ -188,8 +188,9 @@ ZylQevErrorTypes Section::Select(ZylQevBSPPolygon& polygon, Side side, Keep keep
     zyl::Select(polygon, sideOfPolygon, *m_Subtrees[side], keep, cutter, oSelected);
   } else {
     // The other faces around the cap are the border of the node's cell, which the polygon does not pass.
-    if (!m_Bounds[side]) m_Operand.Cells().ListSurfaceAroundCap(part.cell, m_Bounds[side].emplace());
-    zyl::Select(polygon, *m_Bounds[side], keep, cutter, oSelected);
+    if (!m_HasBounds[side]) m_Operand.Cells().ListSurfaceAroundCap(part.cell, m_Bounds[side]);
+    m_HasBounds[side] = true;
+    zyl::Select(polygon, m_Bounds[side], keep, cutter, oSelected);
   }
   return kSuccess;
 }

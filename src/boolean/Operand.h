@@ -55,7 +55,7 @@ class Operand {
   /// Uses the part up. Its cover must be partial. The part on the side `coverOnly`, if the plane cuts one off there,
   /// tells only its cover, unless the piece is not convex: nothing below that side may need its cell.
   ZylQevErrorTypes Divide(const OperandPart& part, ZylQevBSPPlane& plane, Division& oDivision,
-                          std::optional<Side> coverOnly = std::nullopt);
+                          const std::optional<Side>& coverOnly = std::nullopt);
 
   Ref<ZylQevBSPPolyhedron> GetSurface(const OperandPart& part);
 
@@ -97,8 +97,10 @@ class Section {
   const ZylQevBSPPlane& m_Plane;
   ZylQevBSPTree& m_Tree;
 
-  // A side's part in a form to select with, made for the first polygon that needs it.
-  BySide<std::optional<Bounds>> m_Bounds;
+  // A side's part in a form to select with, made for the first polygon that needs it. The flags stand apart: an
+  // optional list would have its inline room cleared at every node whose boundary the piece reaches.
+  BySide<Bounds> m_Bounds;
+  BySide<bool> m_HasBounds{};
   BySide<Ref<ZylQevBSPTreeNode>> m_Subtrees;
 };
 

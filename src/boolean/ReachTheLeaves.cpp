@@ -56,7 +56,7 @@ class Walk {
   /// Walks the spatial partition, and answers the branches that leave it. They are independent.
   std::vector<Branch> RunThroughPartition(Branch start) {
     std::vector<Branch> branches;
-    Push(std::move(start));
+    Push(start.place, std::move(start.part));
     while (!m_Stack.empty()) {
       Branch branch = Pop().branch;
       const ZylQevBSPTreeNode& node = *branch.place.node;
@@ -74,7 +74,7 @@ class Walk {
     const CellStore::Mark before = m_Operand.Cells().GetMark();
     ZylQevBSPTree::Growth visits{.spatialLeaf = start.place.spatialNode};
     m_Visits = &visits;
-    Push(std::move(start));
+    Push(start.place, std::move(start.part));
     while (!m_Stack.empty()) {
       const Step step = Pop();
       const auto& [place, part] = step.branch;
@@ -87,7 +87,7 @@ class Walk {
       if (place.node->IsALeaf()) {
         VisitLeaf(step.branch);
       } else {
-        m_Stack.push_back({{place, {part.cover, part.cell, nullptr}}, {}, m_Sprouts.GetMark()});
+        PushLeave(place, part);
         VisitInternalNode(step.branch);
       }
     }
@@ -104,13 +104,29 @@ class Walk {
 
  private:
   /// A node to be entered, or to be left.
+  ///
+  /// Steps are made in place from the fields that they take, and never built aside and copied in: a copy reads what
+  /// was just written in wider words than it was written in, which the processor cannot forward, and the walk would
+  /// wait at every push.
   struct Step {
+    Step(const Place& place, OperandPart&& part, const CellStore::Mark& cells)
+        : branch{place, std::move(part)}, mark(cells) {}
+    /// The step that leaves the node, after its subtree.
+    Step(const Place& place, const OperandPart& part, const Sprouts::Mark& sprouts)
+        : branch{place, {part.cover, part.cell, nullptr}}, mark{}, entered(sprouts) {}
+
     Branch branch;
     CellStore::Mark mark;  ///< All that is younger belongs to branches which end before this one starts.
     std::optional<Sprouts::Mark> entered;
   };
 
-  void Push(Branch&& branch) { m_Stack.push_back({std::move(branch), m_Operand.Cells().GetMark(), std::nullopt}); }
+  void Push(const Place& place, OperandPart&& part) {
+    m_Stack.emplace_back(place, std::move(part), m_Operand.Cells().GetMark());
+  }
+
+  void PushLeave(const Place& place, const OperandPart& part) {
+    m_Stack.emplace_back(place, part, m_Sprouts.GetMark());
+  }
 
   Step Pop() {
     Step step = std::move(m_Stack.back());
@@ -165,12 +181,12 @@ class Walk {
         ++m_Visits->nbVisits;
         continue;
       }
-      Push({{Child(node, side), spatialNode}, std::move(part)});
+      Push({Child(node, side), spatialNode}, std::move(part));
     }
   }
 
   /// Divides the part by the node's plane, and sees to the boundary there.
-  ZylQevErrorTypes Divide(const Branch& branch, std::optional<Side> idle, Division& oDivision) {
+  ZylQevErrorTypes Divide(const Branch& branch, const std::optional<Side>& idle, Division& oDivision) {
     ZylQevBSPTreeNode& node = *branch.place.node;
     if (!node.GetPlane() || !node.GetLeftChild() || !node.GetRightChild()) {
       return Fail(kFailure, "An internal node lacks its plane or a child");
