@@ -56,7 +56,7 @@ class Walk {
   /// Walks the spatial partition, and answers the branches that leave it. They are independent.
   std::vector<Branch> RunThroughPartition(Branch start) {
     std::vector<Branch> branches;
-    Push(start.place, std::move(start.part));
+    Push(start.place.node, start.place.spatialNode, std::move(start.part));
     while (!m_Stack.empty()) {
       Branch branch = Pop().branch;
       const ZylQevBSPTreeNode& node = *branch.place.node;
@@ -74,21 +74,22 @@ class Walk {
     const CellStore::Mark before = m_Operand.Cells().GetMark();
     ZylQevBSPTree::Growth visits{.spatialLeaf = start.place.spatialNode};
     m_Visits = &visits;
-    Push(start.place, std::move(start.part));
+    Push(start.place.node, start.place.spatialNode, std::move(start.part));
     while (!m_Stack.empty()) {
-      const Step step = Pop();
+      Step& step = m_Stack.back();
       const auto& [place, part] = step.branch;
       if (step.entered) {
         m_Sprouts.Leave(place, part.cell, *step.entered);
+        m_Stack.pop_back();
         continue;
       }
       ++visits.nbVisits;
       m_Operand.Cells().Rewind(step.mark);
       if (place.node->IsALeaf()) {
         VisitLeaf(step.branch);
+        m_Stack.pop_back();
       } else {
-        PushLeave(place, part);
-        VisitInternalNode(step.branch);
+        Enter(step);
       }
     }
     m_Visits = nullptr;
@@ -105,27 +106,31 @@ class Walk {
  private:
   /// A node to be entered, or to be left.
   ///
-  /// Steps are made in place from the fields that they take, and never built aside and copied in: a copy reads what
-  /// was just written in wider words than it was written in, which the processor cannot forward, and the walk would
-  /// wait at every push.
+  /// The walk reads a step where it lies on the stack, and a step is made there from the fields that it takes: a step
+  /// built aside and copied in, or copied out, is read in wider words than it was just written in, which the processor
+  /// cannot forward, and the walk would wait at every visit.
   struct Step {
-    Step(const Place& place, OperandPart&& part, const CellStore::Mark& cells)
-        : branch{place, std::move(part)}, mark(cells) {}
-    /// The step that leaves the node, after its subtree.
-    Step(const Place& place, const OperandPart& part, const Sprouts::Mark& sprouts)
-        : branch{place, {part.cover, part.cell, nullptr}}, mark{}, entered(sprouts) {}
+    Step(ZylQevBSPTreeNode* node, ZylQevBSPTreeNode* spatialNode, OperandPart&& part, const CellStore::Mark& cells)
+        : branch{{node, spatialNode}, std::move(part)}, mark(cells) {}
 
     Branch branch;
     CellStore::Mark mark;  ///< All that is younger belongs to branches which end before this one starts.
     std::optional<Sprouts::Mark> entered;
   };
 
-  void Push(const Place& place, OperandPart&& part) {
-    m_Stack.emplace_back(place, std::move(part), m_Operand.Cells().GetMark());
+  /// The place comes in its two pointers, which go to the step from the registers that hold them.
+  void Push(ZylQevBSPTreeNode* node, ZylQevBSPTreeNode* spatialNode, OperandPart&& part) {
+    m_Stack.emplace_back(node, spatialNode, std::move(part), m_Operand.Cells().GetMark());
   }
 
-  void PushLeave(const Place& place, const OperandPart& part) {
-    m_Stack.emplace_back(place, part, m_Sprouts.GetMark());
+  /// Visits the node of the step on top of the stack, which then stays there to leave the node after the steps of its
+  /// children. The visit pushes those last, once it no longer reads the step, which the stack may then move.
+  void Enter(Step& step) {
+    const std::size_t at = m_Stack.size() - 1;
+    step.entered = m_Sprouts.GetMark();
+    VisitInternalNode(step.branch);
+    // Leaving needs the cell alone.
+    m_Stack[at].branch.part.surface = nullptr;
   }
 
   Step Pop() {
@@ -148,6 +153,7 @@ class Walk {
     }
   }
 
+  /// Reads the branch only before it pushes the steps of the children, which may move the one that holds it.
   void VisitInternalNode(const Branch& branch) {
     ZylQevBSPTreeNode& node = *branch.place.node;
     FetchAhead(node);
@@ -181,7 +187,7 @@ class Walk {
         ++m_Visits->nbVisits;
         continue;
       }
-      Push({Child(node, side), spatialNode}, std::move(part));
+      Push(Child(node, side), spatialNode, std::move(part));
     }
   }
 
