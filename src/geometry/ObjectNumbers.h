@@ -57,6 +57,18 @@ class ObjectNumbers {
     NumberInOrder(starts, listOf);
   }
 
+  /// Numbers found already for lists that `starts` divides, kept as those of few entries are: the number of each entry,
+  /// and the object of each number, which its first entry holds.
+  ObjectNumbers(ListStarts starts, ScratchArray<Number> entryNumbers, ScratchArray<Object*> objects)
+      : m_Small(std::in_place),
+        m_Starts(std::move(starts)),
+        m_EntryNumbers(std::move(entryNumbers)),
+        m_Objects(std::move(objects)) {
+    m_Small->reserve(m_Objects.size());
+    for (std::size_t number = 0; number < m_Objects.size(); ++number)
+      m_Small->try_emplace(m_Objects[number], static_cast<Number>(number));
+  }
+
   /// The distinct objects, by their numbers.
   std::span<Object* const> Objects() const { return m_Objects; }
 

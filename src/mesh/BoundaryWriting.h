@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include <zyl/geometry/ZylQevBSPExtraAttribute.h>
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
@@ -9,6 +10,7 @@
 #include <zyl/platform/system/Ref.h>
 
 #include "geometry/NumberedBoundary.h"
+#include "geometry/ObjectNumbers.h"
 
 namespace zyl {
 
@@ -18,9 +20,10 @@ namespace zyl {
 ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh* ioMesh,
                              std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
 
-/// Writes the same triangles and lines as the form above on polyhedra whose net boundary this is, found already. The
-/// polygons are borrowed, and must stay as they are until the mesh is written.
-ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, ZylIPolyMesh* ioMesh,
-                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
+/// Writes the same triangles and lines as the form above on polyhedra whose net boundary this is, found already, with
+/// its vertices numbered as `NumberVertexObjects` numbers them where `iVertices` holds them. The polygons are borrowed,
+/// and must stay as they are until the mesh is written.
+ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> iVertices,
+                             ZylIPolyMesh* ioMesh, std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
 
 }  // namespace zyl

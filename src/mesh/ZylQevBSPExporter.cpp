@@ -32,8 +32,11 @@ constexpr const char* kWriteMeshLine = "[i] ZylQevBSPExporter::WriteMesh ";
 /// the vertices that they use.
 class NumberedFaces {
  public:
-  explicit NumberedFaces(const NetBoundary& boundary)
-      : m_Boundary(boundary), m_Numbers(NumberVertexObjects(boundary.polygons)) {}
+  /// Takes the vertices' numbers where they were found already, as `NumberVertexObjects` finds them.
+  explicit NumberedFaces(const NetBoundary& boundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> vertices = {})
+      : m_Boundary(boundary), m_Numbers(std::move(vertices)) {
+    if (!m_Numbers) m_Numbers.emplace(NumberVertexObjects(boundary.polygons));
+  }
 
   ZylQevErrorTypes CheckVertices() const {
     const std::span<ZylQevBSPPoint* const> points = m_Numbers->Objects();
@@ -152,11 +155,12 @@ class HeldPolygons {
 };
 
 /// Draws the boundary's faces into the mesh, and prints the times and the count of the polygons' occurrences.
-ZylQevErrorTypes WriteFaces(const NetBoundary& boundary, Stopwatch total, ZylIPolyMesh* ioMesh,
+ZylQevErrorTypes WriteFaces(const NetBoundary& boundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> vertexNumbers,
+                            Stopwatch total, ZylIPolyMesh* ioMesh,
                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) {
   const float multiplicitySeconds = total.Seconds();
   Stopwatch phase;
-  NumberedFaces numbered(boundary);
+  NumberedFaces numbered(boundary, std::move(vertexNumbers));
   if (const auto error = numbered.CheckVertices()) return error;
   numbered.Triangulate();
   const float buildPointSeconds = phase.Lap();
@@ -222,7 +226,7 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
                                               std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) const try {
   if (!ioMesh || !m_List) return kSuccess;
   const Stopwatch total;
-  return WriteFaces(FindNetBoundary(*m_List), total, ioMesh, ioAttributes);
+  return WriteFaces(FindNetBoundary(*m_List), {}, total, ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
@@ -298,15 +302,15 @@ ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh*
   const NetBoundary boundary = FindNetBoundary({&polyhedron, 1});
   const HeldPolygons held(boundary.polygons);
   iPolyhedron = nullptr;
-  return WriteFaces(boundary, total, ioMesh, ioAttributes);
+  return WriteFaces(boundary, {}, total, ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
 
-ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, ZylIPolyMesh* ioMesh,
-                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) try {
+ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> iVertices,
+                             ZylIPolyMesh* ioMesh, std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) try {
   if (!ioMesh) return kSuccess;
-  return WriteFaces(iBoundary, Stopwatch(), ioMesh, ioAttributes);
+  return WriteFaces(iBoundary, std::move(iVertices), Stopwatch(), ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }

@@ -97,6 +97,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettin
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::WriteClosedBoundary(const ZylQevMeshExporterSettings& iSettings) {
   NetBoundary boundary;
+  std::optional<ObjectNumbers<ZylQevBSPPoint>> vertices;
   {
     std::optional<ShownBoundary> closed;
     {
@@ -112,12 +113,13 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::WriteClosedBoundary(const ZylQevMeshExporte
     }
     const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "MergeToOnePolyhedron");
     boundary = NetBoundaryOf(*shown);
+    vertices = std::move(shown->netVertices);
   }
   PrintLine("Nb Polygons After Cleaning = ", boundary.nbOccurrences);
   PrintLine("Start Convert Polyhedrons To Mesh  ...");
   const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "WriteInMesh");
   NoteMaximum(m_Spy, "MaxNbPolygons", static_cast<int>(boundary.nbOccurrences));
-  const auto error = WriteMeshOf(boundary, iSettings.mesh, iSettings.attributes);
+  const auto error = WriteMeshOf(boundary, std::move(vertices), iSettings.mesh, iSettings.attributes);
   return error ? Fail(error, InFunction("ZylJuvBSPStockImpl::ExportAsMesh", "The mesh cannot be written")) : kSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include <zyl/tree/ZylQevBSPTree.h>
 
 #include "geometry/NumberedBoundary.h"
+#include "geometry/ObjectNumbers.h"
 #include "platform/system/ScratchArray.h"
 
 namespace zyl {
@@ -18,6 +19,9 @@ struct ShownBoundary {
   NumberedLists<ZylQevBSPPolygon> numbered;   ///< Its objects alone.
   ScratchArray<std::int8_t> netOrientations;  ///< As `NetOrientations` finds them.
   std::size_t nbOccurrences = 0;              ///< Of every polygon in the shown polyhedra, cancelled or not.
+  /// The vertices of the polygons that do not cancel, in their order, numbered as `NumberVertexObjects` numbers them,
+  /// where the closure followed the points that it merged and inserted: a small boundary's.
+  std::optional<ObjectNumbers<ZylQevBSPPoint>> netVertices;
 };
 
 /// The polygons of a shown boundary whose occurrences do not cancel, as `FindNetBoundary` finds them.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "geometry/InternTable.h"
 #include "geometry/ListStarts.h"
 #include "geometry/NumberedBoundary.h"
+#include "geometry/ObjectNumbers.h"
 #include "geometry/Parallel.h"
 #include "platform/system/Messages.h"
 #include "platform/system/ScratchArray.h"
@@ -168,7 +170,7 @@ struct ShownLoops {
 ShownLoops FindShownLoops(const ZylQevBSPTree& tree) {
   ZylQevBSPTree::Polyhedra shown;
   CollectShown(tree.GetRootNode(), shown);
-  ShownBoundary polygons{NumberPolygons(shown), {}, 0};
+  ShownBoundary polygons{NumberPolygons(shown), {}, 0, {}};
   polygons.nbOccurrences = polygons.numbered.NbEntries();
   std::optional<NumberedLists<ZylQevBSPPoint>> loops;
   const auto orient = [&] { polygons.netOrientations = NetOrientations(shown, polygons.numbered); };
@@ -275,7 +277,8 @@ class Closure {
     m_Batches.resize((m_Polygons.size() + m_PerBatch - 1) / m_PerBatch);
     if (!m_Twins) m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size());
     const EdgeTwins& twins = *m_Twins;
-    m_Loops.KeepObjectsOnly();
+    // A boundary whose edges were paired keeps its loops' numbers, from which its vertices are numbered again.
+    if (twins.IsEmpty()) m_Loops.KeepObjectsOnly();
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
       ForEachEdgeOf(rank, [&](Id polygon, Id edge) {
         if (twins.IsFirst(polygon, edge)) FindPointsInside(polygon, edge, m_Batches[rank].junctions);
@@ -295,10 +298,15 @@ class Closure {
     PrintInfo(kLabel, " : ", count, " polygons to be inserted");
   }
 
-  /// The polygons that the tree shows, which closing changed only in their loops. The closure is done with.
-  ShownBoundary TakeShown() { return std::move(m_Shown); }
+  /// The polygons that the tree shows, which closing changed only in their loops, and the numbers of the vertices of
+  /// those that do not cancel where the closure followed its points. The closure is done with.
+  ShownBoundary TakeShown() {
+    if (FollowsPoints()) m_Shown.netVertices = NumberNetVertices();
+    return std::move(m_Shown);
+  }
 
   ZylQevErrorTypes InsertJunctions() {
+    if (FollowsPoints()) NoteInsertions();
     return ForEach(m_Batches, kParallelFromBatches, [&](Batch& batch) {
       while (!batch.junctions.empty()) {
         if (const auto error = SplitLastEdge(batch.junctions)) return error;
@@ -317,6 +325,9 @@ class Closure {
         m_Points(m_Loops.Objects()) {
     PrintInfo(kLabel, " : ", m_Points.size(), " points to test");
   }
+
+  using VertexNumber = ObjectNumbers<ZylQevBSPPoint>::Number;
+  static constexpr VertexNumber kUnnumbered = std::numeric_limits<VertexNumber>::max();
 
   /// A point strictly inside an edge.
   struct Junction {
@@ -341,6 +352,79 @@ class Closure {
       const auto nbEdges = static_cast<Id>(m_Polygons[polygon]->GetNbEdges());
       for (Id edge = 0; edge < nbEdges; ++edge) visit(polygon, edge);
     }
+  }
+
+  /// Whether the loops' numbers are kept, so that the vertices are numbered from the closure's ids.
+  bool FollowsPoints() const { return m_Loops.NbEntries() > 0; }
+
+  /// Notes, before the junctions go into the loops, which polygons take some and the id of each point that goes in.
+  void NoteInsertions() {
+    m_TakesJunctions.assign(m_Polygons.size(), false);
+    for (const Batch& batch : m_Batches) {
+      for (const Junction& junction : batch.junctions) {
+        m_TakesJunctions[junction.polygon] = true;
+        m_InsertedIds.emplace(m_Points[junction.point], junction.point);
+      }
+    }
+  }
+
+  /// The vertices of the polygons that do not cancel, in order of first appearance, numbered by the closure's ids in
+  /// place of a table of the points: a loop that took no junction holds the points that stand for the ids it was
+  /// numbered with, and one that took some holds them in their order with the inserted points between. Only the loops
+  /// that took junctions are read. Answers nothing where such a loop holds a point that the closure did not follow.
+  std::optional<ObjectNumbers<ZylQevBSPPoint>> NumberNetVertices() const {
+    std::vector<Id> net;
+    for (Id polygon = 0; polygon < m_Polygons.size(); ++polygon) {
+      if (m_Shown.netOrientations[polygon] != 0) net.push_back(polygon);
+    }
+    ListStarts starts(net.size(), [&](std::size_t i) {
+      const Id polygon = net[i];
+      return std::views::iota(std::size_t{0},
+                              m_TakesJunctions[polygon] ? m_Polygons[polygon]->GetNbEdges() : m_Loops[polygon].size());
+    });
+    ScratchArray<VertexNumber> entries(starts.NbEntries());
+    ScratchArray<VertexNumber> numberOfId(m_Points.size());
+    std::ranges::fill(numberOfId, kUnnumbered);
+    std::vector<ZylQevBSPPoint*> objects;
+    const auto numberOf = [&](Id id) {
+      VertexNumber& number = numberOfId[id];
+      if (number == kUnnumbered) {
+        number = static_cast<VertexNumber>(objects.size());
+        objects.push_back(m_Points[id]);
+      }
+      return number;
+    };
+    for (std::size_t i = 0; i < net.size(); ++i) {
+      VertexNumber* const numbers = entries.data() + starts[i];
+      if (m_TakesJunctions[net[i]]) {
+        if (!NumberJoinedLoop(net[i], numbers, numberOf)) return std::nullopt;
+        continue;
+      }
+      const std::span<const Id> loop = m_Loops[net[i]];
+      for (std::size_t k = 0; k < loop.size(); ++k) numbers[k] = numberOf(m_Survivors[loop[k]]);
+    }
+    ScratchArray<ZylQevBSPPoint*> numbered(objects.size());
+    std::ranges::copy(objects, numbered.begin());
+    return ObjectNumbers<ZylQevBSPPoint>(std::move(starts), std::move(entries), std::move(numbered));
+  }
+
+  /// Writes `numberOf(id)` for each vertex of a polygon that took junctions, in order; false where a vertex is neither
+  /// the next of those it was numbered with nor an inserted point.
+  template <class NumberOf>
+  bool NumberJoinedLoop(Id polygon, VertexNumber* numbers, const NumberOf& numberOf) const {
+    const std::span<const Id> before = m_Loops[polygon];
+    const std::span<ZylQevBSPPoint* const> loop = LoopOf(m_Polygons[polygon]);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+      if (kept < before.size() && loop[k] == m_Points[m_Survivors[before[kept]]]) {
+        numbers[k] = numberOf(m_Survivors[before[kept++]]);
+        continue;
+      }
+      const auto inserted = m_InsertedIds.find(loop[k]);
+      if (inserted == m_InsertedIds.end()) return false;
+      numbers[k] = numberOf(inserted->second);
+    }
+    return kept == before.size();
   }
 
   /// Gives each edge that was not searched the junctions of its first twin, which lies in its batch or an earlier one.
@@ -480,6 +564,8 @@ class Closure {
   std::size_t m_PerBatch = 1;
   std::vector<Batch> m_Batches;
   std::optional<PointIndex> m_Index;
+  std::vector<bool> m_TakesJunctions;  ///< For each polygon, where the closure follows its points.
+  boost::unordered_flat_map<const ZylQevBSPPoint*, Id> m_InsertedIds;  ///< The points that go into the loops, by id.
 };
 
 }  // namespace

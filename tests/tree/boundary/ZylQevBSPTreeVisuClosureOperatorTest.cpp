@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <zyl/geometry/ZylQevBSPPointNS.h>
@@ -8,6 +12,8 @@
 #include "support/Console.h"
 #include "support/Oracles.h"
 #include "support/Solids.h"
+#include "geometry/NumberedBoundary.h"
+#include "geometry/ObjectNumbers.h"
 #include "tree/boundary/ClosedBoundary.h"
 
 using namespace zyl;
@@ -37,6 +43,18 @@ Ref<ZylQevBSPPolyhedron> Shatter(const Ref<ZylQevBSPPolyhedron>& polygons, Rando
     shards->AddPolygons(pieces->GetAllPolygonsAndOrientations());
   }
   return shards;
+}
+
+/// The closure numbers the vertices of the boundary that it hands over from the points that it followed, as numbering
+/// the loops of its polygons would.
+void ExpectNumberedAsTheirLoops(const ShownBoundary& shown) {
+  ASSERT_TRUE(shown.netVertices);
+  const NetBoundary boundary = NetBoundaryOf(shown);
+  const ObjectNumbers<ZylQevBSPPoint> expected = NumberVertexObjects(boundary.polygons);
+  const ObjectNumbers<ZylQevBSPPoint>& numbers = *shown.netVertices;
+  ASSERT_TRUE(std::ranges::equal(numbers.Objects(), expected.Objects()));
+  for (std::size_t i = 0; i < boundary.polygons.size(); ++i) ASSERT_TRUE(std::ranges::equal(numbers[i], expected[i]));
+  for (const ZylQevBSPPoint* point : expected.Objects()) ASSERT_EQ(numbers(point), expected(point));
 }
 
 TEST(VisuClosureTest, ShatteredSurfacesBecomeWatertightAgainAndAgain) {
@@ -93,6 +111,22 @@ TEST(VisuClosureTest, HandsOverTheNetBoundaryOfWhatItClosed) {
   EXPECT_EQ(boundary.polygons, (std::vector{polygons->GetPolygon(1), polygons->GetPolygon(2)}));
   EXPECT_EQ(boundary.isReversed, std::vector<bool>(2, false));
   EXPECT_EQ(polygons->GetPolygon(0)->GetNbEdges(), 5u);
+  ExpectNumberedAsTheirLoops(*shown);
+}
+
+TEST(VisuClosureTest, NumbersTheVerticesOfAShatteredSurfaceAsItsLoops) {
+  // Shattered, a surface holds points that the closure merges and T-junctions that it inserts.
+  for (unsigned seed = 0; seed < 20; ++seed) {
+    SCOPED_TRACE(seed);
+    Random random(seed);
+    auto surface = RandomSolid(kSolidKinds[seed % kSolidKinds.size()], random);
+    for (int cut = 0; cut < 3; ++cut) surface = Shatter(surface, random);
+    const auto tree = MakeRef<ZylQevBSPTree>();
+    tree->BuildRootNode()->SetVisuPolyhedron(surface.get());
+    std::optional<ShownBoundary> shown;
+    ASSERT_EQ(CloseShownBoundary(*tree, nullptr, &shown), kSuccess);
+    ExpectNumberedAsTheirLoops(*shown);
+  }
 }
 
 TEST(VisuClosureTest, PointsThatDoublesCannotTellApartStayApartAndInOrder) {
