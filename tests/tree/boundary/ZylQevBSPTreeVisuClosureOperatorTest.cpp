@@ -9,11 +9,11 @@
 #include <zyl/tree/boundary/ZylQevBSPTreeVisuClosureOperator.h>
 #include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
 
+#include "geometry/NumberedBoundary.h"
+#include "geometry/ObjectNumbers.h"
 #include "support/Console.h"
 #include "support/Oracles.h"
 #include "support/Solids.h"
-#include "geometry/NumberedBoundary.h"
-#include "geometry/ObjectNumbers.h"
 #include "tree/boundary/ClosedBoundary.h"
 
 using namespace zyl;
