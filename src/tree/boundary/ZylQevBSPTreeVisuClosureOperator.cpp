@@ -49,6 +49,8 @@ constexpr std::size_t kFewestBatches = 64;
 constexpr std::size_t kParallelFromBatches = 2;
 /// A boundary of fewer polygons runs side by side the steps that read apart and write apart.
 constexpr std::size_t kSideBySideBelowPolygons = std::size_t{1} << 15;
+/// The closure follows the points of a boundary of fewer vertices in its loops, and numbers them for the writing.
+constexpr std::size_t kFollowedBelowVertices = std::size_t{1} << 15;
 
 std::size_t PolygonsPerBatch(std::size_t nbPolygons) {
   return std::clamp<std::size_t>((nbPolygons + kFewestBatches - 1) / kFewestBatches, 1, kPolygonsPerBatch);
@@ -277,8 +279,8 @@ class Closure {
     m_Batches.resize((m_Polygons.size() + m_PerBatch - 1) / m_PerBatch);
     if (!m_Twins) m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size());
     const EdgeTwins& twins = *m_Twins;
-    // A boundary whose edges were paired keeps its loops' numbers, from which its vertices are numbered again.
-    if (twins.IsEmpty()) m_Loops.KeepObjectsOnly();
+    // A small boundary keeps its loops' numbers, from which its vertices are numbered again.
+    if (m_Loops.NbEntries() >= kFollowedBelowVertices) m_Loops.KeepObjectsOnly();
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
       ForEachEdgeOf(rank, [&](Id polygon, Id edge) {
         if (twins.IsFirst(polygon, edge)) FindPointsInside(polygon, edge, m_Batches[rank].junctions);
@@ -354,8 +356,10 @@ class Closure {
     }
   }
 
-  /// Whether the loops' numbers are kept, so that the vertices are numbered from the closure's ids.
-  bool FollowsPoints() const { return m_Loops.NbEntries() > 0; }
+  /// Whether the loops' numbers are kept, so that the vertices are numbered from the closure's ids: a small boundary's
+  /// vertices, which the writing would number on the calling thread as the closure does. A larger one's are numbered
+  /// on the threads.
+  bool FollowsPoints() const { return m_Loops.NbEntries() > 0 && m_Loops.NbEntries() < kFollowedBelowVertices; }
 
   /// Notes, before the junctions go into the loops, which polygons take some and the id of each point that goes in.
   void NoteInsertions() {
