@@ -53,7 +53,8 @@ class Operand {
   void Compact(std::span<OperandPart> ioParts);
 
   /// Uses the part up. Its cover must be partial. The part on the side `coverOnly`, if the plane cuts one off there,
-  /// tells only its cover, unless the piece is not convex: nothing below that side may need its cell.
+  /// tells only its cover, unless the piece is not convex: nothing below that side may need its cell. The side comes by
+  /// reference: passed by value, its flag is written as a byte and read back in a word, which waits for the store.
   ZylQevErrorTypes Divide(const OperandPart& part, ZylQevBSPPlane& plane, Division& oDivision,
                           const std::optional<Side>& coverOnly = std::nullopt);
 
