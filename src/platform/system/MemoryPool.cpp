@@ -63,6 +63,7 @@ class Heap {
   }
 
   rml::MemoryPool* Pool() const { return m_Pool; }
+  std::size_t NbRegionBytesMapped() const { return m_NbRegionBytesMapped.load(std::memory_order_relaxed); }
 
   /// As a `CachedRoomFirst` begins (+1) or ends (-1).
   void CountCachedRoomFirst(int change) { m_NbCachedRoomFirst.fetch_add(change, std::memory_order_relaxed); }
@@ -87,7 +88,7 @@ class Heap {
   void* Take(std::size_t size) {
     const std::lock_guard lock(m_Mutex);
     const auto spare = std::ranges::find_if(m_Spares, [&](Region region) { return region.size() >= size; });
-    if (spare == m_Spares.end()) return RefusesFirst() ? nullptr : MapRegion(size);
+    if (spare == m_Spares.end()) return RefusesFirst() ? nullptr : MapCountedRegion(size);
     void* const region = spare->data();
     *spare = spare->subspan(size);
     if (spare->empty()) m_Spares.erase(spare);
@@ -105,6 +106,12 @@ class Heap {
     return wasRefused;
   }
 
+  void* MapCountedRegion(std::size_t size) {
+    void* const region = MapRegion(size);
+    if (region) m_NbRegionBytesMapped.fetch_add(size, std::memory_order_relaxed);
+    return region;
+  }
+
   int GiveBack(Region region) {
     const std::lock_guard lock(m_Mutex);
     if (m_NbSpareBytes + region.size() > kMostSpareBytes) return munmap(region.data(), region.size());
@@ -117,7 +124,8 @@ class Heap {
   std::mutex m_Mutex;
   boost::container::static_vector<Region, kMostSpareBytes / kHugePage> m_Spares;
   std::size_t m_NbSpareBytes = 0;
-  std::atomic<int> m_NbCachedRoomFirst = 0;  ///< Of the live `CachedRoomFirst`.
+  std::atomic<int> m_NbCachedRoomFirst = 0;            ///< Of the live `CachedRoomFirst`.
+  std::atomic<std::size_t> m_NbRegionBytesMapped = 0;  ///< Fresh from the system: spares taken again are not counted.
 };
 
 }  // namespace
@@ -130,6 +138,8 @@ void* AllocateFromPool(std::size_t size) {
   if (!memory) throw std::bad_alloc();
   return memory;
 }
+
+std::size_t RegionBytesMappedSoFar() noexcept { return kHasMemoryPool ? Heap::Get().NbRegionBytesMapped() : 0; }
 
 CachedRoomFirst::CachedRoomFirst() noexcept {
   if (kHasMemoryPool) Heap::Get().CountCachedRoomFirst(+1);

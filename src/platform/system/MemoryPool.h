@@ -19,6 +19,10 @@ void* AllocateFromPool(std::size_t size);
 /// `size` is the one that the block was asked for.
 void FreeToPool(void* memory, std::size_t size) noexcept;
 
+/// The bytes of all the regions that the pool has mapped fresh for its records since the process began, those given
+/// back since included. Blocks with a mapping of their own are not counted.
+std::size_t RegionBytesMappedSoFar() noexcept;
+
 /// While one lives, on any thread, the pool maps no region for a thread before it has gathered the room that its
 /// threads keep cached: the empty blocks that each thread keeps for its next records, and the large blocks kept for
 /// the next ones of their size. After a workpiece's moves these hold much of the room that the pool has mapped, which

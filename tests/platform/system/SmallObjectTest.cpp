@@ -64,16 +64,16 @@ TEST(SmallObject, RoomThatOtherThreadsLetGoServesNewRecordsWhileCachedRoomComesF
     for (void*& block : blocks) std::fill_n(static_cast<char*>(block = SmallObject::operator new(size)), size, 1);
     for (void* block : blocks) SmallObject::operator delete(block, size);
   };
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < kNbThreads; ++i) threads.emplace_back(letGo, i % 2 == 0 ? 48 << 10 : 112);
-  for (std::thread& thread : threads) thread.join();
+  // One after the other: threads that let go side by side share regions, and leave more or less of them cached.
+  for (std::size_t i = 0; i < kNbThreads; ++i) std::thread(letGo, i % 2 == 0 ? 48 << 10 : 112).join();
 
-  const std::size_t before = ResidentBytes();
+  const std::size_t mappedBefore = RegionBytesMappedSoFar();
   std::vector<void*> records(kBytes / 2 / 64);
   {
     const CachedRoomFirst cachedRoomFirst;
     for (void*& record : records) std::fill_n(static_cast<char*>(record = SmallObject::operator new(64)), 64, 2);
   }
-  EXPECT_LT(ResidentBytes(), before + kBytes / 8);
+  // The pool maps 8 MB afresh for these records without the scope, and none with it.
+  EXPECT_LT(RegionBytesMappedSoFar() - mappedBefore, kBytes / 16);
   for (void* record : records) SmallObject::operator delete(record, 64);
 }
