@@ -9,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include <boost/unordered/unordered_flat_map.hpp>
-
 #include "geometry/FirstAppearances.h"
+#include "geometry/FirstMetNumbers.h"
 #include "geometry/InternTable.h"
 #include "geometry/ListStarts.h"
 #include "geometry/Parallel.h"
@@ -74,19 +73,13 @@ class NumberedLists {
   template <class ListOf>
   void NumberOnOneThread(const ListOf& listOf) {
     m_Numbers = ScratchArray<Number>(m_Starts.NbEntries());
-    boost::unordered_flat_map<const Object*, Number> numbers;
-    numbers.reserve(m_Starts.NbEntries());
-    std::vector<Object*> objects;
+    FirstMetNumbers<Object> numberOf(m_Starts.NbEntries());
     for (std::size_t i = 0; i < m_Starts.NbLists(); ++i) {
       const auto& list = listOf(i);
-      for (std::size_t k = 0; k < std::size(list); ++k) {
-        const auto [entry, isNew] = numbers.try_emplace(list[k], static_cast<Number>(objects.size()));
-        if (isNew) objects.push_back(list[k]);
-        m_Numbers[m_Starts[i] + k] = entry->second;
-      }
+      for (std::size_t k = 0; k < std::size(list); ++k) m_Numbers[m_Starts[i] + k] = numberOf(list[k]);
     }
-    m_Objects = ScratchArray<Object*>(objects.size());
-    std::ranges::copy(objects, m_Objects.begin());
+    m_Objects = ScratchArray<Object*>(numberOf.Objects().size());
+    std::ranges::copy(numberOf.Objects(), m_Objects.begin());
   }
 
   /// For each position, the first that holds the same object.

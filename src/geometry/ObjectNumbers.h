@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include <boost/unordered/unordered_flat_map.hpp>
-
 #include "geometry/FirstAppearances.h"
+#include "geometry/FirstMetNumbers.h"
 #include "geometry/InternTable.h"
 #include "geometry/ListStarts.h"
 #include "geometry/Parallel.h"
@@ -60,13 +59,11 @@ class ObjectNumbers {
   /// Numbers found already for lists that `starts` divides, kept as those of few entries are: the number of each entry,
   /// and the object of each number, which its first entry holds.
   ObjectNumbers(ListStarts starts, ScratchArray<Number> entryNumbers, ScratchArray<Object*> objects)
-      : m_Small(std::in_place),
+      : m_Small(std::in_place, objects.size()),
         m_Starts(std::move(starts)),
         m_EntryNumbers(std::move(entryNumbers)),
         m_Objects(std::move(objects)) {
-    m_Small->reserve(m_Objects.size());
-    for (std::size_t number = 0; number < m_Objects.size(); ++number)
-      m_Small->try_emplace(m_Objects[number], static_cast<Number>(number));
+    for (Object* const object : m_Objects) std::ignore = (*m_Small)(object);
   }
 
   /// The distinct objects, by their numbers.
@@ -74,7 +71,7 @@ class ObjectNumbers {
 
   /// The number of one of the objects.
   Number operator()(const Object* object) const {
-    if (m_Small) return m_Small->find(object)->second;
+    if (m_Small) return m_Small->NumberOf(object);
     return m_Table->Find(HashOf(object), [&](Number held) { return m_Objects[held] == object; });
   }
 
@@ -111,19 +108,13 @@ class ObjectNumbers {
   void NumberOnOneThread(ListStarts starts, const ListOf& listOf) {
     m_Starts = std::move(starts);
     m_EntryNumbers = ScratchArray<Number>(m_Starts.NbEntries());
-    m_Small.emplace();
-    m_Small->reserve(m_Starts.NbEntries());
-    std::vector<Object*> objects;
+    m_Small.emplace(m_Starts.NbEntries());
     for (std::size_t i = 0; i < m_Starts.NbLists(); ++i) {
       const auto& list = listOf(i);
-      for (std::size_t k = 0; k < std::size(list); ++k) {
-        const auto [entry, isNew] = m_Small->try_emplace(list[k], static_cast<Number>(objects.size()));
-        if (isNew) objects.push_back(list[k]);
-        m_EntryNumbers[m_Starts[i] + k] = entry->second;
-      }
+      for (std::size_t k = 0; k < std::size(list); ++k) m_EntryNumbers[m_Starts[i] + k] = (*m_Small)(list[k]);
     }
-    m_Objects = ScratchArray<Object*>(objects.size());
-    std::ranges::copy(objects, m_Objects.begin());
+    m_Objects = ScratchArray<Object*>(m_Small->Objects().size());
+    std::ranges::copy(m_Small->Objects(), m_Objects.begin());
   }
 
   /// Enters the position of every entry; false when the table is full.
@@ -176,9 +167,9 @@ class ObjectNumbers {
   static std::uint64_t Bit(Number position) { return std::uint64_t{1} << (position % kWordBits); }
 
   std::optional<FirstAppearanceTable> m_Table;
-  std::optional<boost::unordered_flat_map<const Object*, Number>> m_Small;  ///< In place of the table, for few entries.
-  ListStarts m_Starts;                  ///< Of the lists whose entries' numbers are kept.
-  ScratchArray<Number> m_EntryNumbers;  ///< Those of few entries only.
+  std::optional<FirstMetNumbers<Object>> m_Small;  ///< In place of the table, for few entries.
+  ListStarts m_Starts;                             ///< Of the lists whose entries' numbers are kept.
+  ScratchArray<Number> m_EntryNumbers;             ///< Those of few entries only.
   ScratchArray<Object*> m_Objects;
 };
 
