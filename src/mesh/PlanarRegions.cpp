@@ -184,6 +184,34 @@ bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
   return isZero(a.y, b.z, a.z, b.y) && isZero(a.z, b.x, a.x, b.z) && isZero(a.x, b.y, a.y, b.x);
 }
 
+/// A yes or no for each pair of regions, either way round, found once: for few regions only, whose table is small.
+class PairAnswers {
+ public:
+  explicit PairAnswers(std::size_t nbRegions)
+      : m_NbRegions(nbRegions), m_Answers(nbRegions < kKeptBelowRegions ? nbRegions * nbRegions : 0, kUnknown) {}
+
+  /// `find(a, b)` answers a pair that has no answer yet, and every pair where the regions are too many to keep them.
+  template <class Find>
+  bool operator()(int a, int b, const Find& find) {
+    if (m_Answers.empty()) return find(a, b);
+    const auto low = static_cast<std::size_t>(std::min(a, b));
+    const auto high = static_cast<std::size_t>(std::max(a, b));
+    std::uint8_t& answer = m_Answers[low * m_NbRegions + high];
+    if (answer == kUnknown) answer = find(a, b) ? kYes : kNo;
+    return answer == kYes;
+  }
+
+ private:
+  /// The table then takes 64 KB at most.
+  static constexpr std::size_t kKeptBelowRegions = 256;
+  static constexpr std::uint8_t kUnknown = 0;
+  static constexpr std::uint8_t kNo = 1;
+  static constexpr std::uint8_t kYes = 2;
+
+  std::size_t m_NbRegions;
+  std::vector<std::uint8_t> m_Answers;
+};
+
 /// The vertices in the middle of a crease, and where each region that passes them by goes on. Only the vertices of the
 /// outlines have a record while the outlines are noted, since the faces inside a region hold most of the vertices, and
 /// only those that are passed by keep one for the drawing. The records take their blocks of 64 bytes from the pool,
@@ -191,7 +219,7 @@ bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
 class Creases {
  public:
   /// Throws `std::length_error` for more regions than a record can name.
-  Creases(std::size_t nbVertices, std::size_t nbRegions) : m_UseOf(nbVertices, kNone) {
+  Creases(std::size_t nbVertices, std::size_t nbRegions) : m_NbRegions(nbRegions), m_UseOf(nbVertices, kNone) {
     if (nbRegions > Use::kMostRegions) throw std::length_error("too many regions to note their creases");
   }
 
@@ -210,7 +238,15 @@ class Creases {
   template <class PlaneOf>
   void KeepUnlessCrossing(const PlaneOf& planeOf) {
     // The vertices along one crease come one after the other, as their outlines noted them, and share its two regions:
-    // their planes are compared once for the run. A table of every pair would take room beside the creases.
+    // their planes are compared once for the run. Few regions meet along many short runs, as the fragments of long
+    // straight passes do, so their pairs are also compared once; a table of every pair of many regions would take room
+    // beside the creases.
+    const auto planesCross = [&](int a, int b) {
+      const ZylQevBSPPlane* const first = planeOf(a);
+      const ZylQevBSPPlane* const second = planeOf(b);
+      return first && second && !AreParallel(*first, *second);
+    };
+    PairAnswers crossings(m_NbRegions);
     std::uint64_t lastPair = EdgeKey(kNone, kNone);
     bool crosses = false;
     for (std::size_t i = 0; i < m_Uses.size(); ++i) {
@@ -218,9 +254,7 @@ class Creases {
       if (!use.IsPassedBy()) continue;
       if (const std::uint64_t pair = EdgeKey(use.first, use.Second()); pair != lastPair) {
         lastPair = pair;
-        const ZylQevBSPPlane* const first = planeOf(use.first);
-        const ZylQevBSPPlane* const second = planeOf(use.Second());
-        crosses = first && second && !AreParallel(*first, *second);
+        crosses = crossings(use.first, use.Second(), planesCross);
       }
       if (!crosses) use.Keep();
     }
@@ -310,6 +344,7 @@ class Creases {
     use.second |= side;
   }
 
+  std::size_t m_NbRegions;
   /// The number of each vertex's record; none for a vertex on no outline, or kept.
   BlockArray<int> m_UseOf;
   /// Grows while the outlines are noted, since their vertices are not known beforehand; then holds only the records of
