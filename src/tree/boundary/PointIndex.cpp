@@ -40,10 +40,17 @@ PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const 
     m_Rounding = std::max(m_Rounding, kRelativeRounding * (std::abs(x) + std::abs(y) + std::abs(z)));
   }
 
-  const std::size_t parallelFromNodes = ids.size() < kParallelFromPoints ? m_Boxes.size() : 2;
-  for (std::size_t width = 1; width < m_LeafCount; width *= 2) {
-    ForEachIndex(width, parallelFromNodes, [&](std::size_t rank) { Build(width + rank); });
-  }
+  if (m_LeafCount > 1) BuildFrom(1);
+}
+
+/// Each node's halves are built as soon as it is halved, without waiting for the other nodes of its level: a small
+/// index's levels are each too short to repay the threads' joining at their end.
+void PointIndex::BuildFrom(std::size_t node) {
+  Build(node);
+  if (2 * node >= m_LeafCount) return;
+  constexpr std::size_t kHalves = 2;
+  const std::size_t parallelFrom = EntriesOf(node).size() < kParallelFromPoints ? kNeverParallel : kHalves;
+  ForEachIndex(kHalves, parallelFrom, [&](std::size_t half) { BuildFrom(2 * node + half); });
 }
 
 /// Fits the node's box, and halves its entries across their longest extent.
