@@ -34,6 +34,9 @@ constexpr std::size_t kCornersPerFace = 32;
 constexpr std::size_t kEdgesPerFace = 64;
 constexpr std::size_t kMostFacesProvidedFor = 512;
 
+/// The rooms that a thread keeps: a walk that hands its branches to the threads holds two stores on the calling thread.
+constexpr std::size_t kMostSpareRooms = 2;
+
 /// The vertices from a cell's first corner to its last, in a store of many cells, that an import numbers on the stack.
 constexpr std::size_t kUsualImportSpan = 1024;
 
@@ -190,6 +193,34 @@ bool IsStrictlyInside(const ZylQevBSPPoint& point, const Bound& bound) {
 }
 
 }  // namespace
+
+CellStore::CellStore() {
+  std::vector<Room>& spare = SpareRooms();
+  if (spare.empty()) return;
+  Room& room = spare.back();
+  m_Vertices = std::move(room.vertices);
+  m_Faces = std::move(room.faces);
+  m_Corners = std::move(room.corners);
+  m_Edges = std::move(room.edges);
+  m_Sides = std::move(room.sides);
+  spare.pop_back();
+}
+
+CellStore::~CellStore() {
+  std::vector<Room>& spare = SpareRooms();
+  if (spare.size() >= kMostSpareRooms) return;
+  m_Vertices.clear();
+  m_Faces.clear();
+  m_Corners.clear();
+  m_Edges.clear();
+  spare.push_back(
+      {std::move(m_Vertices), std::move(m_Faces), std::move(m_Corners), std::move(m_Edges), std::move(m_Sides)});
+}
+
+std::vector<CellStore::Room>& CellStore::SpareRooms() {
+  thread_local std::vector<Room> spare;
+  return spare;
+}
 
 std::optional<CellStore::Cell> CellStore::Load(const ZylQevBSPPolyhedron& solid) {
   MakeRoom(std::min(solid.GetNbPolygons(), kMostFacesProvidedFor));

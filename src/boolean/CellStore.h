@@ -66,6 +66,13 @@ class CellStore {
     Index edges;
   };
 
+  /// Takes over the room of a store that has gone on this thread, if any.
+  CellStore();
+  /// Leaves its room to the next store on this thread.
+  ~CellStore();
+  CellStore(const CellStore&) = delete;
+  CellStore& operator=(const CellStore&) = delete;
+
   /// Fills an empty store. Answers nothing, and stays empty, unless the polygons close up on shared vertex objects into
   /// a solid that is strictly convex at every edge.
   std::optional<Cell> Load(const ZylQevBSPPolyhedron& solid);
@@ -128,6 +135,18 @@ class CellStore {
     Index left;
     Index right;
   };
+
+  /// The lists of a store, with their capacity. A walk down a deep tree grows them far past the room that a solid is
+  /// given at first, and each piece would grow its own again, copying the lists each time.
+  struct Room {
+    std::vector<Vertex> vertices;
+    std::vector<Face> faces;
+    boost::container::vector<Index> corners;
+    boost::container::vector<Edge> edges;
+    std::vector<ZylQevExtendedBool> sides;
+  };
+
+  static std::vector<Room>& SpareRooms();
 
   std::span<const Index> CornersOf(const Cell& cell) const {
     return {m_Corners.data() + cell.corners.first, cell.corners.size};
