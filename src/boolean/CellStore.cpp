@@ -453,7 +453,11 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side l
       continue;
     }
     CloseHalf(side, firstExits[side], half);
-    half.corners = AddCorners(cell, firstNewVertex, side);
+  }
+  if (coverOnly) {
+    halves.cells[Other(*coverOnly)].corners = AddCorners(cell, firstNewVertex, Other(*coverOnly));
+  } else {
+    AddCorners(cell, firstNewVertex, halves.cells);
   }
 
   // The smaller half moves up to the larger, so that the store stays small enough for the cache.
@@ -552,6 +556,36 @@ CellStore::Range CellStore::AddCorners(const Cell& whole, Index firstNewVertex, 
   count += nbVertices - firstNewVertex;
   Truncate(m_Corners, first + count);
   return {first, count};
+}
+
+/// Gives both halves their corners, the rear's first, in one pass over the cell's: a vertex on the plane goes to both.
+/// Each corner is written to both lists, and only the lists where it belongs move on, so that no branch waits for the
+/// sides.
+void CellStore::AddCorners(const Cell& whole, Index firstNewVertex, BySide<Cell>& ioHalves) {
+  const Index nbNew = Size(m_Vertices) - firstNewVertex;
+  const Index room = whole.corners.size + nbNew;
+  const Index first = Extend(m_Corners, 2 * room);
+  Index* const store = m_Corners.data();
+  const ZylQevExtendedBool* const sides = m_Sides.data();
+  BySide<Index*> kept{store + first, store + first + room};
+  for (const Index corner : CornersOf(whole)) {
+    const ZylQevExtendedBool side = sides[corner];
+    *kept[kRear] = corner;
+    *kept[kFront] = corner;
+    kept[kRear] += side != kInFront;
+    kept[kFront] += side != kBehind;
+  }
+  for (Index*& end : kept) {
+    std::iota(end, end + nbNew, firstNewVertex);
+    end += nbNew;
+  }
+  const auto nbRear = static_cast<Index>(kept[kRear] - (store + first));
+  const auto nbFront = static_cast<Index>(kept[kFront] - (store + first + room));
+  // A cut leaves some corner off each half, so the front's list moves down.
+  std::copy(store + first + room, kept[kFront], store + first + nbRear);
+  Truncate(m_Corners, first + nbRear + nbFront);
+  ioHalves[kRear].corners = {first, nbRear};
+  ioHalves[kFront].corners = {first + nbRear, nbFront};
 }
 
 /// The cell stays whole on its side, and its face in the plane becomes the cap.

@@ -167,6 +167,7 @@ class CellStore {
   void CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
   void CloseHalf(Side side, Index firstExit, Cell& ioHalf);
   Range AddCorners(const Cell& whole, Index firstNewVertex, Side side);
+  void AddCorners(const Cell& whole, Index firstNewVertex, BySide<Cell>& ioHalves);
   Halves Rest(const Cell& cell, ZylQevBSPPlane& plane, Side side);
   Index FindFaceInPlane(const Cell& cell) const;
 
