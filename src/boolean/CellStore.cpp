@@ -424,7 +424,7 @@ CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane, std:
   }
   const auto [nbBehind, nbInFront] = Classify(cell, plane);
   const Side side = nbBehind > nbInFront ? kRear : kFront;
-  if (nbBehind > 0 && nbInFront > 0) return Cut(cell, plane, side, coverOnly);
+  if (nbBehind > 0 && nbInFront > 0) return Cut(cell, plane, {nbBehind, nbInFront}, coverOnly);
   if (cell.corners.size - nbBehind - nbInFront >= kFewestFaceVertices) return Rest(cell, plane, side);
   Halves halves;
   halves.cells[side] = cell;
@@ -432,7 +432,9 @@ CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane, std:
   return halves;
 }
 
-CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger, std::optional<Side> coverOnly) {
+CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, const BySide<Index>& nbStrictly,
+                                 std::optional<Side> coverOnly) {
+  const Side larger = nbStrictly[kRear] > nbStrictly[kFront] ? kRear : kFront;
   const Index firstNewVertex = Size(m_Vertices);
   Halves halves;
   for (const Side side : {larger, Other(larger)}) {
@@ -457,7 +459,7 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, Side l
   if (coverOnly) {
     halves.cells[Other(*coverOnly)].corners = AddCorners(cell, firstNewVertex, Other(*coverOnly));
   } else {
-    AddCorners(cell, firstNewVertex, halves.cells);
+    AddCorners(cell, firstNewVertex, nbStrictly, halves.cells);
   }
 
   // The smaller half moves up to the larger, so that the store stays small enough for the cache.
@@ -558,16 +560,20 @@ CellStore::Range CellStore::AddCorners(const Cell& whole, Index firstNewVertex, 
   return {first, count};
 }
 
-/// Gives both halves their corners, the rear's first, in one pass over the cell's: a vertex on the plane goes to both.
-/// Each corner is written to both lists, and only the lists where it belongs move on, so that no branch waits for the
-/// sides.
-void CellStore::AddCorners(const Cell& whole, Index firstNewVertex, BySide<Cell>& ioHalves) {
+/// Gives both halves their corners in one pass over the cell's, of which `nbStrictly` lie strictly on either side: a
+/// vertex on the plane goes to both. Each corner is written to both lists, and only the lists where it belongs move on,
+/// so that no branch waits for the sides; each list has a slot to spare after it, for a corner written past its end.
+void CellStore::AddCorners(const Cell& whole, Index firstNewVertex, const BySide<Index>& nbStrictly,
+                           BySide<Cell>& ioHalves) {
   const Index nbNew = Size(m_Vertices) - firstNewVertex;
-  const Index room = whole.corners.size + nbNew;
-  const Index first = Extend(m_Corners, 2 * room);
+  const Index nbRear = whole.corners.size - nbStrictly[kFront] + nbNew;
+  const Index nbFront = whole.corners.size - nbStrictly[kRear] + nbNew;
+  const Index first = Extend(m_Corners, nbRear + nbFront + 2);
+  ioHalves[kRear].corners = {first, nbRear};
+  ioHalves[kFront].corners = {first + nbRear + 1, nbFront};
   Index* const store = m_Corners.data();
   const ZylQevExtendedBool* const sides = m_Sides.data();
-  BySide<Index*> kept{store + first, store + first + room};
+  BySide<Index*> kept{store + ioHalves[kRear].corners.first, store + ioHalves[kFront].corners.first};
   for (const Index corner : CornersOf(whole)) {
     const ZylQevExtendedBool side = sides[corner];
     *kept[kRear] = corner;
@@ -575,17 +581,7 @@ void CellStore::AddCorners(const Cell& whole, Index firstNewVertex, BySide<Cell>
     kept[kRear] += side != kInFront;
     kept[kFront] += side != kBehind;
   }
-  for (Index*& end : kept) {
-    std::iota(end, end + nbNew, firstNewVertex);
-    end += nbNew;
-  }
-  const auto nbRear = static_cast<Index>(kept[kRear] - (store + first));
-  const auto nbFront = static_cast<Index>(kept[kFront] - (store + first + room));
-  // A cut leaves some corner off each half, so the front's list moves down.
-  std::copy(store + first + room, kept[kFront], store + first + nbRear);
-  Truncate(m_Corners, first + nbRear + nbFront);
-  ioHalves[kRear].corners = {first, nbRear};
-  ioHalves[kFront].corners = {first + nbRear, nbFront};
+  for (Index* const end : kept) std::iota(end, end + nbNew, firstNewVertex);
 }
 
 /// The cell stays whole on its side, and its face in the plane becomes the cap.

@@ -162,12 +162,12 @@ class CellStore {
   ZylQevExtendedBool SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane);
   BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);
 
-  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, Side larger, std::optional<Side> coverOnly);
+  Halves Cut(const Cell& cell, ZylQevBSPPlane& plane, const BySide<Index>& nbStrictly, std::optional<Side> coverOnly);
   std::span<const Edge> DealEdges(const Cell& cell, BySide<Cell>& ioHalves);
   void CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, BySide<Cell>& ioHalves);
   void CloseHalf(Side side, Index firstExit, Cell& ioHalf);
   Range AddCorners(const Cell& whole, Index firstNewVertex, Side side);
-  void AddCorners(const Cell& whole, Index firstNewVertex, BySide<Cell>& ioHalves);
+  void AddCorners(const Cell& whole, Index firstNewVertex, const BySide<Index>& nbStrictly, BySide<Cell>& ioHalves);
   Halves Rest(const Cell& cell, ZylQevBSPPlane& plane, Side side);
   Index FindFaceInPlane(const Cell& cell) const;
 
