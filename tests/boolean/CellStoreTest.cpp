@@ -69,6 +69,7 @@ TEST(CellStore, SplitsACellByWhereItsVerticesLie) {
       {"a plane just clear of a face", {1, 0, 0, -1 - 0x1p-40}, {8, 0}, false},
       {"the plane of a face", {1, 0, 0, -1}, {8, 0}, true},
       {"a plane through the middle", {1, 0, 0, -0.5}, {8, 8}, true},
+      {"a plane through an edge and across two faces", {1, 0.5, 0, -1}, {8, 6}, true},
       {"a plane through a corner only", {1, 1, 1, -3}, {8, 0}, false},
   };
   for (const auto& [name, coefficients, nbCorners, hasCap] : cases) {
@@ -83,6 +84,33 @@ TEST(CellStore, SplitsACellByWhereItsVerticesLie) {
       if (!half.IsEmpty()) {
         EXPECT_EQ(half.cap != CellStore::kNone, hasCap) << name << ", side " << side;
       }
+    }
+  }
+}
+
+TEST(CellStore, GivesEachHalfOfACutThroughCornersEveryCornerThatItHas) {
+  // The diagonal plane makes no corner: each half has two corners of its own and the four in the plane, and a second
+  // cut that takes off any one of them alone, with its three edges, must find it there.
+  const auto box = MakeBox({0, 0, 0}, {1, 1, 1});
+  const Ref<ZylQevBSPPlane> diagonal = MakePlane({1, -1, 0, 0});
+  for (const Side side : kSides) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const double x = corner & 1;
+      const double y = (corner >> 1) & 1;
+      const double z = (corner >> 2) & 1;
+      if ((side == kRear && x > y) || (side == kFront && x < y)) continue;
+      CellStore store;
+      const auto cell = store.Load(*box);
+      ASSERT_TRUE(cell);
+      const CellStore::Halves halves = store.Split(*cell, *diagonal);
+      EXPECT_EQ(halves.cells[side].corners.size, 6u) << "side " << side;
+      // In front of this plane lies the corner alone, a quarter of the way to its neighbours.
+      const double a = 2 * x - 1;
+      const double b = 2 * y - 1;
+      const double c = 2 * z - 1;
+      const Ref<ZylQevBSPPlane> tip = MakePlane({a, b, c, 0.25 - (a * x + b * y + c * z)});
+      const CellStore::Halves cut = store.Split(halves.cells[side], *tip);
+      EXPECT_EQ(cut.cells[kFront].corners.size, 4u) << "side " << side << ", corner " << x << y << z;
     }
   }
 }
