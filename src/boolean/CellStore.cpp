@@ -35,7 +35,9 @@ constexpr std::size_t kEdgesPerFace = 64;
 constexpr std::size_t kMostFacesProvidedFor = 512;
 
 /// The rooms that a thread keeps: a walk that hands its branches to the threads holds two stores on the calling thread.
+/// A room that a solid of many faces grew larger than this goes back, since every thread would keep one.
 constexpr std::size_t kMostSpareRooms = 2;
+constexpr std::size_t kMostSpareRoomBytes = std::size_t{4} << 20;
 
 /// The vertices from a cell's first corner to its last, in a store of many cells, that an import numbers on the stack.
 constexpr std::size_t kUsualImportSpan = 1024;
@@ -208,13 +210,18 @@ CellStore::CellStore() {
 
 CellStore::~CellStore() {
   std::vector<Room>& spare = SpareRooms();
-  if (spare.size() >= kMostSpareRooms) return;
+  if (spare.size() >= kMostSpareRooms || RoomBytes() > kMostSpareRoomBytes) return;
   m_Vertices.clear();
   m_Faces.clear();
   m_Corners.clear();
   m_Edges.clear();
   spare.push_back(
       {std::move(m_Vertices), std::move(m_Faces), std::move(m_Corners), std::move(m_Edges), std::move(m_Sides)});
+}
+
+std::size_t CellStore::RoomBytes() const {
+  const auto bytesOf = [](const auto& list) { return list.capacity() * sizeof(list[0]); };
+  return bytesOf(m_Vertices) + bytesOf(m_Faces) + bytesOf(m_Corners) + bytesOf(m_Edges) + bytesOf(m_Sides);
 }
 
 std::vector<CellStore::Room>& CellStore::SpareRooms() {

@@ -147,6 +147,7 @@ class CellStore {
   };
 
   static std::vector<Room>& SpareRooms();
+  std::size_t RoomBytes() const;
 
   std::span<const Index> CornersOf(const Cell& cell) const {
     return {m_Corners.data() + cell.corners.first, cell.corners.size};
