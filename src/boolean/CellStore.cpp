@@ -34,9 +34,7 @@ constexpr std::size_t kCornersPerFace = 32;
 constexpr std::size_t kEdgesPerFace = 64;
 constexpr std::size_t kMostFacesProvidedFor = 512;
 
-/// The rooms that a thread keeps: a walk that hands its branches to the threads holds two stores on the calling thread.
 /// A room that a solid of many faces grew larger than this goes back, since every thread would keep one.
-constexpr std::size_t kMostSpareRooms = 2;
 constexpr std::size_t kMostSpareRoomBytes = std::size_t{4} << 20;
 
 /// The vertices from a cell's first corner to its last, in a store of many cells, that an import numbers on the stack.
@@ -197,7 +195,7 @@ bool IsStrictlyInside(const ZylQevBSPPoint& point, const Bound& bound) {
 }  // namespace
 
 CellStore::CellStore() {
-  std::vector<Room>& spare = SpareRooms();
+  SpareRoomList& spare = SpareRooms();
   if (spare.empty()) return;
   Room& room = spare.back();
   m_Vertices = std::move(room.vertices);
@@ -209,8 +207,8 @@ CellStore::CellStore() {
 }
 
 CellStore::~CellStore() {
-  std::vector<Room>& spare = SpareRooms();
-  if (spare.size() >= kMostSpareRooms || RoomBytes() > kMostSpareRoomBytes) return;
+  SpareRoomList& spare = SpareRooms();
+  if (spare.size() == spare.capacity() || RoomBytes() > kMostSpareRoomBytes) return;
   m_Vertices.clear();
   m_Faces.clear();
   m_Corners.clear();
@@ -224,8 +222,8 @@ std::size_t CellStore::RoomBytes() const {
   return bytesOf(m_Vertices) + bytesOf(m_Faces) + bytesOf(m_Corners) + bytesOf(m_Edges) + bytesOf(m_Sides);
 }
 
-std::vector<CellStore::Room>& CellStore::SpareRooms() {
-  thread_local std::vector<Room> spare;
+CellStore::SpareRoomList& CellStore::SpareRooms() {
+  thread_local SpareRoomList spare;
   return spare;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <boost/container/small_vector.hpp>
+#include <boost/container/static_vector.hpp>
 #include <boost/container/vector.hpp>
 
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
@@ -146,7 +147,10 @@ class CellStore {
     std::vector<ZylQevExtendedBool> sides;
   };
 
-  static std::vector<Room>& SpareRooms();
+  /// The rooms that a thread keeps, in place, so that a store that goes never asks for memory: a walk that hands its
+  /// branches to the threads holds two stores on the calling thread.
+  using SpareRoomList = boost::container::static_vector<Room, 2>;
+  static SpareRoomList& SpareRooms();
   std::size_t RoomBytes() const;
 
   std::span<const Index> CornersOf(const Cell& cell) const {
