@@ -11,6 +11,7 @@
 
 #include "geometry/NumberedBoundary.h"
 #include "geometry/ObjectNumbers.h"
+#include "mesh/PlanarRegions.h"
 
 namespace zyl {
 
@@ -21,9 +22,10 @@ ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh*
                              std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
 
 /// Writes the same triangles and lines as the form above on polyhedra whose net boundary this is, found already, with
-/// its vertices numbered as `NumberVertexObjects` numbers them where `iVertices` holds them. The polygons are borrowed,
-/// and must stay as they are until the mesh is written.
+/// its vertices numbered as `NumberVertexObjects` numbers them where `iVertices` holds them, and its faces' regions
+/// where `iRegions` holds them. The polygons are borrowed, and must stay as they are until the mesh is written.
 ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> iVertices,
-                             ZylIPolyMesh* ioMesh, std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
+                             std::optional<FaceRegions> iRegions, ZylIPolyMesh* ioMesh,
+                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
 
 }  // namespace zyl

@@ -65,44 +65,6 @@ struct RegionKeyHash {
   }
 };
 
-/// The faces of each region, region after region, in the order of their first faces.
-class Regions {
- public:
-  Regions(std::span<ZylQevBSPPolygon* const> polygons, const std::vector<bool>& isReversed) {
-    std::vector<std::uint32_t> regionOf(polygons.size());
-    boost::unordered_flat_map<RegionKey, std::uint32_t, RegionKeyHash> numbers;
-    std::uint32_t nbRegions = 0;
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-      const ZylQevBSPPlane* const plane = polygons[i]->GetSupportingPlane();
-      if (!plane) {
-        regionOf[i] = nbRegions++;
-        continue;
-      }
-      const auto [entry, isNew] = numbers.try_emplace({plane, isReversed[i], polygons[i]->GetAttribute()}, nbRegions);
-      regionOf[i] = entry->second;
-      nbRegions += static_cast<std::uint32_t>(isNew);
-    }
-
-    m_Starts.assign(nbRegions + 1, 0);
-    for (const std::uint32_t region : regionOf) ++m_Starts[region + 1];
-    for (std::size_t region = 0; region < nbRegions; ++region) m_Starts[region + 1] += m_Starts[region];
-    m_Faces.resize(polygons.size());
-    std::vector<std::uint32_t> filled(m_Starts.begin(), m_Starts.end() - 1);
-    for (std::uint32_t i = 0; i < polygons.size(); ++i) m_Faces[filled[regionOf[i]]++] = i;
-  }
-
-  std::size_t size() const { return m_Starts.size() - 1; }
-  /// Of the regions from `first` on, `count` of them.
-  std::size_t NbFaces(std::size_t first, std::size_t count) const { return m_Starts[first + count] - m_Starts[first]; }
-  std::span<const std::uint32_t> operator[](std::size_t region) const {
-    return std::span(m_Faces).subspan(m_Starts[region], m_Starts[region + 1] - m_Starts[region]);
-  }
-
- private:
-  std::vector<std::uint32_t> m_Starts;
-  std::vector<std::uint32_t> m_Faces;
-};
-
 /// How often each pair of vertices is joined in one direction more than in the other.
 class NetSides {
  public:
@@ -432,9 +394,9 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
 /// than the creases and the triangles. Those of larger regions, which are few and costly to find, are kept.
 class RegionDrawing {
  public:
-  explicit RegionDrawing(const BoundaryFaces& faces)
+  RegionDrawing(const BoundaryFaces& faces, FaceRegions regions)
       : m_Faces(faces),
-        m_Regions(faces.polygons, faces.isReversed),
+        m_Regions(std::move(regions)),
         m_Creases(std::in_place, faces.vertices.Objects().size(), m_Regions.size()) {
     std::vector<Sides> outlines(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
@@ -574,13 +536,39 @@ class RegionDrawing {
   }
 
   const BoundaryFaces& m_Faces;
-  Regions m_Regions;
+  FaceRegions m_Regions;
   std::optional<Creases> m_Creases;
   boost::unordered_flat_map<std::size_t, Sides> m_KeptOutlines;
 };
 
 }  // namespace
 
-BoundaryTriangles TriangulateBoundary(const BoundaryFaces& faces) { return RegionDrawing(faces).Run(); }
+FaceRegions::FaceRegions(std::span<ZylQevBSPPolygon* const> polygons, const std::vector<bool>& isReversed) {
+  std::vector<std::uint32_t> regionOf(polygons.size());
+  boost::unordered_flat_map<RegionKey, std::uint32_t, RegionKeyHash> numbers;
+  std::uint32_t nbRegions = 0;
+  for (std::size_t i = 0; i < polygons.size(); ++i) {
+    const ZylQevBSPPlane* const plane = polygons[i]->GetSupportingPlane();
+    if (!plane) {
+      regionOf[i] = nbRegions++;
+      continue;
+    }
+    const auto [entry, isNew] = numbers.try_emplace({plane, isReversed[i], polygons[i]->GetAttribute()}, nbRegions);
+    regionOf[i] = entry->second;
+    nbRegions += static_cast<std::uint32_t>(isNew);
+  }
+
+  m_Starts.assign(nbRegions + 1, 0);
+  for (const std::uint32_t region : regionOf) ++m_Starts[region + 1];
+  for (std::size_t region = 0; region < nbRegions; ++region) m_Starts[region + 1] += m_Starts[region];
+  m_Faces.resize(polygons.size());
+  std::vector<std::uint32_t> filled(m_Starts.begin(), m_Starts.end() - 1);
+  for (std::uint32_t i = 0; i < polygons.size(); ++i) m_Faces[filled[regionOf[i]]++] = i;
+}
+
+BoundaryTriangles TriangulateBoundary(const BoundaryFaces& faces, std::optional<FaceRegions> regions) {
+  if (!regions) regions.emplace(faces.polygons, faces.isReversed);
+  return RegionDrawing(faces, std::move(*regions)).Run();
+}
 
 }  // namespace zyl

@@ -69,9 +69,9 @@ class NumberedFaces {
   }
 
   /// Draws the faces, those of one plane as one region where it can, keeps the vertices that the triangles use, and
-  /// lets the points' numbers go.
-  void Triangulate() {
-    m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Numbers});
+  /// lets the points' numbers go. `regions` are the faces' where they were found already.
+  void Triangulate(std::optional<FaceRegions> regions = {}) {
+    m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Numbers}, std::move(regions));
     // Only the points are read from here on; numbering the triangles' vertices beside the table would be the height.
     m_Numbers->KeepObjectsOnly();
     const std::span<ZylQevBSPPoint* const> points = m_Numbers->Objects();
@@ -156,13 +156,13 @@ class HeldPolygons {
 
 /// Draws the boundary's faces into the mesh, and prints the times and the count of the polygons' occurrences.
 ZylQevErrorTypes WriteFaces(const NetBoundary& boundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> vertexNumbers,
-                            Stopwatch total, ZylIPolyMesh* ioMesh,
+                            std::optional<FaceRegions> regions, Stopwatch total, ZylIPolyMesh* ioMesh,
                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) {
   const float multiplicitySeconds = total.Seconds();
   Stopwatch phase;
   NumberedFaces numbered(boundary, std::move(vertexNumbers));
   if (const auto error = numbered.CheckVertices()) return error;
-  numbered.Triangulate();
+  numbered.Triangulate(std::move(regions));
   const float buildPointSeconds = phase.Lap();
 
   numbered.MakeRoomIn(*ioMesh);
@@ -226,7 +226,7 @@ ZylQevErrorTypes ZylQevBSPExporter::WriteMesh(ZylIPolyMesh* ioMesh,
                                               std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) const try {
   if (!ioMesh || !m_List) return kSuccess;
   const Stopwatch total;
-  return WriteFaces(FindNetBoundary(*m_List), {}, total, ioMesh, ioAttributes);
+  return WriteFaces(FindNetBoundary(*m_List), {}, {}, total, ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
@@ -302,15 +302,16 @@ ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh*
   const NetBoundary boundary = FindNetBoundary({&polyhedron, 1});
   const HeldPolygons held(boundary.polygons);
   iPolyhedron = nullptr;
-  return WriteFaces(boundary, {}, total, ioMesh, ioAttributes);
+  return WriteFaces(boundary, {}, {}, total, ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }
 
 ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> iVertices,
-                             ZylIPolyMesh* ioMesh, std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) try {
+                             std::optional<FaceRegions> iRegions, ZylIPolyMesh* ioMesh,
+                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) try {
   if (!ioMesh) return kSuccess;
-  return WriteFaces(iBoundary, std::move(iVertices), Stopwatch(), ioMesh, ioAttributes);
+  return WriteFaces(iBoundary, std::move(iVertices), std::move(iRegions), Stopwatch(), ioMesh, ioAttributes);
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPExporter::WriteMesh");
 }

@@ -98,11 +98,17 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettin
 ZylQevErrorTypes ZylJuvBSPStockImpl::WriteClosedBoundary(const ZylQevMeshExporterSettings& iSettings) {
   NetBoundary boundary;
   std::optional<ObjectNumbers<ZylQevBSPPoint>> vertices;
+  // A small boundary's regions are found on its net polygons, from their planes alone, while the closure searches.
+  std::optional<FaceRegions> regions;
+  const auto findRegions = [&](const ShownBoundary& shown) {
+    boundary = NetBoundaryOf(shown);
+    regions.emplace(boundary.polygons, boundary.isReversed);
+  };
   {
     std::optional<ShownBoundary> closed;
     {
       const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "ClosingOpe");
-      if (const auto error = CloseShownBoundary(*m_BSPTree, m_Spy, &closed)) return error;
+      if (const auto error = CloseShownBoundary(*m_BSPTree, m_Spy, &closed, findRegions)) return error;
     }
     // The closure collected and numbered the polygons that the tree shows, and changed only their loops: taking them
     // over is the collection.
@@ -112,14 +118,15 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::WriteClosedBoundary(const ZylQevMeshExporte
       shown.swap(closed);
     }
     const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "MergeToOnePolyhedron");
-    boundary = NetBoundaryOf(*shown);
+    if (!regions) boundary = NetBoundaryOf(*shown);
     vertices = std::move(shown->netVertices);
   }
   PrintLine("Nb Polygons After Cleaning = ", boundary.nbOccurrences);
   PrintLine("Start Convert Polyhedrons To Mesh  ...");
   const ZylQevPerfoScopedTimer timer(m_Spy, kCategory, "WriteInMesh");
   NoteMaximum(m_Spy, "MaxNbPolygons", static_cast<int>(boundary.nbOccurrences));
-  const auto error = WriteMeshOf(boundary, std::move(vertices), iSettings.mesh, iSettings.attributes);
+  const auto error =
+      WriteMeshOf(boundary, std::move(vertices), std::move(regions), iSettings.mesh, iSettings.attributes);
   return error ? Fail(error, InFunction("ZylJuvBSPStockImpl::ExportAsMesh", "The mesh cannot be written")) : kSuccess;
 }
 

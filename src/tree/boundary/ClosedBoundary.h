@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <zyl/diagnostics/ZylQevPerfo.h>
@@ -29,10 +30,17 @@ inline NetBoundary NetBoundaryOf(const ShownBoundary& shown) {
   return KeepUncancelled(shown.numbered.Objects(), shown.netOrientations, shown.nbOccurrences);
 }
 
+/// Work on the shown polygons that reads only their planes and attributes, which closing leaves as they are, and the
+/// signs of their orientations. It must not change the polygons, and may run on another thread.
+using BesideClosure = std::function<void(const ShownBoundary&)>;
+
 /// Closes the tree's visible boundary as `ZylQevBSPTreeVisuClosureOperator::Run` does, timed on the spy as it times it,
 /// and, unless `oShown` is null, answers the polygons that the tree then shows, which the closure collected and
 /// numbered, so that a writer need not collect and number them again. Its polygons stay the tree's: nothing may change
-/// the visible polyhedra until they are written. Throws when memory runs out.
-ZylQevErrorTypes CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy, std::optional<ShownBoundary>* oShown);
+/// the visible polyhedra until they are written. A small boundary runs `iBeside`, where there is one, beside its search
+/// for equal points, whose threads have room for it; a larger one does not run it, since what it finds would stand on
+/// the closure's height. Throws when memory runs out.
+ZylQevErrorTypes CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy, std::optional<ShownBoundary>* oShown,
+                                    const BesideClosure& iBeside = {});
 
 }  // namespace zyl

@@ -233,8 +233,8 @@ class Closure {
   /// Of the point objects at one place, the first that was met stands for all. Hashing finds nearly all the others, and
   /// leaves the index half as many points. The polygons take the points that hashing finds before the index is built,
   /// which is the height of the closure's memory, so that their numbered loops are gone by then, unless they are few
-  /// enough for their edges to be paired, which is done from them.
-  void FindEqualPoints() {
+  /// enough for their edges to be paired, which is done from them. Those few run `beside` too, where there is one.
+  void FindEqualPoints(const BesideClosure& beside) {
     HashEqualPoints();
     if (!EdgeTwins::Pairs(m_Loops.NbEntries())) {
       ReplaceHashedPoints();
@@ -245,12 +245,16 @@ class Closure {
     }
     // The three steps read what hashing found and each writes its own data, so a small boundary runs them side by
     // side: alone, each is too short to keep the threads busy. The edges are paired by the points that hashing
-    // merged, which are all that the index finds but for the rare point whose estimates straddle a signature.
+    // merged, which are all that the index finds but for the rare point whose estimates straddle a signature. The
+    // index takes the longest, so the caller's work beside them fits in the time that the other two leave.
     ScratchArray<Id> firsts(m_Survivors.size());
     std::ranges::copy(m_Survivors, firsts.begin());
     ScratchArray<Id> indexed;
     RunSideBySide([&] { ReplaceHashedPoints(); }, [&] { indexed = SearchIndexForEquals(firsts); },
-                  [&] { m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size()); });
+                  [&] { m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size()); },
+                  [&] {
+                    if (beside) beside(m_Shown);
+                  });
     TakeIndexedEquals(indexed, std::move(firsts));
     if (!m_IndexedAway.empty()) m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size());
   }
@@ -574,15 +578,15 @@ class Closure {
 
 }  // namespace
 
-ZylQevErrorTypes zyl::CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy,
-                                         std::optional<ShownBoundary>* oShown) {
+ZylQevErrorTypes zyl::CloseShownBoundary(ZylQevBSPTree& ioTree, ZylQevPerfo* iSpy, std::optional<ShownBoundary>* oShown,
+                                         const BesideClosure& iBeside) {
   const auto timed = [iSpy](const char* name, auto&& phase) {
     const ZylQevPerfoScopedTimer timer(iSpy, kCategory, name);
     return phase();
   };
   const ZylQevPerfoScopedTimer wholeRun(iSpy, kCategory, "AllInOnce");
   Closure closure = timed("InitByCollect", [&] { return Closure(ioTree); });
-  timed("PointsSignature", [&] { closure.FindEqualPoints(); });
+  timed("PointsSignature", [&] { closure.FindEqualPoints(iBeside); });
   timed("MergeDupPoint", [&] { closure.MergeEqualPoints(); });
   timed("TJunctions", [&] { closure.FindJunctions(); });
   if (const auto error = timed("InsertTJunctions", [&] { return closure.InsertJunctions(); })) return error;
