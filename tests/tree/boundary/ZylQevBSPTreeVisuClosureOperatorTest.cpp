@@ -105,8 +105,14 @@ TEST(VisuClosureTest, HandsOverTheNetBoundaryOfWhatItClosed) {
   const auto tree = MakeRef<ZylQevBSPTree>();
   tree->BuildRootNode()->SetVisuPolyhedron(polygons.get());
   std::optional<ShownBoundary> shown;
-  ASSERT_EQ(CloseShownBoundary(*tree, nullptr, &shown), kSuccess);
+  // A small boundary's work beside the closure sees the polygons and orientations that the closure hands over.
+  std::optional<NetBoundary> seenBeside;
+  const auto beside = [&](const ShownBoundary& found) { seenBeside = NetBoundaryOf(found); };
+  ASSERT_EQ(CloseShownBoundary(*tree, nullptr, &shown, beside), kSuccess);
   const NetBoundary boundary = NetBoundaryOf(*shown);
+  ASSERT_TRUE(seenBeside);
+  EXPECT_EQ(seenBeside->polygons, boundary.polygons);
+  EXPECT_EQ(seenBeside->isReversed, boundary.isReversed);
   EXPECT_EQ(boundary.nbOccurrences, 4u);
   EXPECT_EQ(boundary.polygons, (std::vector{polygons->GetPolygon(1), polygons->GetPolygon(2)}));
   EXPECT_EQ(boundary.isReversed, std::vector<bool>(2, false));
