@@ -366,10 +366,11 @@ Index CellStore::AddCap(ZylQevBSPPlane& plane, Side side) {
   return Size(m_Faces) - 1;
 }
 
-Index CellStore::AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& r) {
+[[gnu::always_inline]] inline Index CellStore::AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& cut,
+                                                         const CramerErrors::Row& rowOfCut) {
   Vertex& vertex = m_Vertices.emplace_back();
-  vertex.planes = {&p, &q, &r};
-  if (const std::optional<Location> location = LocateInDoubles(p, q, r)) {
+  vertex.planes = {&p, &q, &cut};
+  if (const std::optional<Location> location = LocateInDoubles(p, q, cut, rowOfCut)) {
     vertex.position = location->position;
     vertex.reach = ReachOf(location->position, location->error);
   } else {
@@ -519,13 +520,15 @@ void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, ByS
     *exits[side]++ = edge;
     faces[edge.right].entry[side] = edge.to;
   };
+  // Every new vertex lies on the plane.
+  const CramerErrors::Row rowOfCut(plane);
 
   for (const Edge& edge : edges) {
     const ZylQevExtendedBool fromSide = sides[edge.from];
     const ZylQevExtendedBool toSide = sides[edge.to];
     Index onPlane = fromSide == kOnPlane ? edge.from : edge.to;
     if (fromSide != kOnPlane && toSide != kOnPlane) {
-      onPlane = AddVertex(*faces[edge.left].inside.plane, *faces[edge.right].inside.plane, plane);
+      onPlane = AddVertex(*faces[edge.left].inside.plane, *faces[edge.right].inside.plane, plane, rowOfCut);
     }
     if (fromSide != kOnPlane) keepExit(SideOf(fromSide), {edge.from, onPlane, edge.left, edge.right});
     if (toSide != kOnPlane) keepExit(SideOf(toSide), {edge.to, onPlane, edge.right, edge.left});

@@ -13,6 +13,7 @@
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
 
 #include "boolean/Side.h"
+#include "geometry/ErrorBounds.h"
 
 namespace zyl {
 
@@ -162,7 +163,7 @@ class CellStore {
   void MakeRoom(std::size_t nbFaces);
   bool Stitch(const ZylQevBSPPolyhedron& solid);
   Index AddCap(ZylQevBSPPlane& plane, Side side);
-  Index AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& r);
+  Index AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& cut, const CramerErrors::Row& rowOfCut);
   ZylQevBSPPoint& PointOf(Vertex& vertex);
   ZylQevExtendedBool SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane);
   BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);

@@ -44,19 +44,7 @@ inline double ReachOf(const ZylMathPoint& position, double error) {
 /// the rounding of x / w, which `LocateInDoubles` counts as |x / w| times the error of W over |w|.
 class CramerErrors {
  public:
-  CramerErrors(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q, const ZylQevBSPPlane& r) : m_P(p), m_Q(q), m_R(r) {}
-
-  double OfW() const {
-    return m_P.normalError * (m_Q.norm * m_R.norm) + m_Q.normalError * (m_P.norm * m_R.norm) +
-           m_R.normalError * (m_P.norm * m_Q.norm);
-  }
-
-  /// Of each of X, Y and Z.
-  double OfXYZ() const {
-    return OfOffsetTerm(m_P, m_Q, m_R) + OfOffsetTerm(m_Q, m_P, m_R) + OfOffsetTerm(m_R, m_P, m_Q);
-  }
-
- private:
+  /// What one plane brings to the bounds.
   struct Row {
     explicit Row(const ZylQevBSPPlane& plane)
         : normalError(plane.GetWeight() * kErrorUnit),
@@ -70,6 +58,20 @@ class CramerErrors {
     double offset;
   };
 
+  CramerErrors(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q, const ZylQevBSPPlane& r) : m_P(p), m_Q(q), m_R(r) {}
+  CramerErrors(const Row& p, const Row& q, const Row& r) : m_P(p), m_Q(q), m_R(r) {}
+
+  double OfW() const {
+    return m_P.normalError * (m_Q.norm * m_R.norm) + m_Q.normalError * (m_P.norm * m_R.norm) +
+           m_R.normalError * (m_P.norm * m_Q.norm);
+  }
+
+  /// Of each of X, Y and Z.
+  double OfXYZ() const {
+    return OfOffsetTerm(m_P, m_Q, m_R) + OfOffsetTerm(m_Q, m_P, m_R) + OfOffsetTerm(m_R, m_P, m_Q);
+  }
+
+ private:
   /// The error of one plane's d times a minor of the other two normals.
   static double OfOffsetTerm(const Row& own, const Row& u, const Row& v) {
     return own.offsetError * (u.norm * v.norm) + own.offset * (u.normalError * v.norm + v.normalError * u.norm);
@@ -91,15 +93,23 @@ struct Location {
 /// arithmetic: it keeps every enclosure tiny and every exported vertex accurate.
 inline constexpr double kWorstRelativeErrorOfW = 0x1p-24;
 
-/// Nothing when that takes more than doubles.
-inline std::optional<Location> LocateInDoubles(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q,
-                                               const ZylQevBSPPlane& r) {
+/// Nothing when that takes more than doubles. `rowOfR` is `r`'s own, which a cut that locates all its new corners on
+/// one plane works out once; inlined, so that the caller's reach takes the position's largest magnitude from here.
+[[gnu::always_inline]] inline std::optional<Location> LocateInDoubles(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q,
+                                                                      const ZylQevBSPPlane& r,
+                                                                      const CramerErrors::Row& rowOfR) {
   const auto [x, y, z, w] = Intersect(p.GetCoords(), q.GetCoords(), r.GetCoords());
-  const CramerErrors errors(p, q, r);
+  const CramerErrors errors(CramerErrors::Row(p), CramerErrors::Row(q), rowOfR);
   if (!(errors.OfW() < std::abs(w) * kWorstRelativeErrorOfW)) return std::nullopt;
   const ZylMathPoint position{x / w, y / w, z / w};
   return Location{SignOfDouble(w), position,
                   (errors.OfXYZ() + LargestMagnitude(position) * errors.OfW()) * kSafetyFactor / std::abs(w)};
+}
+
+/// Nothing when that takes more than doubles.
+inline std::optional<Location> LocateInDoubles(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q,
+                                               const ZylQevBSPPlane& r) {
+  return LocateInDoubles(p, q, r, CramerErrors::Row(r));
 }
 
 }  // namespace zyl
