@@ -1,6 +1,7 @@
 #include "boolean/CellStore.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -483,29 +484,26 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, const 
 }
 
 /// Gives each half the edges that lie strictly on its side, and answers the others, which it puts at the store's end.
-/// Each edge goes to all three lists, and only the list where it belongs moves on, so that no branch waits for the
-/// sides. Each list keeps the order of the cell's edges.
+/// Each edge picks its list by the sum of its ends' sides, from a table, so that no branch waits for the sides and the
+/// edge is written once. Each list keeps the order of the cell's edges.
 std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, BySide<Cell>& ioHalves) {
-  const Index firstOther = Extend(m_Edges, cell.edges.size);
+  enum List : std::uint8_t { kRearList, kFrontList, kReachingList };
+  static_assert(kBehind == -1 && kOnPlane == 0 && kInFront == 1);
+  // By the sum of the sides of an edge's ends, from twice behind to twice in front.
+  static constexpr std::array<std::uint8_t, 5> kListOfSum{kRearList, kReachingList, kReachingList, kReachingList,
+                                                          kFrontList};
+  const Index firstReaching = Extend(m_Edges, cell.edges.size);
   const ZylQevExtendedBool* const sides = m_Sides.data();
   Edge* const store = m_Edges.data();
-  BySide<Edge*> dealt{store + ioHalves[kRear].edges.first, store + ioHalves[kFront].edges.first};
-  Edge* others = store + firstOther;
+  std::array<Edge*, 3> ends{store + ioHalves[kRear].edges.first, store + ioHalves[kFront].edges.first,
+                            store + firstReaching};
   for (const Edge *source = store + cell.edges.first, *end = source + cell.edges.size; source != end; ++source) {
     const Edge edge = *source;
-    const int sum = sides[edge.from] + sides[edge.to];
-    *dealt[kRear] = edge;
-    *dealt[kFront] = edge;
-    *others = edge;
-    dealt[kRear] += sum == 2 * kBehind;
-    dealt[kFront] += sum == 2 * kInFront;
-    others += sum > 2 * kBehind && sum < 2 * kInFront;
+    *ends[kListOfSum[sides[edge.from] + sides[edge.to] - 2 * kBehind]]++ = edge;
   }
-  for (const Side side : kSides) {
-    Range& half = ioHalves[side].edges;
-    half.size = static_cast<Index>(dealt[side] - (store + half.first));
-  }
-  return {store + firstOther, others};
+  ioHalves[kRear].edges.size = static_cast<Index>(ends[kRearList] - (store + ioHalves[kRear].edges.first));
+  ioHalves[kFront].edges.size = static_cast<Index>(ends[kFrontList] - (store + ioHalves[kFront].edges.first));
+  return {store + firstReaching, ends[kReachingList]};
 }
 
 /// Of edges that reach the plane, each half gets what lies on its side of those that have an end strictly there.
