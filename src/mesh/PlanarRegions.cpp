@@ -20,6 +20,7 @@
 #include <zyl/geometry/ZylQevBSPExtraAttribute.h>
 #include <zyl/geometry/ZylQevBSPPlane.h>
 
+#include "geometry/FoundInOrder.h"
 #include "geometry/InternTable.h"
 #include "geometry/NumberedBoundary.h"
 #include "geometry/Parallel.h"
@@ -401,14 +402,16 @@ class RegionDrawing {
     std::vector<Sides> outlines(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
-      ForEachIndex(nbRegions, ParallelFrom(first, nbRegions),
-                   [&](std::size_t i) { outlines[i] = FindOutline(faces, m_Regions[first + i]); });
-      for (std::size_t i = 0; i < nbRegions; ++i) {
-        m_Creases->AddOutline(static_cast<int>(first + i), [&](const auto& visit) {
-          for (const auto& [from, to] : outlines[i]) visit(from, to);
-        });
-        if (m_Regions[first + i].size() >= kKeptFromFaces) m_KeptOutlines.emplace(first + i, std::move(outlines[i]));
-      }
+      FindInOrder(
+          nbRegions, ParallelFrom(first, nbRegions),
+          [&](std::size_t i) { outlines[i] = FindOutline(faces, m_Regions[first + i]); },
+          [&](std::size_t i) {
+            m_Creases->AddOutline(static_cast<int>(first + i), [&](const auto& visit) {
+              for (const auto& [from, to] : outlines[i]) visit(from, to);
+            });
+            if (m_Regions[first + i].size() >= kKeptFromFaces)
+              m_KeptOutlines.emplace(first + i, std::move(outlines[i]));
+          });
     }
     m_Creases->KeepUnlessCrossing(
         [&](int region) { return faces.polygons[m_Regions[region].front()]->GetSupportingPlane(); });

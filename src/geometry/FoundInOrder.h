@@ -1,0 +1,81 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include <tbb/parallel_invoke.h>
+#include <tbb/task_arena.h>
+
+#include "geometry/Parallel.h"
+
+namespace zyl {
+
+/// Lets the core's other thread run while this one waits for what another core is writing.
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+/// Calls `find(i)` for every i below `count`, and `take(i)` for each, in order and one at a time, once its `find(i)` is
+/// done. From `parallelFrom` items on, the threads find while one of them takes what is found, so that the serial work
+/// of taking runs beside the finding in place of after it. Every thread claims the next item that nobody has begun, so
+/// that the items are found about in order, and the taker does so too while the item that it waits for is being found:
+/// it only ever waits for an item that another thread is finding. `find(i)` must write apart from the other items and
+/// from what `take` writes, and neither may start parallel work: a thread waiting inside it could take up the taker,
+/// which would then wait for the item beneath it. An exception of either is handed on once the threads are done.
+template <class Find, class Take>
+void FindInOrder(std::size_t count, std::size_t parallelFrom, const Find& find, const Take& take) {
+  if (count < parallelFrom || ZylQevIsParallelismDisabled()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      find(i);
+      take(i);
+    }
+    return;
+  }
+  enum class State : std::uint8_t { kPending, kFound, kFailed };
+  const std::unique_ptr<std::atomic<State>[]> states(new std::atomic<State>[count]);
+  for (std::size_t i = 0; i < count; ++i) states[i].store(State::kPending, std::memory_order_relaxed);
+  std::atomic<std::size_t> next = 0;
+  // Finds the next item that nobody has begun; false when there is none.
+  const auto findNext = [&] {
+    const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= count) return false;
+    try {
+      find(i);
+    } catch (...) {
+      states[i].store(State::kFailed, std::memory_order_release);
+      throw;
+    }
+    states[i].store(State::kFound, std::memory_order_release);
+    return true;
+  };
+  const auto nbFinders = static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency() - 1, 1));
+  constexpr std::size_t kAlways = 2;
+  tbb::parallel_invoke(
+      [&] {
+        ForEachIndex(nbFinders, kAlways, [&](std::size_t) {
+          while (findNext()) {
+          }
+        });
+      },
+      [&] {
+        for (std::size_t i = 0; i < count; ++i) {
+          State state = states[i].load(std::memory_order_acquire);
+          for (; state == State::kPending; state = states[i].load(std::memory_order_acquire)) {
+            if (!findNext()) SpinPause();
+          }
+          // The finder's exception reaches the caller through the threads.
+          if (state == State::kFailed) return;
+          take(i);
+        }
+      });
+}
+
+}  // namespace zyl
