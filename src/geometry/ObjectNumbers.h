@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -57,20 +59,20 @@ class ObjectNumbers {
   }
 
   /// Numbers found already for lists that `starts` divides, kept as those of few entries are: the number of each entry,
-  /// and the object of each number, which its first entry holds.
+  /// and the object of each number, which its first entry holds. The table from each object to its number is made at
+  /// the first lookup, since a writer that reads the entries' numbers never looks an object up.
   ObjectNumbers(ListStarts starts, ScratchArray<Number> entryNumbers, ScratchArray<Object*> objects)
-      : m_Small(std::in_place, objects.size()),
-        m_Starts(std::move(starts)),
+      : m_Starts(std::move(starts)),
         m_EntryNumbers(std::move(entryNumbers)),
-        m_Objects(std::move(objects)) {
-    for (Object* const object : m_Objects) std::ignore = (*m_Small)(object);
-  }
+        m_Objects(std::move(objects)),
+        m_SmallMade(std::make_unique<std::once_flag>()) {}
 
   /// The distinct objects, by their numbers.
   std::span<Object* const> Objects() const { return m_Objects; }
 
   /// The number of one of the objects.
   Number operator()(const Object* object) const {
+    if (m_SmallMade) std::call_once(*m_SmallMade, [&] { MakeSmallTable(); });
     if (m_Small) return m_Small->NumberOf(object);
     return m_Table->Find(HashOf(object), [&](Number held) { return m_Objects[held] == object; });
   }
@@ -87,6 +89,7 @@ class ObjectNumbers {
   void KeepObjectsOnly() {
     m_Table.reset();
     m_Small.reset();
+    m_SmallMade.reset();
     m_Starts = {};
     m_EntryNumbers = {};
   }
@@ -166,11 +169,19 @@ class ObjectNumbers {
 
   static std::uint64_t Bit(Number position) { return std::uint64_t{1} << (position % kWordBits); }
 
+  /// The table of numbers found already, from their objects, which are distinct.
+  void MakeSmallTable() const {
+    m_Small.emplace(m_Objects.size());
+    for (Object* const object : m_Objects) std::ignore = (*m_Small)(object);
+  }
+
   std::optional<FirstAppearanceTable> m_Table;
-  std::optional<FirstMetNumbers<Object>> m_Small;  ///< In place of the table, for few entries.
-  ListStarts m_Starts;                             ///< Of the lists whose entries' numbers are kept.
-  ScratchArray<Number> m_EntryNumbers;             ///< Those of few entries only.
+  /// In place of the table, for few entries; for numbers found already, made at the first lookup.
+  mutable std::optional<FirstMetNumbers<Object>> m_Small;
+  ListStarts m_Starts;                  ///< Of the lists whose entries' numbers are kept.
+  ScratchArray<Number> m_EntryNumbers;  ///< Those of few entries only.
   ScratchArray<Object*> m_Objects;
+  std::unique_ptr<std::once_flag> m_SmallMade;  ///< For numbers found already, until the table is let go.
 };
 
 }  // namespace zyl
