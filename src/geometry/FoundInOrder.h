@@ -14,13 +14,14 @@
 
 namespace zyl {
 
-/// Lets the core's other thread run while this one waits for what another core is writing.
-inline void SpinPause() {
+/// Waits a little for what another thread is writing: the first waits pause the core, which lets its other thread run,
+/// and later ones give the thread's time up, since on a busy machine the thread that it waits for may not be running.
+inline void SpinPause(std::size_t& ioWaits) {
+  constexpr std::size_t kPausesBeforeYielding = 64;
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
+  if (ioWaits++ < kPausesBeforeYielding) return __builtin_ia32_pause();
 #endif
+  std::this_thread::yield();
 }
 
 /// Calls `find(i)` for every i below `count`, and `take(i)` for each, in order and one at a time, once its `find(i)` is
@@ -68,8 +69,8 @@ void FindInOrder(std::size_t count, std::size_t parallelFrom, const Find& find, 
       [&] {
         for (std::size_t i = 0; i < count; ++i) {
           State state = states[i].load(std::memory_order_acquire);
-          for (; state == State::kPending; state = states[i].load(std::memory_order_acquire)) {
-            if (!findNext()) SpinPause();
+          for (std::size_t waits = 0; state == State::kPending; state = states[i].load(std::memory_order_acquire)) {
+            if (!findNext()) SpinPause(waits);
           }
           // The finder's exception reaches the caller through the threads.
           if (state == State::kFailed) return;
