@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <typeinfo>
 #include <vector>
 
 #include "tree/Walk.h"
@@ -81,9 +82,12 @@ class IndexedPolyhedron final : public ZylQevBSPPolyhedron {
     for (const ZylQevBSPPolygon* polygon : GetPolygons()) m_Boxes.Append(polygon->GetEnclosure());
   }
 
+  /// Asked at every node whose boundary a boolean changes. The class has internal linkage and is final, so that only
+  /// this file makes it and its one type descriptor tells it exactly, where a cast would search the hierarchy.
   static BoxLevels* FindBoxes(ZylQevBSPPolyhedron& polyhedron) {
-    auto* indexed = dynamic_cast<IndexedPolyhedron*>(&polyhedron);
-    return indexed && indexed->m_Boxes.Size() == polyhedron.GetNbPolygons() ? &indexed->m_Boxes : nullptr;
+    if (&typeid(polyhedron) != &typeid(IndexedPolyhedron)) return nullptr;
+    auto& indexed = static_cast<IndexedPolyhedron&>(polyhedron);
+    return indexed.m_Boxes.Size() == polyhedron.GetNbPolygons() ? &indexed.m_Boxes : nullptr;
   }
 
  private:
