@@ -35,6 +35,7 @@ template <class Object>
 /// A large tree is mostly out of the cache. While a part is divided at a node, what the walk may read next is on its
 /// way: each object one visit after the one that points to it.
 [[gnu::always_inline]] inline void FetchAhead(const ZylQevBSPTreeNode& node) {
+#pragma GCC unroll 2
   for (const Side side : kSides) {
     const ZylQevBSPTreeNode* const child = Child(node, side);
     if (!child) continue;
@@ -48,6 +49,9 @@ template <class Object>
 }
 
 /// A depth-first walk by one thread.
+///
+/// The loops over the two sides that a visit runs are unrolled: g++ keeps them as loops that read each side from the
+/// array of sides and pick the child and the part from it, about a seventh of a visit's own instructions.
 class Walk {
  public:
   Walk(const Boolean& boolean, Operand& operand, ReachTheLeavesResult_t& result)
@@ -176,9 +180,11 @@ class Walk {
     if (!IsSwallowed(node, division)) m_Sprouts.AddObstacle();
 
     ZylQevBSPTreeNode* spatialNode = node.IsSpartialPartitionNode() ? &node : branch.place.spatialNode;
+#pragma GCC unroll 2
     for (const Side side : kSides) {
       if (division.parts[side].cover != Cover::kPartial) PassBy(branch.place, side, division);
     }
+#pragma GCC unroll 2
     for (const Side side : {kFront, kRear}) {
       OperandPart& part = division.parts[side];
       if (part.cover != Cover::kPartial) continue;
@@ -216,6 +222,7 @@ class Walk {
   std::optional<Side> FindIdleChild(const ZylQevBSPTreeNode& node) const {
     if (m_Boolean.classificationCallback || !node.GetLeftChild() || !node.GetRightChild()) return std::nullopt;
     const MatterSide idle = m_Boolean.rule.actsOnMatter ? MatterSide::kOut : MatterSide::kIn;
+#pragma GCC unroll 2
     for (const Side side : kSides) {
       const ZylQevBSPTreeNode& child = *Child(node, side);
       if (child.IsALeaf() && child.GetMatterSide() == idle) return side;
@@ -227,6 +234,7 @@ class Walk {
   /// the piece swallows the node's plane with it: the plane's boundary lies on that child's faces.
   bool IsSwallowed(const ZylQevBSPTreeNode& node, const Division& division) const {
     if (!m_Boolean.mayRegrow || !node.IsVisuTracked() || division.coplanar) return false;
+#pragma GCC unroll 2
     for (const Side side : kSides) {
       if (division.parts[side].cover == Cover::kInside) return true;
       if (division.parts[side].cover == Cover::kOutside && !Child(node, side)->IsALeaf()) return false;
