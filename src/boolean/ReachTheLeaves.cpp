@@ -79,21 +79,26 @@ class Walk {
     ZylQevBSPTree::Growth visits{.spatialLeaf = start.place.spatialNode};
     m_Visits = &visits;
     Push(start.place.node, start.place.spatialNode, std::move(start.part));
+    // Right after a node is entered, the step on top is one that it has just pushed, or its own: the store is then as
+    // the child's step found it, and rewinding it would only cost the call.
+    bool isEntered = false;
     while (!m_Stack.empty()) {
       Step& step = m_Stack.back();
       const auto& [place, part] = step.branch;
       if (step.entered) {
         m_Sprouts.Leave(place, part.cell, *step.entered);
         m_Stack.pop_back();
+        isEntered = false;
         continue;
       }
       ++visits.nbVisits;
-      m_Operand.Cells().Rewind(step.mark);
+      if (!std::exchange(isEntered, false)) m_Operand.Cells().Rewind(step.mark);
       if (place.node->IsALeaf()) {
         VisitLeaf(step.branch);
         m_Stack.pop_back();
       } else {
         Enter(step);
+        isEntered = true;
       }
     }
     m_Visits = nullptr;
