@@ -238,6 +238,7 @@ std::optional<CellStore::Cell> CellStore::Load(const ZylQevBSPPolyhedron& solid)
   m_Corners.resize(m_Vertices.size());
   std::iota(m_Corners.begin(), m_Corners.end(), Index{0});
   m_Box = Enclose(m_Vertices);
+  m_BoxReach = ZylQevBSPPlane::GetReach(m_Box);
   return Cell{.corners{0, Size(m_Corners)}, .edges{0, Size(m_Edges)}, .hasSurface = true};
 }
 
@@ -290,6 +291,7 @@ CellStore::Cell CellStore::Import(const CellStore& source, const Cell& cell) {
   m_Faces = source.m_Faces;
   m_NbSurfaceFaces = source.m_NbSurfaceFaces;
   m_Box = source.m_Box;
+  m_BoxReach = source.m_BoxReach;
   // The walk below the cell is the one that a whole solid loaded here would take there, and needs the same room.
   MakeRoom(std::min<std::size_t>(m_NbSurfaceFaces, kMostFacesProvidedFor));
 
@@ -367,17 +369,17 @@ Index CellStore::AddCap(ZylQevBSPPlane& plane, Side side) {
   return Size(m_Faces) - 1;
 }
 
-[[gnu::always_inline]] inline Index CellStore::AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& cut,
-                                                         const CramerErrors::Row& rowOfCut) {
-  Vertex& vertex = m_Vertices.emplace_back();
-  vertex.planes = {&p, &q, &cut};
-  if (const std::optional<Location> location = LocateInDoubles(p, q, cut, rowOfCut)) {
-    vertex.position = location->position;
-    vertex.reach = ReachOf(location->position, location->error);
-  } else {
-    PointOf(vertex);
+/// Locates the new vertices from `first` on, which lie on the plane, whose terms it works out once. A call and a loop
+/// of their own, apart from the dealing of the edges, keep what the location needs in registers.
+[[gnu::noinline]] void CellStore::LocateNewVertices(Index first, const ZylQevBSPPlane& cut) {
+  const CramerErrors::Row rowOfCut(cut);
+  for (Vertex& vertex : std::span(m_Vertices).subspan(first)) {
+    const auto keep = [&](double, const ZylMathPoint& position, double largest, double error) {
+      vertex.position = position;
+      vertex.reach = ReachOf(largest, error);
+    };
+    if (!LocateInDoubles(*vertex.planes[0], *vertex.planes[1], cut, rowOfCut, keep)) PointOf(vertex);
   }
-  return Size(m_Vertices) - 1;
 }
 
 ZylQevBSPPoint& CellStore::PointOf(Vertex& vertex) {
@@ -423,7 +425,7 @@ BySide<Index> CellStore::Classify(const Cell& cell, const ZylQevBSPPlane& plane)
 
 CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane, std::optional<Side> coverOnly) {
   // A plane that the solid's box lies clear of leaves the cell whole, as its vertices would tell.
-  if (const ZylQevExtendedBool clear = plane.GetCertainSide(m_Box); clear != kUndecided) {
+  if (const ZylQevExtendedBool clear = plane.GetCertainSide(m_Box, m_BoxReach); clear != kUndecided) {
     Halves halves;
     halves.cells[SideOf(clear)] = cell;
     halves.cells[SideOf(clear)].cap = kNone;
@@ -518,15 +520,17 @@ void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, ByS
     *exits[side]++ = edge;
     faces[edge.right].entry[side] = edge.to;
   };
-  // Every new vertex lies on the plane.
-  const CramerErrors::Row rowOfCut(plane);
+  const Index firstNewVertex = Size(m_Vertices);
+  Index nextVertex = firstNewVertex;
 
   for (const Edge& edge : edges) {
     const ZylQevExtendedBool fromSide = sides[edge.from];
     const ZylQevExtendedBool toSide = sides[edge.to];
     Index onPlane = fromSide == kOnPlane ? edge.from : edge.to;
     if (fromSide != kOnPlane && toSide != kOnPlane) {
-      onPlane = AddVertex(*faces[edge.left].inside.plane, *faces[edge.right].inside.plane, plane, rowOfCut);
+      m_Vertices.emplace_back(ZylMathPoint{}, 0.0,
+                              PlaneTriple{faces[edge.left].inside.plane, faces[edge.right].inside.plane, &plane});
+      onPlane = nextVertex++;
     }
     if (fromSide != kOnPlane) keepExit(SideOf(fromSide), {edge.from, onPlane, edge.left, edge.right});
     if (toSide != kOnPlane) keepExit(SideOf(toSide), {edge.to, onPlane, edge.right, edge.left});
@@ -535,6 +539,7 @@ void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, ByS
     Range& half = ioHalves[side].edges;
     half.size = static_cast<Index>(exits[side] - (store + half.first));
   }
+  LocateNewVertices(firstNewVertex, plane);
 }
 
 /// A face whose loop leaves the side and enters it again at another vertex shares the edge between them with the cap.

@@ -163,7 +163,7 @@ class CellStore {
   void MakeRoom(std::size_t nbFaces);
   bool Stitch(const ZylQevBSPPolyhedron& solid);
   Index AddCap(ZylQevBSPPlane& plane, Side side);
-  Index AddVertex(ZylQevBSPPlane& p, ZylQevBSPPlane& q, ZylQevBSPPlane& cut, const CramerErrors::Row& rowOfCut);
+  void LocateNewVertices(Index first, const ZylQevBSPPlane& cut);
   ZylQevBSPPoint& PointOf(Vertex& vertex);
   ZylQevExtendedBool SettleSide(Vertex& vertex, const ZylQevBSPPlane& plane);
   BySide<Index> Classify(const Cell& cell, const ZylQevBSPPlane& plane);
@@ -185,6 +185,7 @@ class CellStore {
   boost::container::vector<Edge> m_Edges;
   Index m_NbSurfaceFaces = 0;
   ZylMathBox m_Box;                         ///< Certainly holds the exact solid, and so every cell cut from it.
+  double m_BoxReach = 0;                    ///< The box's `ZylQevBSPPlane::GetReach`.
   std::vector<ZylQevExtendedBool> m_Sides;  ///< Scratch of `Split`: the side of each vertex of the cell.
   /// Every point that the store has made for a vertex, until it goes: rewinding and copying vertices then touch no
   /// reference count, which the threads that copy one piece's cells would otherwise contend for.

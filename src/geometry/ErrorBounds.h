@@ -24,10 +24,11 @@ inline double LargestMagnitude(const ZylMathPoint& point) {
   return std::max(std::max(std::abs(point.x), std::abs(point.y)), std::abs(point.z));
 }
 
-/// The `ZylQevBSPPoint::GetReach` of a position whose coordinates have this error.
-inline double ReachOf(const ZylMathPoint& position, double error) {
-  return LargestMagnitude(position) + error / kErrorUnit;
-}
+/// The `ZylQevBSPPoint::GetReach` of a position whose coordinates have this error, from its largest magnitude.
+inline double ReachOf(double largestMagnitude, double error) { return largestMagnitude + error / kErrorUnit; }
+
+/// The same, from the position.
+inline double ReachOf(const ZylMathPoint& position, double error) { return ReachOf(LargestMagnitude(position), error); }
 
 /// How far Cramer's rule on the double equations of three planes can stray from the exact homogeneous coordinates.
 ///
@@ -59,16 +60,17 @@ class CramerErrors {
   };
 
   CramerErrors(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q, const ZylQevBSPPlane& r) : m_P(p), m_Q(q), m_R(r) {}
-  CramerErrors(const Row& p, const Row& q, const Row& r) : m_P(p), m_Q(q), m_R(r) {}
 
-  double OfW() const {
-    return m_P.normalError * (m_Q.norm * m_R.norm) + m_Q.normalError * (m_P.norm * m_R.norm) +
-           m_R.normalError * (m_P.norm * m_Q.norm);
-  }
-
+  double OfW() const { return OfW(m_P, m_Q, m_R); }
   /// Of each of X, Y and Z.
-  double OfXYZ() const {
-    return OfOffsetTerm(m_P, m_Q, m_R) + OfOffsetTerm(m_Q, m_P, m_R) + OfOffsetTerm(m_R, m_P, m_Q);
+  double OfXYZ() const { return OfXYZ(m_P, m_Q, m_R); }
+
+  /// The same from the rows, which a caller that keeps one of them need not copy.
+  static double OfW(const Row& p, const Row& q, const Row& r) {
+    return p.normalError * (q.norm * r.norm) + q.normalError * (p.norm * r.norm) + r.normalError * (p.norm * q.norm);
+  }
+  static double OfXYZ(const Row& p, const Row& q, const Row& r) {
+    return OfOffsetTerm(p, q, r) + OfOffsetTerm(q, p, r) + OfOffsetTerm(r, p, q);
   }
 
  private:
@@ -93,23 +95,34 @@ struct Location {
 /// arithmetic: it keeps every enclosure tiny and every exported vertex accurate.
 inline constexpr double kWorstRelativeErrorOfW = 0x1p-24;
 
-/// Nothing when that takes more than doubles. `rowOfR` is `r`'s own, which a cut that locates all its new corners on
-/// one plane works out once; inlined, so that the caller's reach takes the position's largest magnitude from here.
-[[gnu::always_inline]] inline std::optional<Location> LocateInDoubles(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q,
-                                                                      const ZylQevBSPPlane& r,
-                                                                      const CramerErrors::Row& rowOfR) {
+/// Hands `use` the W, the position, its largest magnitude and the error bound of each coordinate where three planes
+/// meet, and answers whether doubles could tell them. `rowOfR` is `r`'s own, which a cut that locates all its new
+/// corners on one plane works out once; inlined, so that the caller takes what it needs and nothing is worked out
+/// twice.
+template <class Use>
+[[gnu::always_inline]] inline bool LocateInDoubles(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q,
+                                                   const ZylQevBSPPlane& r, const CramerErrors::Row& rowOfR,
+                                                   const Use& use) {
   const auto [x, y, z, w] = Intersect(p.GetCoords(), q.GetCoords(), r.GetCoords());
-  const CramerErrors errors(CramerErrors::Row(p), CramerErrors::Row(q), rowOfR);
-  if (!(errors.OfW() < std::abs(w) * kWorstRelativeErrorOfW)) return std::nullopt;
+  const CramerErrors::Row rowOfP(p);
+  const CramerErrors::Row rowOfQ(q);
+  const double errorOfW = CramerErrors::OfW(rowOfP, rowOfQ, rowOfR);
+  if (!(errorOfW < std::abs(w) * kWorstRelativeErrorOfW)) return false;
   const ZylMathPoint position{x / w, y / w, z / w};
-  return Location{SignOfDouble(w), position,
-                  (errors.OfXYZ() + LargestMagnitude(position) * errors.OfW()) * kSafetyFactor / std::abs(w)};
+  const double largest = LargestMagnitude(position);
+  use(w, position, largest,
+      (CramerErrors::OfXYZ(rowOfP, rowOfQ, rowOfR) + largest * errorOfW) * kSafetyFactor / std::abs(w));
+  return true;
 }
 
 /// Nothing when that takes more than doubles.
 inline std::optional<Location> LocateInDoubles(const ZylQevBSPPlane& p, const ZylQevBSPPlane& q,
                                                const ZylQevBSPPlane& r) {
-  return LocateInDoubles(p, q, r, CramerErrors::Row(r));
+  std::optional<Location> location;
+  LocateInDoubles(p, q, r, CramerErrors::Row(r), [&](double w, const ZylMathPoint& position, double, double error) {
+    location = Location{SignOfDouble(w), position, error};
+  });
+  return location;
 }
 
 }  // namespace zyl

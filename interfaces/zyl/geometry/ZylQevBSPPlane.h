@@ -99,16 +99,25 @@ class ZYL_API ZylQevBSPPlane : public zyl::RefCounted<ZylQevBSPPlane> {
   double GetOffsetError() const { return m_OffsetError; }
 
   /// `kInFront` or `kBehind` when the whole box certainly lies strictly on that side, else `kUndecided`.
-  ZylQevExtendedBool GetCertainSide(const ZylMathBox& iBox) const {
+  ZylQevExtendedBool GetCertainSide(const ZylMathBox& iBox) const { return GetCertainSide(iBox, GetReach(iBox)); }
+
+  /// The same, with the box's `GetReach`, which a box tested against many planes works out once.
+  ZylQevExtendedBool GetCertainSide(const ZylMathBox& iBox, double iReach) const {
     ZylMathPoint rear = iBox.GetLowLimit();
     ZylMathPoint front = iBox.GetHighLimit();
-    double reach = 0;
     for (std::size_t axis = 0; axis < 3; ++axis) {
-      reach += std::abs(rear[axis]) + std::abs(front[axis]);
       if (m_Coords[axis] < 0) std::swap(rear[axis], front[axis]);
     }
-    const double bound = GetErrorBound(reach);
+    const double bound = GetErrorBound(iReach);
     return Evaluate(rear) > bound ? zyl::kInFront : Evaluate(front) < -bound ? zyl::kBehind : zyl::kUndecided;
+  }
+
+  /// At least the largest coordinate of any point of the box: the sum of the magnitudes of its limits.
+  static double GetReach(const ZylMathBox& iBox) {
+    double reach = 0;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+      reach += std::abs(iBox.GetLowLimit()[axis]) + std::abs(iBox.GetHighLimit()[axis]);
+    return reach;
   }
 
  protected:
