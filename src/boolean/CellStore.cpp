@@ -13,6 +13,10 @@
 #include <optional>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <zyl/geometry/ZylQevBSPPredicates.h>
 
 #include "geometry/ErrorBounds.h"
@@ -187,6 +191,51 @@ ZylMathBox Enclose(const Vertices& vertices) {
   box.Inflate(reach * kErrorUnit);
   return box;
 }
+
+#ifdef __SSE2__
+/// A plane's equation and error bound in both lanes of a vector, to tell the sides of two positions at once. Each lane
+/// rounds as `ZylQevBSPPlane::Evaluate` and `ZylQevBSPPlane::GetErrorBound` do, in the same order, so the sides are
+/// those that one position at a time would give.
+class PlaneInLanes {
+ public:
+  /// By the bits of the signs, the first's in the lowest: the side of each position and their sum.
+  static constexpr std::array<ZylQevExtendedBool, 4> kFirstSide{kInFront, kBehind, kInFront, kBehind};
+  static constexpr std::array<ZylQevExtendedBool, 4> kSecondSide{kInFront, kInFront, kBehind, kBehind};
+  static constexpr std::array<std::int8_t, 4> kSumOfSides{2, 0, 0, -2};
+
+  struct Estimates {
+    bool isDecided;  ///< Whether both certainly tell a side. A told evaluation is not zero, so its sign is its side.
+    int signs;       ///< The bits of the signs of the two evaluations, set where negative.
+  };
+
+  explicit PlaneInLanes(const ZylQevBSPPlane& plane)
+      : m_A(_mm_set1_pd(plane.GetCoords()[0])),
+        m_B(_mm_set1_pd(plane.GetCoords()[1])),
+        m_C(_mm_set1_pd(plane.GetCoords()[2])),
+        m_D(_mm_set1_pd(plane.GetCoords()[3])),
+        m_Weight(_mm_set1_pd(plane.GetWeight())),
+        m_OffsetError(_mm_set1_pd(plane.GetOffsetError())) {}
+
+  /// Of two vertices of a cell store, from their positions and reaches.
+  template <class Vertex>
+  Estimates Estimate(const Vertex& first, const Vertex& second) const {
+    const __m128d x = _mm_loadh_pd(_mm_load_sd(&first.position.x), &second.position.x);
+    const __m128d y = _mm_loadh_pd(_mm_load_sd(&first.position.y), &second.position.y);
+    const __m128d z = _mm_loadh_pd(_mm_load_sd(&first.position.z), &second.position.z);
+    const __m128d reach = _mm_loadh_pd(_mm_load_sd(&first.reach), &second.reach);
+    const __m128d value =
+        _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(m_A, x), _mm_mul_pd(m_B, y)), _mm_mul_pd(m_C, z)), m_D);
+    const __m128d bound = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(m_Weight, reach), _mm_set1_pd(kErrorUnit)), m_OffsetError);
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), value);
+    return {_mm_movemask_pd(_mm_cmplt_pd(bound, magnitude)) == kBothLanes, _mm_movemask_pd(value)};
+  }
+
+ private:
+  static constexpr int kBothLanes = 3;
+
+  __m128d m_A, m_B, m_C, m_D, m_Weight, m_OffsetError;
+};
+#endif
 
 bool IsStrictlyInside(const ZylQevBSPPoint& point, const Bound& bound) {
   const ZylQevExtendedBool side = ZylQevBSPPredicates::IsPointInFrontOfPlane(*bound.plane, point);
@@ -407,7 +456,7 @@ BySide<Index> CellStore::Classify(const Cell& cell, const ZylQevBSPPlane& plane)
   static_assert(kBehind == -1 && kOnPlane == 0 && kInFront == 1);
   std::int64_t sum = 0;
   std::int64_t nbOnPlane = 0;
-  for (const Index corner : CornersOf(cell)) {
+  const auto classify = [&](Index corner) {
     Vertex& vertex = vertices[corner];
     const double value = plane.Evaluate(vertex.position);
     // Written as arithmetic, since no branch predictor knows the side.
@@ -418,7 +467,27 @@ BySide<Index> CellStore::Classify(const Cell& cell, const ZylQevBSPPlane& plane)
     }
     sides[corner] = side;
     sum += side;
+  };
+
+  const Index* corner = m_Corners.data() + cell.corners.first;
+  const Index* const end = corner + cell.corners.size;
+#ifdef __SSE2__
+  // Two vertices at a time, each lane with the very operations of `Evaluate` and `GetErrorBound`. A pair that the
+  // estimates do not both decide goes through the vertices one by one, in order.
+  const PlaneInLanes lanes(plane);
+  for (const Index* const pairsEnd = corner + (cell.corners.size & ~Index{1}); corner != pairsEnd; corner += 2) {
+    const auto [isDecided, signs] = lanes.Estimate(vertices[corner[0]], vertices[corner[1]]);
+    if (!isDecided) [[unlikely]] {
+      classify(corner[0]);
+      classify(corner[1]);
+      continue;
+    }
+    sides[corner[0]] = PlaneInLanes::kFirstSide[signs];
+    sides[corner[1]] = PlaneInLanes::kSecondSide[signs];
+    sum += PlaneInLanes::kSumOfSides[signs];
   }
+#endif
+  for (; corner != end; ++corner) classify(*corner);
   const std::int64_t nbOff = std::int64_t{cell.corners.size} - nbOnPlane;
   return {static_cast<Index>((nbOff - sum) / 2), static_cast<Index>((nbOff + sum) / 2)};
 }
