@@ -570,7 +570,9 @@ std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, BySide<C
                             store + firstReaching};
   for (const Edge *source = store + cell.edges.first, *end = source + cell.edges.size; source != end; ++source) {
     const Edge edge = *source;
-    *ends[kListOfSum[sides[edge.from] + sides[edge.to] - 2 * kBehind]]++ = edge;
+    // Summed at the width of an address, which spares widening the sum to index the table.
+    const std::ptrdiff_t sum = std::ptrdiff_t{sides[edge.from]} + sides[edge.to];
+    *ends[kListOfSum[sum - 2 * kBehind]]++ = edge;
   }
   ioHalves[kRear].edges.size = static_cast<Index>(ends[kRearList] - (store + ioHalves[kRear].edges.first));
   ioHalves[kFront].edges.size = static_cast<Index>(ends[kFrontList] - (store + ioHalves[kFront].edges.first));
