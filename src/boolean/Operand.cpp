@@ -111,8 +111,14 @@ ZylQevErrorTypes Operand::Divide(const OperandPart& part, ZylQevBSPPlane& plane,
                                  const std::optional<Side>& coverOnly) {
   // The surface of a piece that is not convex is divided with the cells of both halves of its box.
   CellStore::Halves halves = m_Cells.Split(part.cell, plane, part.surface ? std::nullopt : coverOnly);
-  for (const Side side : kSides)
-    oDivision.parts[side] = {CoverOfConvex(halves.cells[side]), halves.cells[side], nullptr};
+  // Field by field: a whole part built on the stack is copied in words that straddle its fields' stores, and each
+  // such load waits until the stores have gone to memory.
+  for (const Side side : kSides) {
+    OperandPart& half = oDivision.parts[side];
+    half.cover = CoverOfConvex(halves.cells[side]);
+    half.cell = halves.cells[side];
+    half.surface = nullptr;
+  }
   if (part.surface) return DivideSurface(part, plane, oDivision);
   oDivision.coplanar = std::move(halves.coplanar);
   return kSuccess;
