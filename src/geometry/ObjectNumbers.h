@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,13 +68,41 @@ class ObjectNumbers {
         m_Objects(std::move(objects)),
         m_SmallMade(std::make_unique<std::once_flag>()) {}
 
+  /// Numbers of the entries kept as above, which another numbering gave, so that they are not in order of first
+  /// appearance: `RanksOfFirstAppearance` gives that order. Several numbers may stand for one object, which a lookup
+  /// then answers with the least of them; the entries hold numbers below the count of `objects`.
+  static ObjectNumbers Unordered(ListStarts starts, ScratchArray<Number> entryNumbers, ScratchArray<Object*> objects) {
+    ObjectNumbers numbers(std::move(starts), std::move(entryNumbers), std::move(objects));
+    numbers.m_InOrder = false;
+    return numbers;
+  }
+
+  /// Whether the numbers follow the order in which the lists first hold their objects.
+  bool IsInOrder() const { return m_InOrder; }
+
+  /// Marks a number that no entry holds, for `RanksOfFirstAppearance`.
+  static constexpr Number kNotHeld = std::numeric_limits<Number>::max();
+
+  /// For each number, its place in the order in which the entries first hold it, or `kNotHeld`: where the entries hold
+  /// one number for each object, the number that `NumberedLists` would give it. Reads the entries, where they are
+  /// kept, once, and writes nothing else, so that it may run beside other readers.
+  ScratchArray<Number> RanksOfFirstAppearance() const {
+    ScratchArray<Number> ranks(m_Objects.size());
+    std::ranges::fill(ranks, kNotHeld);
+    Number next = 0;
+    for (const Number number : m_EntryNumbers) {
+      if (ranks[number] == kNotHeld) ranks[number] = next++;
+    }
+    return ranks;
+  }
+
   /// The distinct objects, by their numbers.
   std::span<Object* const> Objects() const { return m_Objects; }
 
   /// The number of one of the objects.
   Number operator()(const Object* object) const {
     if (m_SmallMade) std::call_once(*m_SmallMade, [&] { MakeSmallTable(); });
-    if (m_Small) return m_Small->NumberOf(object);
+    if (m_Small) return m_InOrder ? m_Small->NumberOf(object) : m_LeastNumbers[m_Small->NumberOf(object)];
     return m_Table->Find(HashOf(object), [&](Number held) { return m_Objects[held] == object; });
   }
 
@@ -90,6 +119,7 @@ class ObjectNumbers {
     m_Table.reset();
     m_Small.reset();
     m_SmallMade.reset();
+    m_LeastNumbers = {};
     m_Starts = {};
     m_EntryNumbers = {};
   }
@@ -172,16 +202,22 @@ class ObjectNumbers {
   /// The table of numbers found already, from their objects, which are distinct.
   void MakeSmallTable() const {
     m_Small.emplace(m_Objects.size());
-    for (Object* const object : m_Objects) std::ignore = (*m_Small)(object);
+    for (std::size_t number = 0; number < m_Objects.size(); ++number) {
+      const Number met = (*m_Small)(m_Objects[number]);
+      if (!m_InOrder && met == m_LeastNumbers.size()) m_LeastNumbers.push_back(static_cast<Number>(number));
+    }
   }
 
   std::optional<FirstAppearanceTable> m_Table;
   /// In place of the table, for few entries; for numbers found already, made at the first lookup.
   mutable std::optional<FirstMetNumbers<Object>> m_Small;
+  /// For numbers in another order, the least number of each object that the small table met, by its own number.
+  mutable std::vector<Number> m_LeastNumbers;
   ListStarts m_Starts;                  ///< Of the lists whose entries' numbers are kept.
   ScratchArray<Number> m_EntryNumbers;  ///< Those of few entries only.
   ScratchArray<Object*> m_Objects;
   std::unique_ptr<std::once_flag> m_SmallMade;  ///< For numbers found already, until the table is let go.
+  bool m_InOrder = true;
 };
 
 }  // namespace zyl

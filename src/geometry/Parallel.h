@@ -8,6 +8,8 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
+#include <tbb/task_group.h>
 
 #include <zyl/geometry/ZylQevErrorTypes.h>
 #include <zyl/geometry/ZylQevIsParallelismDisabled.h>
@@ -59,6 +61,37 @@ auto ForEachIndex(std::size_t count, std::size_t parallelFrom, Body&& body) {
 template <class Items, class Body>
 auto ForEach(Items&& items, std::size_t parallelFrom, Body&& body) {
   return ForEachIndex(std::size(items), parallelFrom, [&](std::size_t i) { return body(items[i]); });
+}
+
+/// Runs the steps on the threads, or one after the other when parallelism is disabled. Each must write apart from the
+/// others.
+template <class... Steps>
+void RunSideBySide(const Steps&... steps) {
+  if (ZylQevIsParallelismDisabled()) {
+    (steps(), ...);
+  } else {
+    tbb::parallel_invoke(steps...);
+  }
+}
+
+/// Runs `aside` for another thread to take up while the calling thread runs `step`, and waits for both; one after the
+/// other when parallelism is disabled. `step` keeps the calling thread's caches, and `aside` must write apart from it.
+template <class Step, class Aside>
+void RunWithAside(const Step& step, const Aside& aside) {
+  if (ZylQevIsParallelismDisabled()) {
+    step();
+    aside();
+    return;
+  }
+  tbb::task_group group;
+  group.run(aside);
+  try {
+    step();
+  } catch (...) {
+    group.wait();
+    throw;
+  }
+  group.wait();
 }
 
 }  // namespace zyl

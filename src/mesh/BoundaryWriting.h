@@ -22,8 +22,9 @@ ZylQevErrorTypes WriteMeshOf(Ref<ZylQevBSPPolyhedron> iPolyhedron, ZylIPolyMesh*
                              std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);
 
 /// Writes the same triangles and lines as the form above on polyhedra whose net boundary this is, found already, with
-/// its vertices numbered as `NumberVertexObjects` numbers them where `iVertices` holds them, and its faces' regions
-/// where `iRegions` holds them. The polygons are borrowed, and must stay as they are until the mesh is written.
+/// its vertices numbered as `NumberVertexObjects` numbers them, or in another order with the entries' numbers kept,
+/// where `iVertices` holds them, and its faces' regions where `iRegions` holds them. The polygons are borrowed, and
+/// must stay as they are until the mesh is written.
 ZylQevErrorTypes WriteMeshOf(const NetBoundary& iBoundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> iVertices,
                              std::optional<FaceRegions> iRegions, ZylIPolyMesh* ioMesh,
                              std::map<int, ZylQevBSPExtraAttribute>* ioAttributes);

@@ -32,7 +32,8 @@ constexpr const char* kWriteMeshLine = "[i] ZylQevBSPExporter::WriteMesh ";
 /// the vertices that they use.
 class NumberedFaces {
  public:
-  /// Takes the vertices' numbers where they were found already, as `NumberVertexObjects` finds them.
+  /// Takes the vertices' numbers where they were found already, as `NumberVertexObjects` finds them, or numbers of
+  /// the same vertices in another order that keep their entries.
   explicit NumberedFaces(const NetBoundary& boundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> vertices = {})
       : m_Boundary(boundary), m_Numbers(std::move(vertices)) {
     if (!m_Numbers) m_Numbers.emplace(NumberVertexObjects(boundary.polygons));
@@ -68,27 +69,56 @@ class NumberedFaces {
     return true;
   }
 
-  /// Draws the faces, those of one plane as one region where it can, keeps the vertices that the triangles use, and
-  /// lets the points' numbers go. `regions` are the faces' where they were found already.
+  /// Draws the faces, those of one plane as one region where it can, keeps the vertices that the triangles use, in
+  /// order of first appearance, and lets the points' numbers go. `regions` are the faces' where they were found
+  /// already. Numbers in another order are drawn as they are, since the drawing compares them only for equality, while
+  /// their order of first appearance is found beside it.
   void Triangulate(std::optional<FaceRegions> regions = {}) {
-    m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Numbers}, std::move(regions));
+    using Number = ObjectNumbers<ZylQevBSPPoint>::Number;
+    const auto draw = [&] {
+      m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Numbers}, std::move(regions));
+    };
+    ScratchArray<Number> ranks;
+    if (m_Numbers->IsInOrder()) {
+      draw();
+    } else {
+      RunWithAside(draw, [&] { ranks = m_Numbers->RanksOfFirstAppearance(); });
+    }
     // Only the points are read from here on; numbering the triangles' vertices beside the table would be the height.
     m_Numbers->KeepObjectsOnly();
     const std::span<ZylQevBSPPoint* const> points = m_Numbers->Objects();
-    constexpr int kUnused = -1;
     std::vector<int> renumbered(points.size(), kUnused);
     for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
       for (const int corner : m_Triangles[i].corners) renumbered[corner] = 0;
     }
     m_Used = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(renumbered, 0)));
-    for (std::size_t i = 0, next = 0; i < renumbered.size(); ++i) {
-      if (renumbered[i] == kUnused) continue;
-      m_Used[next] = points[i];
-      renumbered[i] = static_cast<int>(next++);
+    if (ranks.empty()) {
+      for (std::size_t i = 0, next = 0; i < renumbered.size(); ++i) {
+        if (renumbered[i] == kUnused) continue;
+        m_Used[next] = points[i];
+        renumbered[i] = static_cast<int>(next++);
+      }
+    } else {
+      RenumberByRanks(ranks, points, renumbered);
     }
     m_Numbers.reset();
     for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
       for (int& corner : m_Triangles[i].corners) corner = renumbered[corner];
+    }
+  }
+
+  /// Gives the used numbers, marked in `ioRenumbered`, the places of their ranks among them, and keeps their points so.
+  void RenumberByRanks(std::span<const ObjectNumbers<ZylQevBSPPoint>::Number> ranks,
+                       std::span<ZylQevBSPPoint* const> points, std::vector<int>& ioRenumbered) {
+    std::vector<int> byRank(ranks.size(), kUnused);
+    for (std::size_t i = 0; i < ioRenumbered.size(); ++i) {
+      if (ioRenumbered[i] != kUnused) byRank[ranks[i]] = static_cast<int>(i);
+    }
+    std::size_t next = 0;
+    for (const int number : byRank) {
+      if (number == kUnused) continue;
+      m_Used[next] = points[number];
+      ioRenumbered[number] = static_cast<int>(next++);
     }
   }
 
@@ -106,6 +136,7 @@ class NumberedFaces {
   const NetBoundary& m_Boundary;
   /// Gathered at once, the positions would take three times the room.
   static constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
+  static constexpr int kUnused = -1;
 
   std::optional<ObjectNumbers<ZylQevBSPPoint>> m_Numbers;
   ScratchArray<ZylQevBSPPoint*> m_Used;  ///< The vertices that the triangles use, by the triangles' numbers.

@@ -20,8 +20,9 @@ struct ShownBoundary {
   NumberedLists<ZylQevBSPPolygon> numbered;   ///< Its objects alone.
   ScratchArray<std::int8_t> netOrientations;  ///< As `NetOrientations` finds them.
   std::size_t nbOccurrences = 0;              ///< Of every polygon in the shown polyhedra, cancelled or not.
-  /// The vertices of the polygons that do not cancel, in their order, numbered as `NumberVertexObjects` numbers them,
-  /// where the closure followed the points that it merged and inserted: a small boundary's.
+  /// The vertices of the polygons that do not cancel, in their order, where the closure followed the points that it
+  /// merged and inserted: a small boundary's. Each entry keeps its number, but the numbers are the closure's ids of the
+  /// points, not in order of first appearance (`RanksOfFirstAppearance` finds it).
   std::optional<ObjectNumbers<ZylQevBSPPoint>> netVertices;
 };
 

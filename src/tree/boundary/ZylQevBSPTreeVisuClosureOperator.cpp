@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <boost/unordered/unordered_flat_map.hpp>
-#include <tbb/parallel_invoke.h>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
 #include <zyl/tree/ZylQevBSPTree.h>
@@ -148,17 +147,6 @@ class EdgeTwins {
   ScratchArray<Id> m_Polygons;  ///< That of each edge.
   ScratchArray<Id> m_Firsts;
 };
-
-/// Runs the steps on the threads, or one after the other when parallelism is disabled. Each must write apart from the
-/// others.
-template <class... Steps>
-void RunSideBySide(const Steps&... steps) {
-  if (ZylQevIsParallelismDisabled()) {
-    (steps(), ...);
-  } else {
-    tbb::parallel_invoke(steps...);
-  }
-}
 
 /// The polygons that the tree shows, and the numbered loops of their vertices.
 struct ShownLoops {
@@ -333,7 +321,6 @@ class Closure {
   }
 
   using VertexNumber = ObjectNumbers<ZylQevBSPPoint>::Number;
-  static constexpr VertexNumber kUnnumbered = std::numeric_limits<VertexNumber>::max();
 
   /// A point strictly inside an edge.
   struct Junction {
@@ -376,10 +363,12 @@ class Closure {
     }
   }
 
-  /// The vertices of the polygons that do not cancel, in order of first appearance, numbered by the closure's ids in
-  /// place of a table of the points: a loop that took no junction holds the points that stand for the ids it was
-  /// numbered with, and one that took some holds them in their order with the inserted points between. Only the loops
-  /// that took junctions are read. Answers nothing where such a loop holds a point that the closure did not follow.
+  /// The vertices of the polygons that do not cancel, numbered by the closure's ids of the points: a loop that took no
+  /// junction holds the points that stand for the ids it was numbered with, and one that took some holds them in their
+  /// order with the inserted points between. Only the loops that took junctions are read. The ids are not in order of
+  /// first appearance, which the writing finds beside its drawing, so that numbering in that order, a pass over every
+  /// vertex, leaves the calling thread. Answers nothing where such a loop holds a point that the closure did not
+  /// follow.
   std::optional<ObjectNumbers<ZylQevBSPPoint>> NumberNetVertices() const {
     std::vector<Id> net;
     for (Id polygon = 0; polygon < m_Polygons.size(); ++polygon) {
@@ -390,47 +379,36 @@ class Closure {
       return std::views::iota(std::size_t{0},
                               m_TakesJunctions[polygon] ? m_Polygons[polygon]->GetNbEdges() : m_Loops[polygon].size());
     });
+    // A point that was merged away is never an entry's; its number stands for the point that took its place.
+    ScratchArray<ZylQevBSPPoint*> objects(m_Points.size());
+    for (Id id = 0; id < m_Points.size(); ++id) objects[id] = m_Points[m_Survivors[id]];
     ScratchArray<VertexNumber> entries(starts.NbEntries());
-    ScratchArray<VertexNumber> numberOfId(m_Points.size());
-    std::ranges::fill(numberOfId, kUnnumbered);
-    std::vector<ZylQevBSPPoint*> objects;
-    const auto numberOf = [&](Id id) {
-      VertexNumber& number = numberOfId[id];
-      if (number == kUnnumbered) {
-        number = static_cast<VertexNumber>(objects.size());
-        objects.push_back(m_Points[id]);
-      }
-      return number;
-    };
     for (std::size_t i = 0; i < net.size(); ++i) {
       VertexNumber* const numbers = entries.data() + starts[i];
       if (m_TakesJunctions[net[i]]) {
-        if (!NumberJoinedLoop(net[i], numbers, numberOf)) return std::nullopt;
+        if (!NumberJoinedLoop(net[i], numbers)) return std::nullopt;
         continue;
       }
       const std::span<const Id> loop = m_Loops[net[i]];
-      for (std::size_t k = 0; k < loop.size(); ++k) numbers[k] = numberOf(m_Survivors[loop[k]]);
+      for (std::size_t k = 0; k < loop.size(); ++k) numbers[k] = m_Survivors[loop[k]];
     }
-    ScratchArray<ZylQevBSPPoint*> numbered(objects.size());
-    std::ranges::copy(objects, numbered.begin());
-    return ObjectNumbers<ZylQevBSPPoint>(std::move(starts), std::move(entries), std::move(numbered));
+    return ObjectNumbers<ZylQevBSPPoint>::Unordered(std::move(starts), std::move(entries), std::move(objects));
   }
 
-  /// Writes `numberOf(id)` for each vertex of a polygon that took junctions, in order; false where a vertex is neither
-  /// the next of those it was numbered with nor an inserted point.
-  template <class NumberOf>
-  bool NumberJoinedLoop(Id polygon, VertexNumber* numbers, const NumberOf& numberOf) const {
+  /// Writes the id of each vertex of a polygon that took junctions, in order; false where a vertex is neither the next
+  /// of those it was numbered with nor an inserted point.
+  bool NumberJoinedLoop(Id polygon, VertexNumber* numbers) const {
     const std::span<const Id> before = m_Loops[polygon];
     const std::span<ZylQevBSPPoint* const> loop = LoopOf(m_Polygons[polygon]);
     std::size_t kept = 0;
     for (std::size_t k = 0; k < loop.size(); ++k) {
       if (kept < before.size() && loop[k] == m_Points[m_Survivors[before[kept]]]) {
-        numbers[k] = numberOf(m_Survivors[before[kept++]]);
+        numbers[k] = m_Survivors[before[kept++]];
         continue;
       }
       const auto inserted = m_InsertedIds.find(loop[k]);
       if (inserted == m_InsertedIds.end()) return false;
-      numbers[k] = numberOf(inserted->second);
+      numbers[k] = inserted->second;
     }
     return kept == before.size();
   }

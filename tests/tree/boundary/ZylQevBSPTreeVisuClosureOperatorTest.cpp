@@ -45,16 +45,24 @@ Ref<ZylQevBSPPolyhedron> Shatter(const Ref<ZylQevBSPPolyhedron>& polygons, Rando
   return shards;
 }
 
-/// The closure numbers the vertices of the boundary that it hands over from the points that it followed, as numbering
-/// the loops of its polygons would.
+/// The closure numbers the vertices of the boundary that it hands over by the points that it followed: each entry's
+/// number stands for its loop's point, a lookup answers a number of the point, and the numbers' order of first
+/// appearance is that of numbering the loops.
 void ExpectNumberedAsTheirLoops(const ShownBoundary& shown) {
   ASSERT_TRUE(shown.netVertices);
   const NetBoundary boundary = NetBoundaryOf(shown);
   const ObjectNumbers<ZylQevBSPPoint> expected = NumberVertexObjects(boundary.polygons);
   const ObjectNumbers<ZylQevBSPPoint>& numbers = *shown.netVertices;
-  ASSERT_TRUE(std::ranges::equal(numbers.Objects(), expected.Objects()));
-  for (std::size_t i = 0; i < boundary.polygons.size(); ++i) ASSERT_TRUE(std::ranges::equal(numbers[i], expected[i]));
-  for (const ZylQevBSPPoint* point : expected.Objects()) ASSERT_EQ(numbers(point), expected(point));
+  const auto ranks = numbers.RanksOfFirstAppearance();
+  for (std::size_t i = 0; i < boundary.polygons.size(); ++i) {
+    const auto loop = LoopOf(boundary.polygons[i]);
+    ASSERT_EQ(numbers[i].size(), loop.size());
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+      ASSERT_EQ(numbers.Objects()[numbers[i][k]], loop[k]);
+      ASSERT_EQ(ranks[numbers[i][k]], expected[i][k]);
+    }
+  }
+  for (const ZylQevBSPPoint* point : expected.Objects()) ASSERT_EQ(numbers.Objects()[numbers(point)], point);
 }
 
 TEST(VisuClosureTest, ShatteredSurfacesBecomeWatertightAgainAndAgain) {
