@@ -1,5 +1,6 @@
 #include <map>
 #include <set>
+#include <vector>
 
 #include "support/Simulation.h"
 #include "support/TemporaryFolder.h"
@@ -39,6 +40,25 @@ TEST(StockExport, MillingGoesOnAfterAnExportWithClosing) {
     EXPECT_NEAR(simulation.Volume(), undisturbed, 1e-6);
     EXPECT_FALSE(simulation.console.HasErrors());
   }
+}
+
+// The first export closes the boundary and writes it with the numbers that the closure found for its vertices; the
+// second finds nothing to close and numbers them afresh. Both give the vertices in the order of their first appearance.
+TEST(StockExport, AClosedBoundaryIsWrittenAlikeWithTheClosuresNumbersOrItsOwn) {
+  Simulation simulation;
+  simulation.Add(RoundedTool(3, 3), Path(kZigzag));
+  simulation.Initialize();
+  ASSERT_EQ(simulation.MoveTo(), kSuccess);
+  std::vector<double> coordinates[2];
+  std::vector<int> indices[2];
+  for (const bool closing : {true, false}) {
+    const Ref<ZylIPolyMesh> mesh = ZylPolyMeshImpl::New();
+    ASSERT_EQ(simulation.stock->ExportAsMesh({.mesh = mesh.get(), .closing = closing}), kSuccess);
+    mesh->GetArrays(coordinates[closing], indices[closing]);
+  }
+  EXPECT_GT(indices[0].size(), 300u);
+  EXPECT_EQ(coordinates[0], coordinates[1]);
+  EXPECT_EQ(indices[0], indices[1]);
 }
 
 TEST(StockExport, DecimationKeepsAClosedMeshOfTheSameShape) {
