@@ -96,7 +96,7 @@ class ObjectNumbers {
     return ranks;
   }
 
-  /// The distinct objects, by their numbers.
+  /// The objects, by their numbers: distinct but where the numbers are `Unordered`.
   std::span<Object* const> Objects() const { return m_Objects; }
 
   /// The number of one of the objects.
@@ -199,7 +199,8 @@ class ObjectNumbers {
 
   static std::uint64_t Bit(Number position) { return std::uint64_t{1} << (position % kWordBits); }
 
-  /// The table of numbers found already, from their objects, which are distinct.
+  /// The table of numbers found already, from their objects, which are distinct unless the numbers are in another
+  /// order: it then keeps the least number of each object.
   void MakeSmallTable() const {
     m_Small.emplace(m_Objects.size());
     for (std::size_t number = 0; number < m_Objects.size(); ++number) {
