@@ -127,6 +127,23 @@ class Walk {
     std::optional<Sprouts::Mark> entered;
   };
 
+  /// Lets go of what a visit's division holds as the visit ends, as a division of its own would, so that the next visit
+  /// finds it as the division expects it: the coplanar faces are set only where there are some.
+  class LetGoAfter {
+   public:
+    explicit LetGoAfter(Division& division) : m_Division(division) {}
+    LetGoAfter(const LetGoAfter&) = delete;
+    LetGoAfter& operator=(const LetGoAfter&) = delete;
+    ~LetGoAfter() {
+      m_Division.coplanar = nullptr;
+      m_Division.parts[kFront].surface = nullptr;
+      m_Division.parts[kRear].surface = nullptr;
+    }
+
+   private:
+    Division& m_Division;
+  };
+
   /// The place comes in its two pointers, which go to the step from the registers that hold them.
   void Push(ZylQevBSPTreeNode* node, ZylQevBSPTreeNode* spatialNode, OperandPart&& part) {
     m_Stack.emplace_back(node, spatialNode, std::move(part), m_Operand.Cells().GetMark());
@@ -167,7 +184,8 @@ class Walk {
     ZylQevBSPTreeNode& node = *branch.place.node;
     FetchAhead(node);
     const std::optional<Side> idle = FindIdleChild(node);
-    Division division;
+    Division& division = m_Division;
+    const LetGoAfter letGo(division);
     if (const auto error = Divide(branch, idle, division)) {
       if (!m_Result.failure) m_Result.failure = error;
       m_Sprouts.AddObstacle();
@@ -285,6 +303,9 @@ class Walk {
   ReachTheLeavesResult_t& m_Result;
   Sprouts m_Sprouts;
   WalkStack<Step> m_Stack;
+  /// The division of the node being visited, which every visit overwrites. A division made at each visit was cleared
+  /// whole first, 88 bytes in one string store that the processor is slow to start: a twentieth of a visit's samples.
+  Division m_Division;
   ZylQevBSPTree::Growth* m_Visits = nullptr;  ///< The count of the cell that `Run` walks through.
 };
 
