@@ -36,7 +36,7 @@ template <class Object>
 /// way: each object one visit after the one that points to it.
 [[gnu::always_inline]] inline void FetchAhead(const ZylQevBSPTreeNode& node) {
 #pragma GCC unroll 2
-  for (const Side side : kSides) {
+  for (const Side side : {kRear, kFront}) {
     const ZylQevBSPTreeNode* const child = Child(node, side);
     if (!child) continue;
     Fetch(child->GetPlane());
@@ -51,7 +51,8 @@ template <class Object>
 /// A depth-first walk by one thread.
 ///
 /// The loops over the two sides that a visit runs are unrolled: g++ keeps them as loops that read each side from the
-/// array of sides and pick the child and the part from it, about a seventh of a visit's own instructions.
+/// array of sides and pick the child and the part from it, about a seventh of a visit's own instructions. They name
+/// the sides as constants: unrolled over the array, each side is still loaded from it, tested and scaled to an index.
 class Walk {
  public:
   Walk(const Boolean& boolean, Operand& operand, ReachTheLeavesResult_t& result)
@@ -204,7 +205,7 @@ class Walk {
 
     ZylQevBSPTreeNode* spatialNode = node.IsSpartialPartitionNode() ? &node : branch.place.spatialNode;
 #pragma GCC unroll 2
-    for (const Side side : kSides) {
+    for (const Side side : {kRear, kFront}) {
       if (division.parts[side].cover != Cover::kPartial) PassBy(branch.place, side, division);
     }
 #pragma GCC unroll 2
@@ -246,7 +247,7 @@ class Walk {
     if (m_Boolean.classificationCallback || !node.GetLeftChild() || !node.GetRightChild()) return std::nullopt;
     const MatterSide idle = m_Boolean.rule.actsOnMatter ? MatterSide::kOut : MatterSide::kIn;
 #pragma GCC unroll 2
-    for (const Side side : kSides) {
+    for (const Side side : {kRear, kFront}) {
       const ZylQevBSPTreeNode& child = *Child(node, side);
       if (child.IsALeaf() && child.GetMatterSide() == idle) return side;
     }
@@ -258,7 +259,7 @@ class Walk {
   bool IsSwallowed(const ZylQevBSPTreeNode& node, const Division& division) const {
     if (!m_Boolean.mayRegrow || !node.IsVisuTracked() || division.coplanar) return false;
 #pragma GCC unroll 2
-    for (const Side side : kSides) {
+    for (const Side side : {kRear, kFront}) {
       if (division.parts[side].cover == Cover::kInside) return true;
       if (division.parts[side].cover == Cover::kOutside && !Child(node, side)->IsALeaf()) return false;
     }
