@@ -82,6 +82,34 @@ Index PartitionCopy(std::span<const Item> items, Item* passed, Item* failed, con
   return static_cast<Index>(passed - firstPassed);
 }
 
+/// The lengths of a few lists that one loop appends to, in an order that the data picks, as the fields of one word that
+/// the loop keeps in a register. With each list's end in memory, an item that goes to the same list as the one before
+/// would wait for that item's store of the end; here it waits for an addition.
+template <std::size_t kNbLists>
+class ListLengths {
+ public:
+  using Word = std::uint64_t;
+  static constexpr unsigned kBits = std::numeric_limits<Word>::digits / kNbLists;
+  /// The most items that the lists may take in all before their lengths overflow.
+  static constexpr std::size_t kMostItems = (Word{1} << kBits) - 1;
+
+  static constexpr unsigned ShiftOf(std::size_t list) { return static_cast<unsigned>(kBits * list); }
+  static constexpr Word StepOf(std::size_t list) { return Word{1} << ShiftOf(list); }
+
+  /// The length of the list whose field is at this shift, which then grows by its step, as `ShiftOf` and `StepOf` give
+  /// them: a loop that picks the list from its data can look both up in tables of its own.
+  std::size_t Append(unsigned shift, Word step) {
+    const std::size_t length = (m_Word >> shift) & kMostItems;
+    m_Word += step;
+    return length;
+  }
+
+  std::size_t operator[](std::size_t list) const { return (m_Word >> ShiftOf(list)) & kMostItems; }
+
+ private:
+  Word m_Word = 0;
+};
+
 /// The number of each point of a solid: a table of open addressing, since a solid of a sweep has a few dozen points,
 /// for which a general map costs more than all the rest of the loading.
 class PointNumbers {
@@ -558,21 +586,42 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, const 
 /// Each edge picks its list by the sum of its ends' sides, from a table, so that no branch waits for the sides and the
 /// edge is written once. Each list keeps the order of the cell's edges.
 std::span<const CellStore::Edge> CellStore::DealEdges(const Cell& cell, BySide<Cell>& ioHalves) {
-  enum List : std::uint8_t { kRearList, kFrontList, kReachingList };
+  enum List : std::uint8_t { kRearList, kFrontList, kReachingList, kNbLists };
+  using Lengths = ListLengths<kNbLists>;
   static_assert(kBehind == -1 && kOnPlane == 0 && kInFront == 1);
+  constexpr std::size_t kNbSums = 5;
   // By the sum of the sides of an edge's ends, from twice behind to twice in front.
-  static constexpr std::array<std::uint8_t, 5> kListOfSum{kRearList, kReachingList, kReachingList, kReachingList,
-                                                          kFrontList};
+  static constexpr std::array<List, kNbSums> kListOfSum{kRearList, kReachingList, kReachingList, kReachingList,
+                                                        kFrontList};
+  static constexpr auto kShiftOfSum = [] {
+    std::array<std::uint8_t, kNbSums> shifts{};
+    for (std::size_t sum = 0; sum < kNbSums; ++sum) shifts[sum] = Lengths::ShiftOf(kListOfSum[sum]);
+    return shifts;
+  }();
+  static constexpr auto kStepOfSum = [] {
+    std::array<Lengths::Word, kNbSums> steps{};
+    for (std::size_t sum = 0; sum < kNbSums; ++sum) steps[sum] = Lengths::StepOf(kListOfSum[sum]);
+    return steps;
+  }();
+
   const Index firstReaching = Extend(m_Edges, cell.edges.size);
   const ZylQevExtendedBool* const sides = m_Sides.data();
   Edge* const store = m_Edges.data();
-  std::array<Edge*, 3> ends{store + ioHalves[kRear].edges.first, store + ioHalves[kFront].edges.first,
-                            store + firstReaching};
-  for (const Edge *source = store + cell.edges.first, *end = source + cell.edges.size; source != end; ++source) {
-    const Edge edge = *source;
-    // Summed at the width of an address, which spares widening the sum to index the table.
-    const std::ptrdiff_t sum = std::ptrdiff_t{sides[edge.from]} + sides[edge.to];
-    *ends[kListOfSum[sum - 2 * kBehind]]++ = edge;
+  std::array<Edge*, kNbLists> ends{store + ioHalves[kRear].edges.first, store + ioHalves[kFront].edges.first,
+                                   store + firstReaching};
+  // In stretches that no list's length overflows.
+  for (const Edge *source = store + cell.edges.first, *end = source + cell.edges.size; source != end;) {
+    const Edge* const stretchEnd = source + std::min<std::size_t>(end - source, Lengths::kMostItems);
+    const std::array<Edge*, kNbSums> startOfSum{ends[kListOfSum[0]], ends[kListOfSum[1]], ends[kListOfSum[2]],
+                                                ends[kListOfSum[3]], ends[kListOfSum[4]]};
+    Lengths lengths;
+    for (; source != stretchEnd; ++source) {
+      const Edge edge = *source;
+      // Summed at the width of an address, which spares widening the sum to index the tables.
+      const std::ptrdiff_t sum = std::ptrdiff_t{sides[edge.from]} + sides[edge.to] - 2 * kBehind;
+      startOfSum[sum][lengths.Append(kShiftOfSum[sum], kStepOfSum[sum])] = edge;
+    }
+    for (const List list : {kRearList, kFrontList, kReachingList}) ends[list] += lengths[list];
   }
   ioHalves[kRear].edges.size = static_cast<Index>(ends[kRearList] - (store + ioHalves[kRear].edges.first));
   ioHalves[kFront].edges.size = static_cast<Index>(ends[kFrontList] - (store + ioHalves[kFront].edges.first));
@@ -587,8 +636,12 @@ void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, ByS
   const ZylQevExtendedBool* const sides = m_Sides.data();
   BySide<Edge*> exits{};
   for (const Side side : kSides) exits[side] = store + ioHalves[side].edges.first + ioHalves[side].edges.size;
+  // No more exits on a side than edges, which an index counts.
+  using Lengths = ListLengths<kSides.size()>;
+  static_assert(Lengths::kMostItems >= std::numeric_limits<Index>::max());
+  Lengths lengths;
   const auto keepExit = [&](Side side, const Edge& edge) {
-    *exits[side]++ = edge;
+    exits[side][lengths.Append(Lengths::ShiftOf(side), Lengths::StepOf(side))] = edge;
     faces[edge.right].entry[side] = edge.to;
   };
   const Index firstNewVertex = Size(m_Vertices);
@@ -606,10 +659,7 @@ void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, ByS
     if (fromSide != kOnPlane) keepExit(SideOf(fromSide), {edge.from, onPlane, edge.left, edge.right});
     if (toSide != kOnPlane) keepExit(SideOf(toSide), {edge.to, onPlane, edge.right, edge.left});
   }
-  for (const Side side : kSides) {
-    Range& half = ioHalves[side].edges;
-    half.size = static_cast<Index>(exits[side] - (store + half.first));
-  }
+  for (const Side side : kSides) ioHalves[side].edges.size += static_cast<Index>(lengths[side]);
   LocateNewVertices(firstNewVertex, plane);
 }
 
