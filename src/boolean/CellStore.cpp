@@ -526,6 +526,7 @@ CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane, std:
     Halves halves;
     halves.cells[SideOf(clear)] = cell;
     halves.cells[SideOf(clear)].cap = kNone;
+    halves.cells[SideOf(clear)].nbCapEdges = 0;
     return halves;
   }
   const auto [nbBehind, nbInFront] = Classify(cell, plane);
@@ -535,6 +536,7 @@ CellStore::Halves CellStore::Split(const Cell& cell, ZylQevBSPPlane& plane, std:
   Halves halves;
   halves.cells[side] = cell;
   halves.cells[side].cap = kNone;
+  halves.cells[side].nbCapEdges = 0;
   return halves;
 }
 
@@ -677,6 +679,8 @@ void CellStore::CloseHalf(Side side, Index firstExit, Cell& ioHalf) {
     if (entry != exit.to) edges[size++] = {exit.to, entry, exit.left, cap};
   }
   ioHalf.edges.size = size;
+  const Index nbCapEdges = size - nbExits;
+  ioHalf.nbCapEdges = nbCapEdges <= std::numeric_limits<std::uint16_t>::max() ? nbCapEdges : 0;
 }
 
 CellStore::Range CellStore::AddCorners(const Cell& whole, Index firstNewVertex, Side side) {
@@ -723,6 +727,7 @@ CellStore::Halves CellStore::Rest(const Cell& cell, ZylQevBSPPlane& plane, Side 
   const Index face = FindFaceInPlane(cell);
   whole = cell;
   whole.cap = face;
+  whole.nbCapEdges = 0;
   if (!IsSurface(face)) return halves;
 
   halves.coplanar = MakeRef<ZylQevBSPPolyhedron>();
@@ -796,6 +801,12 @@ Ref<ZylQevBSPPolyhedron> CellStore::MakeFaces(const Cell& cell, std::span<Index>
 }
 
 void CellStore::ListSurfaceAroundCap(const Cell& cell, Bounds& ioBounds) const {
+  if (cell.nbCapEdges > 0) {
+    for (const Edge& edge : EdgesOf(cell).last(cell.nbCapEdges)) {
+      if (IsSurface(edge.left)) ioBounds.push_back(m_Faces[edge.left].inside);
+    }
+    return;
+  }
   for (const Edge& edge : EdgesOf(cell)) {
     if (edge.left == cell.cap && IsSurface(edge.right)) ioBounds.push_back(m_Faces[edge.right].inside);
     if (edge.right == cell.cap && IsSurface(edge.left)) ioBounds.push_back(m_Faces[edge.left].inside);
@@ -805,7 +816,8 @@ void CellStore::ListSurfaceAroundCap(const Cell& cell, Bounds& ioBounds) const {
 ZylMathBox CellStore::GetCapEnclosure(const Cell& cell) const {
   ZylMathBox box;
   double reach = 0;
-  for (const Edge& edge : EdgesOf(cell)) {
+  const std::span<const Edge> edges = EdgesOf(cell);
+  for (const Edge& edge : cell.nbCapEdges > 0 ? edges.last(cell.nbCapEdges) : edges) {
     if (edge.left != cell.cap && edge.right != cell.cap) continue;
     const Vertex& vertex = m_Vertices[edge.left == cell.cap ? edge.to : edge.from];
     box.AddInside(vertex.position);

@@ -50,6 +50,9 @@ class CellStore {
     Range corners;
     Range edges;
     Index cap = kNone;  ///< The face that lies in the plane of the latest split, if any.
+    /// How many edges run along the cap, when they are the cell's last and no other edge meets it; 0 when not known.
+    /// A cut closes each half with them, and the faces around the cap are then found without going over the rest.
+    std::uint16_t nbCapEdges = 0;
     bool hasSurface = false;
     /// Only whether it is empty and whether it has surface are known: the cell serves nothing else.
     bool isCoverOnly = false;

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstddef>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,66 @@ TEST(CellStore, LeavesAHalfCoverOnlyWithTheOtherAsAWholeSplitBuildsIt) {
       EXPECT_EQ(SurfaceOf(lean, leanLast.cells[side]), SurfaceOf(full, fullLast.cells[side])) << "trial " << trial;
     }
   }
+}
+
+/// The surface faces that a cell lists around its cap, by plane and orientation, in the order listed.
+std::vector<std::pair<const ZylQevBSPPlane*, char>> SurfaceAroundCap(const CellStore& store,
+                                                                     const CellStore::Cell& cell) {
+  Bounds bounds;
+  store.ListSurfaceAroundCap(cell, bounds);
+  std::vector<std::pair<const ZylQevBSPPlane*, char>> listed;
+  for (const Bound& bound : bounds) listed.emplace_back(bound.plane, bound.orientation);
+  return listed;
+}
+
+TEST(CellStore, ListsTheSurfaceAroundACapAsTheCapsPolygonMeetsIt) {
+  // The faces around the cap are those of the solid whose planes carry an edge of the cap's polygon. A cut finds them
+  // among the last edges of its halves, and must list them as a search of all the edges would, in the same order.
+  Random random(17);
+  const auto box = MakeBox({0, 0, 0}, {1, 1, 1});
+  const Ref<ZylQevBSPPlane> top = MakePlane({0, 0, 1, -1});
+  int nbCaps = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    const auto solid = trial == 0 ? box : RandomSolid(SolidKind::kConvex, random);
+    std::vector<Ref<ZylQevBSPPlane>> planes;
+    if (trial == 0) {
+      // After a cut, the plane of a face leaves the cell whole, with that face as its cap.
+      planes = {MakePlane({1, 0, 0, -0.5}), top};
+    } else {
+      for (int cut = 0; cut < 3; ++cut) planes.push_back(MakePlane(RandomPlane(random)));
+    }
+
+    CellStore store;
+    auto cell = store.Load(*solid);
+    ASSERT_TRUE(cell) << "trial " << trial;
+    for (const Ref<ZylQevBSPPlane>& plane : planes) {
+      const CellStore::Halves halves = store.Split(*cell, *plane);
+      for (const Side side : kSides) {
+        const CellStore::Cell& half = halves.cells[side];
+        if (half.IsEmpty() || half.cap == CellStore::kNone) continue;
+        ++nbCaps;
+        std::set<std::pair<const ZylQevBSPPlane*, char>> expected;
+        const Ref<ZylQevBSPPolygon> cap = store.MakeCap(half);
+        for (std::size_t i = 0; i < solid->GetNbPolygons(); ++i) {
+          const ZylQevBSPPlane* face = solid->GetPolygon(i)->GetSupportingPlane();
+          if (std::ranges::count(cap->GetAllEdges(), face) > 0) expected.emplace(face, solid->GetPolygonOrientation(i));
+        }
+        const auto listed = SurfaceAroundCap(store, half);
+        EXPECT_EQ(std::set(listed.begin(), listed.end()), expected) << "trial " << trial << ", side " << side;
+        CellStore::Cell searched = half;
+        searched.nbCapEdges = 0;
+        EXPECT_EQ(listed, SurfaceAroundCap(store, searched)) << "trial " << trial << ", side " << side;
+        const ZylMathBox enclosure = store.GetCapEnclosure(half);
+        for (const ZylQevBSPPoint* point : cap->GetVertices()) {
+          EXPECT_TRUE(
+              enclosure.IsIntersecting(ZylMathBox(point->GetApproximatedPoint(), point->GetApproximatedPoint())))
+              << "trial " << trial << ", side " << side;
+        }
+      }
+      cell = halves.cells[halves.cells[kFront].IsEmpty() ? kRear : kFront];
+    }
+  }
+  EXPECT_GT(nbCaps, 60);
 }
 
 TEST(CellStore, TellsWhetherACoverOnlyHalfHasSurface) {
