@@ -102,6 +102,17 @@ void Select(ZylQevBSPPolygon& polygon, const Bounds& solid, Keep keep, PolygonCu
     if (isCut) crossing.push_back(bound);
     return IsOutside(side, bound);
   });
+  if (!isBeyond && keep == Keep::kOutside && crossing.size() == 1) {
+    // A plane that alone cuts the polygon bounds the piece within, so that the outside is the piece beyond it. The
+    // piece within, which only the search for idle planes would read, is not made.
+    const Bound& bound = crossing.front();
+    const VertexSides sides = SidesOfVertices(polygon, *bound.plane);
+    const ZylQevExtendedBool beyond = InnerSide(bound.orientation) == kFront ? kBehind : kInFront;
+    PolygonCut cut = cutter.Cut(polygon, *bound.plane, {sides.data(), sides.size()}, beyond);
+    oSelected.clear();
+    oSelected.push_back(std::move(beyond == kBehind ? cut.behind : cut.inFront));
+    return;
+  }
   const Ref<ZylQevBSPPolygon> inside = isBeyond ? nullptr : Clip(polygon, crossing, cutter, oSelected);
   if (!inside || keep == Keep::kInside) {
     oSelected.clear();
