@@ -176,6 +176,7 @@ TEST(CellStore, LeavesAHalfCoverOnlyWithTheOtherAsAWholeSplitBuildsIt) {
     const std::vector<Coefficients> cuts{RandomPlane(random), RandomPlane(random), RandomPlane(random)};
     const Side coverOnly = trial % 2 == 0 ? kRear : kFront;
     std::vector<Ref<ZylQevBSPPlane>> planes;
+    planes.reserve(cuts.size());
     for (const Coefficients& cut : cuts) planes.push_back(MakePlane(cut));
 
     // Both stores take the same cells down the first cut, then split them by the second, one store building both
