@@ -1,12 +1,21 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <deque>
+#include <exception>
 #include <future>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <tbb/global_control.h>
+#include <tbb/task_group.h>
 
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
@@ -17,6 +26,7 @@
 
 #include "geometry/Boundary.h"
 #include "geometry/Parallel.h"
+#include "platform/system/CapturedLines.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
@@ -71,6 +81,15 @@ Ref<ZylJuvTrajectory> TrajectoryToSweep(const Pass& pass) {
 
 unsigned GlobalIndex(const Part& part, int point) {
   return std::min(part.firstIndex + static_cast<unsigned>(point), part.lastIndex);
+}
+
+void PrintMoveLine(const Part& part, int number, const ElementaryMove& move) {
+  PrintLine("Current Move : ", GlobalIndex(part, move.first), " to ", GlobalIndex(part, move.last),
+            " ( CurrentTrajIndex = ", number, " && LocalCuttingPointsNum = ", move.first, " -> ", move.last, " )");
+}
+
+ZylQevErrorTypes FailSweep(ZylQevErrorTypes error) {
+  return Fail(error, InFunction(kMoveToolImpl, "ZylJuvBSPNTrajSweeper::Run"));
 }
 
 /// The pieces that dispatcher mode sets aside are merged by at most this many at a time, and the factory is compacted
@@ -206,6 +225,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::RunParts(std::span<const Part> iParts, unsi
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::RunPart(const Part& iPart, int iNumber, Run& ioRun) {
   if (const auto error = BeginPart(iPart, iNumber, ioRun)) return error;
+  if (SweepsAhead(ioRun)) return RunPartAhead(iPart, iNumber, ioRun);
   const SweepPath path(iPart.cutter.trajectory.get());
   for (int start = 0; start < path.NbIntervals();) {
     ++ioRun.nbMoves;
@@ -247,11 +267,8 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyMove(const Part& iPart, int iNumber, c
                                                Run& ioRun) {
   const unsigned start = GlobalIndex(iPart, iMove.first);
   const unsigned end = GlobalIndex(iPart, iMove.last);
-  PrintLine("Current Move : ", start, " to ", end, " ( CurrentTrajIndex = ", iNumber,
-            " && LocalCuttingPointsNum = ", iMove.first, " -> ", iMove.last, " )");
-  if (const auto error = m_NTrajSweeper->Run(iMove.first, iMove.last)) {
-    return Fail(error, InFunction(kMoveToolImpl, "ZylJuvBSPNTrajSweeper::Run"));
-  }
+  PrintMoveLine(iPart, iNumber, iMove);
+  if (const auto error = m_NTrajSweeper->Run(iMove.first, iMove.last)) return FailSweep(error);
 
   if (GathersMoves(ioRun)) {
     if (const auto error = Gather(ioRun, m_NTrajSweeper->GetElementarySweeps())) return error;
@@ -262,6 +279,136 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyMove(const Part& iPart, int iNumber, c
   m_MoveIndex = end;
   if (!ioRun.checksHead) return kSuccess;
   return m_HeadCheck->Run(*m_BSPTree, iMove, start, end, {m_Callback, ioRun.settings.collisionCallback});
+}
+
+namespace {
+
+/// The moves that are planned ahead of the one being applied, at most: enough for the cores that the merges leave.
+constexpr std::size_t kMovesAhead = 32;
+
+/// A move swept ahead of its turn, with the lines that it writes until it is applied.
+struct AheadMove {
+  ElementaryMove move;
+  ZylJuvBSPNTrajSweeper::PlannedSweep sweep;
+  std::string lines;
+  ZylQevErrorTypes error = kSuccess;
+  std::exception_ptr exception;
+  std::size_t nbPieces = 0;  ///< As many as it will gather at most.
+  std::atomic<bool> isTaken{false};
+  std::atomic<bool> isBuilt{false};
+
+  /// Whoever takes it first builds it: a thread that the builders have, or the calling thread when it is the next to
+  /// be applied.
+  bool Take() { return !isTaken.exchange(true, std::memory_order_acq_rel); }
+  void Build() {
+    try {
+      error = sweep.Complete(lines);
+    } catch (...) {
+      exception = std::current_exception();
+    }
+    isBuilt.store(true, std::memory_order_release);
+  }
+  void AwaitBuilt() const {
+    while (!isBuilt.load(std::memory_order_acquire)) std::this_thread::yield();
+  }
+};
+
+}  // namespace
+
+bool ZylJuvBSPStockImpl::SweepsAhead(const Run& iRun) const {
+  return GathersMoves(iRun) && !m_Manager.FiltersPolygons() && !ZylQevIsParallelismDisabled() &&
+         tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism) > 1;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::RunPartAhead(const Part& iPart, int iNumber, Run& ioRun) {
+  const SweepPath path(iPart.cutter.trajectory.get());
+  // A builder may still hold a move that the calling thread has built and applied: it finds it taken and lets it go.
+  std::deque<std::shared_ptr<AheadMove>> ahead;
+  std::size_t nbPiecesAhead = 0;  // Of the moves planned, but the last.
+  tbb::task_group builders;
+
+  // The next move is applied as `ApplyMove` applies it. Gathering it may merge and compact the factory, while which no
+  // planned sweep may be built: a building lets its unused planes go.
+  const auto applyNext = [&]() -> ZylQevErrorTypes {
+    AheadMove& next = *ahead.front();
+    if (next.Take()) {
+      next.Build();
+    } else {
+      next.AwaitBuilt();
+    }
+    if (next.exception) std::rethrow_exception(next.exception);
+    WriteLines(next.lines);
+    if (next.error) return FailSweep(next.error);
+    if (GatherMerges(ioRun, 0, m_MoveIndex)) builders.wait();
+    if (const auto error = Gather(ioRun, next.sweep.sweeps)) return error;
+    m_MoveIndex = GlobalIndex(iPart, next.move.last);
+    ioRun.settings.OnProgress(static_cast<int>(GlobalIndex(iPart, next.move.first + 1)));
+    CountMove();
+    nbPiecesAhead -= ahead.size() > 1 ? next.nbPieces : 0;
+    m_NTrajSweeper->Keep(std::move(next.sweep.sweeps));
+    next.sweep = {};
+    ahead.pop_front();
+    return kSuccess;
+  };
+  const auto applyAll = [&]() -> ZylQevErrorTypes {
+    while (!ahead.empty()) {
+      if (const auto error = applyNext()) return error;
+    }
+    return kSuccess;
+  };
+
+  const auto run = [&]() -> ZylQevErrorTypes {
+    for (int start = 0; start < path.NbIntervals();) {
+      ++ioRun.nbMoves;
+      if (!ahead.empty()) nbPiecesAhead += ahead.back()->nbPieces;
+      const auto planned = std::make_shared<AheadMove>();
+      AheadMove& next = *ahead.emplace_back(planned);
+      {
+        const CapturedLines capture(next.lines);
+        next.move = GetNextElementaryMove(path, start);
+        PrintMoveLine(iPart, iNumber, next.move);
+        next.error = m_NTrajSweeper->Plan(next.move.first, next.move.last, next.sweep);
+      }
+      if (next.error) {
+        // The pieces that the run swept before it failed write their lines all the same.
+        std::ignore = BuildDeferred(next.sweep.deferred, next.sweep.result, next.lines);
+        next.Take();
+        next.isBuilt = true;
+        return applyAll();
+      }
+      next.nbPieces = next.sweep.result.pieces.size();
+      if (next.sweep.deferred.empty()) {
+        next.Take();
+        next.Build();
+      } else {
+        builders.run([planned] {
+          if (planned->Take()) planned->Build();
+        });
+      }
+      start = next.move.last;
+
+      // The merge that applying this move starts comes before the next move is planned, as it would one by one, so
+      // that the factory is compacted between the same two sweeps.
+      const unsigned previousEnd =
+          ahead.size() > 1 ? GlobalIndex(iPart, ahead[ahead.size() - 2]->move.last) : m_MoveIndex;
+      if (GatherMerges(ioRun, nbPiecesAhead, previousEnd)) {
+        if (const auto error = applyAll()) return error;
+      } else if (ahead.size() > kMovesAhead) {
+        if (const auto error = applyNext()) return error;
+      }
+    }
+    return applyAll();
+  };
+
+  ZylQevErrorTypes error = kSuccess;
+  try {
+    error = run();
+  } catch (...) {
+    builders.wait();
+    throw;
+  }
+  builders.wait();
+  return error;
 }
 
 void ZylJuvBSPStockImpl::CountMove() {
@@ -276,18 +423,20 @@ void ZylJuvBSPStockImpl::Compact() {
   std::ignore = m_Factory->Tass();
 }
 
-std::size_t ZylJuvBSPStockImpl::BatchSize(const Run& iRun) const {
-  const std::size_t nbMerged = m_Gathered.nbPieces - m_Gathered.pieces.size();
+bool ZylJuvBSPStockImpl::GatherMerges(const Run& iRun, std::size_t iNbAhead, unsigned iMoveIndex) const {
+  const std::size_t nbWaiting = m_Gathered.pieces.size() + iNbAhead;
+  const std::size_t nbPieces = m_Gathered.nbPieces + iNbAhead;
+  const std::size_t nbMerged = nbPieces - nbWaiting;
   // The pieces still to be swept, from the moves so far, for as many as each move has made.
-  const std::size_t nbMovesDone = m_MoveIndex - iRun.firstIndex;
-  const std::size_t nbMovesLeft = iRun.lastIndex > m_MoveIndex ? iRun.lastIndex - m_MoveIndex : 0;
-  const std::size_t nbToCome = nbMovesDone ? nbMovesLeft * m_Gathered.nbPieces / nbMovesDone : nbMovesLeft;
-  return std::clamp(std::min(nbMerged, nbToCome), kFirstGatheredPieces, kGatheredPiecesPerBoolean);
+  const std::size_t nbMovesDone = iMoveIndex - iRun.firstIndex;
+  const std::size_t nbMovesLeft = iRun.lastIndex > iMoveIndex ? iRun.lastIndex - iMoveIndex : 0;
+  const std::size_t nbToCome = nbMovesDone ? nbMovesLeft * nbPieces / nbMovesDone : nbMovesLeft;
+  return nbWaiting >= std::clamp(std::min(nbMerged, nbToCome), kFirstGatheredPieces, kGatheredPiecesPerBoolean);
 }
 
 ZylQevErrorTypes ZylJuvBSPStockImpl::Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps) {
   // Sweeping a move may bury faces of the pieces before it, so those go to be merged only once it has been swept.
-  if (m_Gathered.pieces.size() >= BatchSize(iRun)) {
+  if (GatherMerges(iRun, 0, m_MoveIndex)) {
     if (const auto error = MergeBatch()) return error;
   }
   for (const ZylQevSweepElementaryStructure& sweep : iSweeps) {

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
+#include <zyl/sweep/FacetedSweepGenerator.h>
 #include <zyl/trajectory/ZylWoxTrajectory.h>
 
+#include "platform/system/CapturedLines.h"
 #include "platform/system/Messages.h"
 #include "tool/Profile.h"
 
@@ -112,12 +114,46 @@ ZylQevErrorTypes ZylJuvBSPNTrajSweeper::ChooseGenerator() {
 }
 
 ZylQevErrorTypes ZylJuvBSPNTrajSweeper::Run(int iFirst, int iLast) {
+  if (const auto error = CheckRange(iFirst, iLast)) return error;
+  return ComputeElementarySweep3X(iFirst, iLast, GetAttribute(iFirst));
+}
+
+ZylQevErrorTypes ZylJuvBSPNTrajSweeper::CheckRange(int iFirst, int iLast) {
   if (IsNull(m_Trajectory, "m_Trajectory")) return kFailure;
   m_Sweeps.clear();
   if (iLast <= iFirst) return Fail(kOutOfRange, "Trajectory End index is Lower than StartIndex");
   if (iLast > m_Trajectory->GetNbIntervals()) return Fail(kOutOfRange, "Trajectory End index is beyond its last point");
   if (IsNull(m_BSPSweeper, "m_BSPSweeper")) return kFailure;
-  return ComputeElementarySweep3X(iFirst, iLast, GetAttribute(iFirst));
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPNTrajSweeper::Plan(int iFirst, int iLast, PlannedSweep& oSweep) {
+  if (const auto error = CheckRange(iFirst, iLast)) return error;
+  oSweep.attribute = GetAttribute(iFirst);
+  const ZylQevPerfoScopedTimer totalTimer(m_Spy, "Sweeper", "SweepTotalTime");
+  auto* faceted = dynamic_cast<FacetedSweepGenerator*>(m_BSPSweeper);
+  if (const auto error = faceted ? faceted->PlanAsConvexPieces(iFirst, iLast, oSweep.result, oSweep.deferred)
+                                 : m_BSPSweeper->RunAsConvexPieces(iFirst, iLast, oSweep.result)) {
+    return error;
+  }
+  oSweep.type = m_BSPSweeper->GetTrajectoryKind();
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPNTrajSweeper::PlannedSweep::Complete(std::string& ioLines) {
+  if (const auto error = BuildDeferred(deferred, result, ioLines)) return error;
+  deferred.clear();
+  const CapturedLines capture(ioLines);
+  for (Generator::PieceOfSweepResult_t& piece : result.pieces) {
+    if (!piece.polyhedron) {
+      PrintLine("ZylJuvBSPNTrajSweeper::ComputeElementarySweep3X", " : failed to compute sweep as polyhedron !");
+      continue;
+    }
+    for (ZylQevBSPPolygon* polygon : piece.polyhedron->GetPolygons()) polygon->SetAttribute(attribute);
+    sweeps.push_back(ToElementarySweep(piece, type));
+  }
+  result.pieces.clear();
+  return kSuccess;
 }
 
 ZylQevBSPExtraAttribute ZylJuvBSPNTrajSweeper::GetAttribute(int iFirst) const {

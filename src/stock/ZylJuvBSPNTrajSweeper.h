@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <zyl/geometry/ZylQevBSPExtraAttribute.h>
@@ -7,6 +9,7 @@
 #include <zyl/sweep/ZylQevSweepElementaryStructure.h>
 
 #include "stock/ToolProfile.h"
+#include "sweep/DeferredPiece.h"
 
 class ZylQevPerfo;
 
@@ -30,6 +33,26 @@ class ZylJuvBSPNTrajSweeper {
 
   /// Replaces the elementary sweeps by those of the intervals `iFirst` to `iLast - 1`.
   ZylQevErrorTypes Run(int iFirst, int iLast);
+
+  /// The sweep of a move in two steps. `Plan` does, in the order of the moves, all that the next moves' sweeps read of
+  /// this one: their floors, the previous sweep, the planes in the factory. `Complete` then builds the pieces and
+  /// their elementary sweeps; it reads neither the sweeper nor its generator, so any thread may call it while the next
+  /// moves are planned, as long as the factory is not compacted meanwhile.
+  struct PlannedSweep {
+    ZylQevBSPSweepGenerator::SweepResult_t result;
+    std::vector<zyl::DeferredPiece> deferred;
+    ZylQevBSPExtraAttribute attribute;
+    ZylQevBSPSweepGenerator::MoveType type{};
+    std::vector<ZylQevSweepElementaryStructure> sweeps;  ///< What `GetElementarySweeps` would answer after `Run`.
+
+    /// `ioLines` holds the lines written while the sweep was planned; those of the building go among them as `Run`
+    /// would have written them. A failure is answered as `Run` answers it.
+    ZylQevErrorTypes Complete(std::string& ioLines);
+  };
+  /// Leaves the elementary sweeps empty. Lines written while planning belong before those of `Complete`.
+  ZylQevErrorTypes Plan(int iFirst, int iLast, PlannedSweep& oSweep);
+  /// Holds the elementary sweeps of a completed plan, as `Run` holds its own until the next run.
+  void Keep(std::vector<ZylQevSweepElementaryStructure>&& iSweeps) { m_Sweeps = std::move(iSweeps); }
   const std::vector<ZylQevSweepElementaryStructure>& GetElementarySweeps() const { return m_Sweeps; }
 
  private:
@@ -44,6 +67,8 @@ class ZylJuvBSPNTrajSweeper {
   ZylQevErrorTypes ChooseGenerator();
   ZylQevBSPExtraAttribute GetAttribute(int iFirst) const;
   ZylQevErrorTypes ComputeElementarySweep3X(int iFirst, int iLast, const ZylQevBSPExtraAttribute& iAttribute);
+  /// The checks of `Run`.
+  ZylQevErrorTypes CheckRange(int iFirst, int iLast);
 
   ZylQevBSPSweepGeneratorManager& m_Manager;
   bool m_ExtendsProfiles;

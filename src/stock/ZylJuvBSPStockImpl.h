@@ -76,11 +76,16 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   ZylQevErrorTypes RunPart(const zyl::Part& iPart, int iNumber, Run& ioRun);
   ZylQevErrorTypes BeginPart(const zyl::Part& iPart, int iNumber, Run& ioRun);
   ZylQevErrorTypes ApplyMove(const zyl::Part& iPart, int iNumber, const zyl::ElementaryMove& iMove, Run& ioRun);
+  /// Whether the moves of a part are swept ahead of their turn, their pieces built on other threads.
+  bool SweepsAhead(const Run& iRun) const;
+  /// `RunPart`'s moves, each planned in turn and built on whichever thread is free, then applied in turn.
+  ZylQevErrorTypes RunPartAhead(const zyl::Part& iPart, int iNumber, Run& ioRun);
   /// Whether the moves of the run are merged at the end rather than one by one. The head must meet the stock as each
   /// move leaves it.
   bool GathersMoves(const Run& iRun) const { return m_IsDispatcherMode && !iRun.checksHead; }
-  /// The number of gathered pieces at which they go to be merged.
-  std::size_t BatchSize(const Run& iRun) const;
+  /// Whether the gathering of the next move first merges those gathered, were `iNbAhead` more pieces gathered with
+  /// the moves applied up to `iMoveIndex`.
+  bool GatherMerges(const Run& iRun, std::size_t iNbAhead, unsigned iMoveIndex) const;
   ZylQevErrorTypes Gather(const Run& iRun, std::span<const ZylQevSweepElementaryStructure> iSweeps);
   /// Merges what has been gathered, in the background where it can, while the next moves are swept.
   ZylQevErrorTypes MergeBatch();

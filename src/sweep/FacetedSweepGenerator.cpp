@@ -11,8 +11,10 @@
 #include <zyl/sweep/ZylQevBSPSweepMemory.h>
 #include <zyl/tool/ZylQevAnalyticalToolImpl.h>
 
+#include "platform/system/CapturedLines.h"
 #include "platform/system/Messages.h"
 #include "platform/system/Stopwatch.h"
+#include "sweep/DeferredPiece.h"
 #include "sweep/FaceOrder.h"
 #include "sweep/FacetedTool.h"
 #include "sweep/HalfSpace.h"
@@ -134,11 +136,40 @@ ZylQevErrorTypes FacetedSweepGenerator::RunAsConvexPiecesInternal(int iFirst, in
   for (std::size_t i = 0; i < stretches.size(); ++i) {
     if (const auto& sweep = oResult.pieces[i].polyhedron) PutLastingFacesFirst(*sweep, stretches[i].Move(), m_Axis);
   }
+  if (m_Deferred) {
+    for (DeferredPiece& piece : *m_Deferred) {
+      piece.move = stretches[piece.index].Move();
+      piece.axis = m_Axis;
+    }
+  }
   if (const auto error = FillOutputStruct(oResult.pieces, oResult)) return Report(error, m_Voice.fillFailure);
 
   m_SweeperTime += stopwatch.Seconds();
   ++m_NbCalls;
   return kSuccess;
+}
+
+ZylQevErrorTypes FacetedSweepGenerator::PlanAsConvexPieces(int iFirst, int iLast, SweepResult_t& oResult,
+                                                           std::vector<DeferredPiece>& oDeferred) {
+  m_Deferred = &oDeferred;
+  const ZylQevErrorTypes error = RunAsConvexPieces(iFirst, iLast, oResult);
+  m_Deferred = nullptr;
+  return error;
+}
+
+bool FacetedSweepGenerator::Defers(const Extras& iExtras) const {
+  return m_Deferred && !m_FiltersPolygons && !iExtras.wantsTree && !iExtras.origins;
+}
+
+void FacetedSweepGenerator::Defer(SweepBuilder&& ioSweep, PieceOfSweepResult_t& oPiece, bool iEmptyIsFailure,
+                                  bool iHasBoundingPlanes) {
+  oPiece = {.box = ioSweep.Box(), .polyhedron = nullptr, .tree = nullptr, .isConvex = true};
+  m_Deferred->push_back({.sweep = std::move(ioSweep),
+                         .emptyIsFailure = iEmptyIsFailure,
+                         .hasBoundingPlanes = iHasBoundingPlanes,
+                         .isReversed = !m_LastSweep.keptOrder,
+                         .builder = m_Voice.className,
+                         .lineOffset = CapturedLines::Length()});
 }
 
 ZylQevErrorTypes FacetedSweepGenerator::DumpToolAsPolyhedronInternal(int iIndex, SweepResult_t& oResult) {
@@ -157,8 +188,13 @@ ZylQevErrorTypes FacetedSweepGenerator::SweepSegments(std::span<const Segment> i
                                                       std::vector<PieceOfSweepResult_t>& oPieces) {
   for (const Segment& segment : iSegments) {
     if (const auto error = PrepareTool(segment)) return Report(error, kSegmentFailure);
+    const std::size_t nbDeferred = m_Deferred ? m_Deferred->size() : 0;
     if (const auto error = RunInternalOnSegment(segment, iExtras, oPieces.emplace_back())) {
       return Report(error, kSegmentFailure);
+    }
+    if (m_Deferred && m_Deferred->size() > nbDeferred) {
+      m_Deferred->back().index = oPieces.size() - 1;
+      m_Deferred->back().runner = m_Voice.className;
     }
   }
   return kSuccess;
@@ -238,7 +274,9 @@ ZylQevErrorTypes FacetedSweepGenerator::SweepWith(FacetedSweepGenerator& ioOther
   ioOther.m_GlobalBox = m_GlobalBox;
   if (const auto error = ioOther.PrepareTool(iSegment)) return error;
 
+  ioOther.m_Deferred = m_Deferred;
   const ZylQevErrorTypes error = ioOther.RunInternalOnSegment(iSegment, iExtras, oPiece);
+  ioOther.m_Deferred = nullptr;
   m_LastSweep = ioOther.m_LastSweep;
   m_Start = ioOther.m_Start;
   m_End = ioOther.m_End;

@@ -47,12 +47,16 @@ void SweepBuilder::AddFace(const ToolFace& face, ToolFacePosition::Position posi
       {.halfSpace = MakeHalfSpace(TipAt(position) + face.referencePoint.AsVector(), face.normal, m_Factory),
        .position = position,
        .face = &face,
-       .place = &face == m_Tool.Top() ? std::optional(Generator::kTop) : std::nullopt});
+       .place = &face == m_Tool.Top() ? std::optional(Generator::kTop) : std::nullopt,
+       .advance = Dot(face.normal, m_Direction)});
 }
 
 void SweepBuilder::AddFloor(HalfSpace floor, ToolFacePosition::Position position) {
-  m_Bounds.push_back(
-      {.halfSpace = std::move(floor), .position = position, .face = &m_Tool.Bottom(), .place = Generator::kBottom});
+  m_Bounds.push_back({.halfSpace = std::move(floor),
+                      .position = position,
+                      .face = &m_Tool.Bottom(),
+                      .place = Generator::kBottom,
+                      .advance = Dot(m_Tool.Bottom().normal, m_Direction)});
 }
 
 void SweepBuilder::AddSilhouette(const ToolFaceEdge& edge, std::optional<Generator::BoundingPlane> place) {
@@ -111,9 +115,8 @@ SweepBuilder::Generator::BoundingPlanes SweepBuilder::GetBoundingPlanes(bool isR
     ZylQevBSPPlane* const plane = bound.halfSpace.plane.get();
     if (bound.place) planes[*bound.place] = plane;
     if (!bound.face) continue;
-    const double advance = Dot(bound.face->normal, m_Direction);
-    if (advance < rear) std::tie(rear, planes[Generator::kRear]) = std::pair(advance, plane);
-    if (advance >= front) std::tie(front, planes[Generator::kFront]) = std::pair(advance, plane);
+    if (bound.advance < rear) std::tie(rear, planes[Generator::kRear]) = std::pair(bound.advance, plane);
+    if (bound.advance >= front) std::tie(front, planes[Generator::kFront]) = std::pair(bound.advance, plane);
   }
   if (isReversed) {
     std::swap(planes[Generator::kFirstSide], planes[Generator::kSecondSide]);

@@ -30,6 +30,8 @@ class SweepBuilder {
     const ToolFace* face = nullptr;
     const ToolFaceEdge* edge = nullptr;
     std::optional<Generator::BoundingPlane> place = std::nullopt;
+    /// How far a face's normal goes along the move, taken while the tool still stands as for this sweep.
+    double advance = 0;
     ZylQevBSPPolygon* polygon = nullptr;  ///< Borrowed from the piece, once that is built.
   };
 
@@ -43,6 +45,7 @@ class SweepBuilder {
   /// A unit vector, or zero for a tool at rest.
   const ZylMathVector& Direction() const { return m_Direction; }
   const ZylMathPoint& TipAt(ToolFacePosition::Position position) const;
+  const ZylMathOBB& Box() const { return m_Box; }
 
   void AddFace(const ToolFace& face, ToolFacePosition::Position position);
   /// The bottom face, on a plane of the caller's choice.
@@ -51,7 +54,8 @@ class SweepBuilder {
   void AddSilhouette(const ToolFaceEdge& edge, std::optional<Generator::BoundingPlane> place);
 
   /// A convex piece with a polygon for each bound that matters, in their order, or without polyhedron when they leave
-  /// no volume. Only those bounds are left afterwards.
+  /// no volume. Only those bounds are left afterwards. Without a tree, this reads neither the tool nor the factory, so
+  /// any thread may build the piece while the tool is turned and classified for the next sweeps.
   Piece BuildPiece(bool withTree);
 
   std::span<const Bound> Bounds() const { return m_Bounds; }

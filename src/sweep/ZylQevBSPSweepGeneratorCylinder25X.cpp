@@ -99,6 +99,10 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const 
   m_LastSweep.bottomPlane = floor.plane;
   sweep.AddFloor(floor, ToolFacePosition::kAtStart);
   (isLevel ? BoundLevelMove : BoundVerticalMove)(*m_Faces, sweep);
+  if (Defers(iExtras)) {
+    Defer(std::move(sweep), oPiece, /*iEmptyIsFailure=*/true, /*iHasBoundingPlanes=*/isLevel);
+    return kSuccess;
+  }
 
   oPiece = sweep.BuildPiece(iExtras.wantsTree);
   if (!oPiece.polyhedron) return kFailure;

@@ -47,6 +47,10 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorFromProfile::RunInternalOnSegment(const 
   }
   AddSilhouette(sweep, iExtras.silhouette);
   AddFaces(sweep, iSegment);
+  if (Defers(iExtras)) {
+    Defer(std::move(sweep), oPiece, /*iEmptyIsFailure=*/false, /*iHasBoundingPlanes=*/true);
+    return kSuccess;
+  }
 
   oPiece = sweep.BuildPiece(iExtras.wantsTree);
   if (!oPiece.polyhedron) PrintLine(kClassName, "::RunInternalOnSegment : empty sweep ...");

@@ -1,9 +1,12 @@
 // The benchmark's jobs, against the volumes that a mesh-boolean library found for them.
 
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
+#include <tbb/global_control.h>
 
 #include "../../benchmarks/Job.h"
 #include "support/Console.h"
@@ -57,6 +60,48 @@ TEST_P(JobsInDispatcherMode, EndWithTheVolumeOfTheMovesOneByOne) {
   simulate(*atOnce);
   EXPECT_NEAR(atOnce->Volume(), oneByOne.Volume(), 1e-9 * oneByOne.Volume());
   EXPECT_THAT(atOnce->console.Text(), testing::HasSubstr(" boolean operations all at once"));
+}
+
+/// With threads to spare, the moves of a call are swept ahead of their turn, their pieces built on several threads.
+/// Everything that a move's sweep takes of the moves before it (floors, the previous sweep, the planes in the factory)
+/// is still taken in their order, so the stock, its mesh and every line that the call writes are those of the moves
+/// swept one after the other on one thread. Only the lines that tell times are left out.
+TEST_P(JobsInDispatcherMode, AreTheSameSweptAheadOnSeveralThreadsAsOnOne) {
+  struct Outcome {
+    double volume = 0;
+    std::vector<double> coordinates;
+    std::vector<int> indices;
+    std::string lines;
+  };
+  const auto simulate = [&](std::size_t nbThreads) {
+    const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, nbThreads);
+    std::optional<Simulation> simulation;
+    {
+      const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
+      simulation.emplace();
+    }
+    const Job job = ReadJob(kFolder + GetParam() + ".job");
+    simulation->scenario = job.scenario;
+    simulation->init = job.initializer;
+    simulation->settings = job.settings;
+    simulation->Initialize();
+    EXPECT_EQ(simulation->MoveTo(), kSuccess);
+    Outcome outcome;
+    outcome.volume = simulation->Volume();
+    simulation->Export()->GetArrays(outcome.coordinates, outcome.indices);
+    std::istringstream text(simulation->console.Text());
+    for (std::string line; std::getline(text, line);) {
+      if (line.find(" time") == std::string::npos) outcome.lines += line + '\n';
+    }
+    return outcome;
+  };
+  const Outcome oneThread = simulate(1);
+  const Outcome threads = simulate(8);
+  EXPECT_EQ(threads.volume, oneThread.volume);
+  EXPECT_EQ(threads.coordinates, oneThread.coordinates);
+  EXPECT_EQ(threads.indices, oneThread.indices);
+  EXPECT_EQ(threads.lines, oneThread.lines);
+  EXPECT_THAT(threads.lines, testing::HasSubstr("Current Move : "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stock, JobsInDispatcherMode, testing::Values("trochoid", "five_axis"),

@@ -11,6 +11,7 @@
 
 namespace zyl {
 
+struct DeferredPiece;
 class FacetedTool;
 class SweepBuilder;
 struct HalfSpace;
@@ -31,6 +32,12 @@ class ZYL_API FacetedSweepGenerator : public ZylQevBSPSweepGenerator {
   void SetPreviousComputedSweepInfo(ZylQevBSPComputedSweepInfo* iInfo) override { m_PreviousSweep = iInfo; }
   ZylQevBSPComputedSweepInfo* GetComputedSweepInfo() override { return &m_LastSweep; }
   ZylMathOBB GetSweepOBB() override { return m_SweepBox; }
+
+  /// `RunAsConvexPieces`, with all that later runs read of this one, but with the half-spaces of its pieces left to be
+  /// intersected by `BuildDeferred`, with the rest of the pieces' making: those pieces have only their box until then.
+  /// Pieces that need more than that, such as a filter of the faces that consecutive sweeps share, are built at once.
+  ZylQevErrorTypes PlanAsConvexPieces(int iFirst, int iLast, SweepResult_t& oResult,
+                                      std::vector<DeferredPiece>& oDeferred);
 
  protected:
   /// How a generator words its failures.
@@ -80,6 +87,10 @@ class ZYL_API FacetedSweepGenerator : public ZylQevBSPSweepGenerator {
   /// The half-space of the bottom face with the tip at the point: the previous sweep's floor or a remembered one when
   /// that fits, else a new one. The segment is the way that the tip travels.
   HalfSpace ChooseFloor(const ZylMathPoint& iTip, const Segment& iSegment);
+  /// Whether the segment's piece, with these extras, is left to be built later (see `PlanAsConvexPieces`).
+  bool Defers(const Extras& iExtras) const;
+  /// Leaves the piece of the half-spaces to be built later, which the generator then answers as built.
+  void Defer(SweepBuilder&& ioSweep, PieceOfSweepResult_t& oPiece, bool iEmptyIsFailure, bool iHasBoundingPlanes);
   /// The tool at rest; it leaves the current segment as it is.
   ZylQevErrorTypes BuildToolPolyhedron(const ZylMathPoint& iTip, PieceOfSweepResult_t& oPiece);
 
@@ -103,6 +114,7 @@ class ZYL_API FacetedSweepGenerator : public ZylQevBSPSweepGenerator {
   ZylMathVector m_Axis{0, 0, 1};
   ZylQevBSPSweepMemory* m_Memory = nullptr;
   const ZylQevBSPComputedSweepInfo* m_PreviousSweep = nullptr;
+  std::vector<DeferredPiece>* m_Deferred = nullptr;  ///< Set while a run is planned.
 };
 
 }  // namespace zyl

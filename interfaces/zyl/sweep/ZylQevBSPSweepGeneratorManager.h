@@ -37,6 +37,8 @@ class ZYL_API ZylQevBSPSweepGeneratorManager {
 
   /// Lets 2.5-axis moves sweep a tool as a stack of at most this many truncated cones; 0, as at first, forbids it.
   void SetMaxNbTruncateConesInDecomposition(std::size_t iMaximum) { m_MaxNbCones = iMaximum; }
+  /// Whether its generators filter the faces that consecutive sweeps share, so that a sweep changes the one before.
+  bool FiltersPolygons() const { return m_FiltersPolygons; }
 
  private:
   friend class ZylQevBSPSweepGenerator;
