@@ -320,95 +320,101 @@ bool ZylJuvBSPStockImpl::SweepsAhead(const Run& iRun) const {
          tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism) > 1;
 }
 
+/// The moves of a part that are planned and not yet applied, in their order. A builder may still hold a move that the
+/// calling thread has built and applied: it finds it taken and lets it go.
+struct ZylJuvBSPStockImpl::SweptAhead {
+  const Part& part;
+  int number;
+  SweepPath path;
+  std::deque<std::shared_ptr<AheadMove>> moves{};
+  std::size_t nbPieces = 0;  ///< Of the moves planned, but the last.
+  tbb::task_group builders{};
+
+  /// The builders hold the moves, which must not go before them.
+  ~SweptAhead() { builders.wait(); }
+};
+
 ZylQevErrorTypes ZylJuvBSPStockImpl::RunPartAhead(const Part& iPart, int iNumber, Run& ioRun) {
-  const SweepPath path(iPart.cutter.trajectory.get());
-  // A builder may still hold a move that the calling thread has built and applied: it finds it taken and lets it go.
-  std::deque<std::shared_ptr<AheadMove>> ahead;
-  std::size_t nbPiecesAhead = 0;  // Of the moves planned, but the last.
-  tbb::task_group builders;
+  SweptAhead ahead{.part = iPart, .number = iNumber, .path = SweepPath(iPart.cutter.trajectory.get())};
+  for (int start = 0; start < ahead.path.NbIntervals();) {
+    ++ioRun.nbMoves;
+    if (PlanAhead(ahead, start)) return ApplyAllAhead(ahead, ioRun);
+    start = ahead.moves.back()->move.last;
 
-  // The next move is applied as `ApplyMove` applies it. Gathering it may merge and compact the factory, while which no
-  // planned sweep may be built: a building lets its unused planes go.
-  const auto applyNext = [&]() -> ZylQevErrorTypes {
-    AheadMove& next = *ahead.front();
-    if (next.Take()) {
-      next.Build();
-    } else {
-      next.AwaitBuilt();
+    // The merge that applying this move starts comes before the next move is planned, as it would one by one, so that
+    // the factory is compacted between the same two sweeps.
+    const std::size_t nbPlanned = ahead.moves.size();
+    const unsigned previousEnd =
+        nbPlanned > 1 ? GlobalIndex(iPart, ahead.moves[nbPlanned - 2]->move.last) : m_MoveIndex;
+    if (GatherMerges(ioRun, ahead.nbPieces, previousEnd)) {
+      if (const auto error = ApplyAllAhead(ahead, ioRun)) return error;
+    } else if (nbPlanned > kMovesAhead) {
+      if (const auto error = ApplyAhead(ahead, ioRun)) return error;
     }
-    if (next.exception) std::rethrow_exception(next.exception);
-    WriteLines(next.lines);
-    if (next.error) return FailSweep(next.error);
-    if (GatherMerges(ioRun, 0, m_MoveIndex)) builders.wait();
-    if (const auto error = Gather(ioRun, next.sweep.sweeps)) return error;
-    m_MoveIndex = GlobalIndex(iPart, next.move.last);
-    ioRun.settings.OnProgress(static_cast<int>(GlobalIndex(iPart, next.move.first + 1)));
-    CountMove();
-    nbPiecesAhead -= ahead.size() > 1 ? next.nbPieces : 0;
-    m_NTrajSweeper->Keep(std::move(next.sweep.sweeps));
-    next.sweep = {};
-    ahead.pop_front();
-    return kSuccess;
-  };
-  const auto applyAll = [&]() -> ZylQevErrorTypes {
-    while (!ahead.empty()) {
-      if (const auto error = applyNext()) return error;
-    }
-    return kSuccess;
-  };
-
-  const auto run = [&]() -> ZylQevErrorTypes {
-    for (int start = 0; start < path.NbIntervals();) {
-      ++ioRun.nbMoves;
-      if (!ahead.empty()) nbPiecesAhead += ahead.back()->nbPieces;
-      const auto planned = std::make_shared<AheadMove>();
-      AheadMove& next = *ahead.emplace_back(planned);
-      {
-        const CapturedLines capture(next.lines);
-        next.move = GetNextElementaryMove(path, start);
-        PrintMoveLine(iPart, iNumber, next.move);
-        next.error = m_NTrajSweeper->Plan(next.move.first, next.move.last, next.sweep);
-      }
-      if (next.error) {
-        // The pieces that the run swept before it failed write their lines all the same.
-        std::ignore = BuildDeferred(next.sweep.deferred, next.sweep.result, next.lines);
-        next.Take();
-        next.isBuilt = true;
-        return applyAll();
-      }
-      next.nbPieces = next.sweep.result.pieces.size();
-      if (next.sweep.deferred.empty()) {
-        next.Take();
-        next.Build();
-      } else {
-        builders.run([planned] {
-          if (planned->Take()) planned->Build();
-        });
-      }
-      start = next.move.last;
-
-      // The merge that applying this move starts comes before the next move is planned, as it would one by one, so
-      // that the factory is compacted between the same two sweeps.
-      const unsigned previousEnd =
-          ahead.size() > 1 ? GlobalIndex(iPart, ahead[ahead.size() - 2]->move.last) : m_MoveIndex;
-      if (GatherMerges(ioRun, nbPiecesAhead, previousEnd)) {
-        if (const auto error = applyAll()) return error;
-      } else if (ahead.size() > kMovesAhead) {
-        if (const auto error = applyNext()) return error;
-      }
-    }
-    return applyAll();
-  };
-
-  ZylQevErrorTypes error = kSuccess;
-  try {
-    error = run();
-  } catch (...) {
-    builders.wait();
-    throw;
   }
-  builders.wait();
-  return error;
+  return ApplyAllAhead(ahead, ioRun);
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::PlanAhead(SweptAhead& ioAhead, int iStart) {
+  if (!ioAhead.moves.empty()) ioAhead.nbPieces += ioAhead.moves.back()->nbPieces;
+  const auto planned = std::make_shared<AheadMove>();
+  AheadMove& next = *ioAhead.moves.emplace_back(planned);
+  {
+    const CapturedLines capture(next.lines);
+    next.move = GetNextElementaryMove(ioAhead.path, iStart);
+    PrintMoveLine(ioAhead.part, ioAhead.number, next.move);
+    next.error = m_NTrajSweeper->Plan(next.move.first, next.move.last, next.sweep);
+  }
+  if (next.error) {
+    // The pieces that the run swept before it failed write their lines all the same.
+    std::ignore = BuildDeferred(next.sweep.deferred, next.sweep.result, next.lines);
+    next.Take();
+    next.isBuilt = true;
+    return next.error;
+  }
+  next.nbPieces = next.sweep.result.pieces.size();
+  if (next.sweep.deferred.empty()) {
+    next.Take();
+    next.Build();
+  } else {
+    ioAhead.builders.run([planned] {
+      if (planned->Take()) planned->Build();
+    });
+  }
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyAhead(SweptAhead& ioAhead, Run& ioRun) {
+  AheadMove& next = *ioAhead.moves.front();
+  if (next.Take()) {
+    next.Build();
+  } else {
+    next.AwaitBuilt();
+  }
+  if (next.exception) std::rethrow_exception(next.exception);
+  WriteLines(next.lines);
+  // A piece that fails to build ends the call at its move, as it would one by one; the moves planned after it keep
+  // the floors that they have left in the sweep memory.
+  if (next.error) return FailSweep(next.error);
+  // Gathering may merge and compact the factory, while which nothing may be built: a building lets its unused planes
+  // go.
+  if (GatherMerges(ioRun, 0, m_MoveIndex)) ioAhead.builders.wait();
+  if (const auto error = Gather(ioRun, next.sweep.sweeps)) return error;
+  m_MoveIndex = GlobalIndex(ioAhead.part, next.move.last);
+  ioRun.settings.OnProgress(static_cast<int>(GlobalIndex(ioAhead.part, next.move.first + 1)));
+  CountMove();
+  if (ioAhead.moves.size() > 1) ioAhead.nbPieces -= next.nbPieces;
+  m_NTrajSweeper->Keep(std::move(next.sweep.sweeps));
+  next.sweep = {};
+  ioAhead.moves.pop_front();
+  return kSuccess;
+}
+
+ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyAllAhead(SweptAhead& ioAhead, Run& ioRun) {
+  while (!ioAhead.moves.empty()) {
+    if (const auto error = ApplyAhead(ioAhead, ioRun)) return error;
+  }
+  return kSuccess;
 }
 
 void ZylJuvBSPStockImpl::CountMove() {

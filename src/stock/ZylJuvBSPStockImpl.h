@@ -78,8 +78,14 @@ class ZylJuvBSPStockImpl final : public ZylJuvStock {
   ZylQevErrorTypes ApplyMove(const zyl::Part& iPart, int iNumber, const zyl::ElementaryMove& iMove, Run& ioRun);
   /// Whether the moves of a part are swept ahead of their turn, their pieces built on other threads.
   bool SweepsAhead(const Run& iRun) const;
+  struct SweptAhead;
   /// `RunPart`'s moves, each planned in turn and built on whichever thread is free, then applied in turn.
   ZylQevErrorTypes RunPartAhead(const zyl::Part& iPart, int iNumber, Run& ioRun);
+  /// Plans the move that starts at the point, and hands its building to the threads.
+  ZylQevErrorTypes PlanAhead(SweptAhead& ioAhead, int iStart);
+  /// Applies the first planned move as `ApplyMove` would, once it is built.
+  ZylQevErrorTypes ApplyAhead(SweptAhead& ioAhead, Run& ioRun);
+  ZylQevErrorTypes ApplyAllAhead(SweptAhead& ioAhead, Run& ioRun);
   /// Whether the moves of the run are merged at the end rather than one by one. The head must meet the stock as each
   /// move leaves it.
   bool GathersMoves(const Run& iRun) const { return m_IsDispatcherMode && !iRun.checksHead; }

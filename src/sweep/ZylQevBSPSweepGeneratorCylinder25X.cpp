@@ -109,17 +109,22 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const 
   if (!isLevel) return kSuccess;
 
   oPiece.boundingPlanes = sweep.GetBoundingPlanes(!m_LastSweep.keptOrder);
-  if (m_FiltersPolygons && iExtras.filtering != Extras::Filtering::kNone) {
-    const auto treatment = iExtras.filtering == Extras::Filtering::kBury ? PolygonFilter::Treatment::kBury
-                                                                         : PolygonFilter::Treatment::kRemove;
-    // Removed and buried polygons do not mix: the neighbour of a removed one is open.
-    if (m_Filter && m_Filter->GetTreatment() != treatment) m_Filter.reset();
-    if (!m_Filter) m_Filter = std::make_unique<PolygonFilter>(treatment);
-    m_Filter->Apply(sweep, m_LastSweep, *oPiece.polyhedron);
-  } else {
-    m_Filter.reset();
-  }
+  FilterShared(sweep, iExtras, *oPiece.polyhedron);
   return kSuccess;
+}
+
+void ZylQevBSPSweepGeneratorCylinder25X::FilterShared(const SweepBuilder& iSweep, const Extras& iExtras,
+                                                      ZylQevBSPPolyhedron& ioSweep) {
+  if (!m_FiltersPolygons || iExtras.filtering == Extras::Filtering::kNone) {
+    m_Filter.reset();
+    return;
+  }
+  const auto treatment = iExtras.filtering == Extras::Filtering::kBury ? PolygonFilter::Treatment::kBury
+                                                                       : PolygonFilter::Treatment::kRemove;
+  // Removed and buried polygons do not mix: the neighbour of a removed one is open.
+  if (m_Filter && m_Filter->GetTreatment() != treatment) m_Filter.reset();
+  if (!m_Filter) m_Filter = std::make_unique<PolygonFilter>(treatment);
+  m_Filter->Apply(iSweep, m_LastSweep, ioSweep);
 }
 
 void ZylQevBSPSweepGeneratorCylinder25X::ClearToolData() {

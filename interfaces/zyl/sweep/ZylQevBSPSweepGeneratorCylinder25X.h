@@ -28,6 +28,8 @@ class ZYL_API ZylQevBSPSweepGeneratorCylinder25X final : public zyl::FacetedSwee
   ZylQevErrorTypes RunInternalOnSegment(const zyl::Segment& iSegment, const Extras& iExtras,
                                         PieceOfSweepResult_t& oPiece) override;
   void ClearToolData() override;
+  /// Hides or removes the faces that this level sweep shares with the one before, when the filter is on.
+  void FilterShared(const zyl::SweepBuilder& iSweep, const Extras& iExtras, ZylQevBSPPolyhedron& ioSweep);
 
   std::unique_ptr<zyl::PolygonFilter> m_Filter;
   std::unique_ptr<ZylQevBSPSweepGeneratorFromProfile> m_ForOtherMoves;  ///< Null until the first such move.
