@@ -291,7 +291,7 @@ struct AheadMove {
   ElementaryMove move;
   ZylJuvBSPNTrajSweeper::PlannedSweep sweep;
   std::string lines;
-  ZylQevErrorTypes error = kSuccess;
+  ZylQevErrorTypes error = kSuccess;  ///< Of its planning, which then plans no move after it.
   std::exception_ptr exception;
   std::size_t nbPieces = 0;  ///< As many as it will gather at most.
   std::atomic<bool> isTaken{false};
@@ -302,7 +302,7 @@ struct AheadMove {
   bool Take() { return !isTaken.exchange(true, std::memory_order_acq_rel); }
   void Build() {
     try {
-      error = sweep.Complete(lines);
+      sweep.Complete(lines);
     } catch (...) {
       exception = std::current_exception();
     }
@@ -367,7 +367,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::PlanAhead(SweptAhead& ioAhead, int iStart) 
   }
   if (next.error) {
     // The pieces that the run swept before it failed write their lines all the same.
-    std::ignore = BuildDeferred(next.sweep.deferred, next.sweep.result, next.lines);
+    BuildDeferred(next.sweep.deferred, next.sweep.result, next.lines);
     next.Take();
     next.isBuilt = true;
     return next.error;
@@ -393,8 +393,7 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ApplyAhead(SweptAhead& ioAhead, Run& ioRun)
   }
   if (next.exception) std::rethrow_exception(next.exception);
   WriteLines(next.lines);
-  // A piece that fails to build ends the call at its move, as it would one by one; the moves planned after it keep
-  // the floors that they have left in the sweep memory.
+  // A move that fails to be planned is the last planned, and ends the call at its turn, as it would one by one.
   if (next.error) return FailSweep(next.error);
   // Gathering may merge and compact the factory, while which nothing may be built: a building lets its unused planes
   // go.

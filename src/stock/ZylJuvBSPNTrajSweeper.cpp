@@ -140,8 +140,8 @@ ZylQevErrorTypes ZylJuvBSPNTrajSweeper::Plan(int iFirst, int iLast, PlannedSweep
   return kSuccess;
 }
 
-ZylQevErrorTypes ZylJuvBSPNTrajSweeper::PlannedSweep::Complete(std::string& ioLines) {
-  if (const auto error = BuildDeferred(deferred, result, ioLines)) return error;
+void ZylJuvBSPNTrajSweeper::PlannedSweep::Complete(std::string& ioLines) {
+  BuildDeferred(deferred, result, ioLines);
   deferred.clear();
   const CapturedLines capture(ioLines);
   for (Generator::PieceOfSweepResult_t& piece : result.pieces) {
@@ -153,7 +153,6 @@ ZylQevErrorTypes ZylJuvBSPNTrajSweeper::PlannedSweep::Complete(std::string& ioLi
     sweeps.push_back(ToElementarySweep(piece, type));
   }
   result.pieces.clear();
-  return kSuccess;
 }
 
 ZylQevBSPExtraAttribute ZylJuvBSPNTrajSweeper::GetAttribute(int iFirst) const {

@@ -46,8 +46,8 @@ class ZylJuvBSPNTrajSweeper {
     std::vector<ZylQevSweepElementaryStructure> sweeps;  ///< What `GetElementarySweeps` would answer after `Run`.
 
     /// `ioLines` holds the lines written while the sweep was planned; those of the building go among them as `Run`
-    /// would have written them. A failure is answered as `Run` answers it.
-    ZylQevErrorTypes Complete(std::string& ioLines);
+    /// would have written them. Only pieces that cannot fail are left to it.
+    void Complete(std::string& ioLines);
   };
   /// Leaves the elementary sweeps empty. Lines written while planning belong before those of `Complete`.
   ZylQevErrorTypes Plan(int iFirst, int iLast, PlannedSweep& oSweep);

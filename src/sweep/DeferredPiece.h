@@ -17,24 +17,18 @@ namespace zyl {
 /// not yet intersected. What is left reads nothing that later sweeps change, so it may wait and run on any thread.
 struct DeferredPiece {
   SweepBuilder sweep;
-  std::size_t index = 0;  ///< Of the piece among those of its run.
-  /// The cylinder generator fails its run where its half-spaces leave no volume; the profile generator says so and
-  /// goes on.
-  bool emptyIsFailure = false;
-  bool hasBoundingPlanes = true;
+  std::size_t index = 0;    ///< Of the piece among those of its run.
   bool isReversed = false;  ///< As `SweepBuilder::GetBoundingPlanes` takes it.
   ZylMathVector move{};     ///< With the axis, orders the faces as the run would have.
   ZylMathVector axis{};
-  std::string_view runner{};   ///< The class of the generator whose run answers a failure.
   std::string_view builder{};  ///< The class of the generator that chose the half-spaces.
   /// Where the piece's own lines go among those that the run wrote: as many characters into them.
   std::size_t lineOffset = 0;
 };
 
 /// Builds the pieces into `ioResult`, in their order, as the run that planned them would have, and puts the lines
-/// that they write among `ioLines`, those of the planning. A failure ends it, without the lines that the planning
-/// wrote after the failed piece, which the run would not have reached, and is answered.
-ZylQevErrorTypes BuildDeferred(std::span<DeferredPiece> ioPieces, ZylQevBSPSweepGenerator::SweepResult_t& ioResult,
-                               std::string& ioLines);
+/// that they write among `ioLines`, those of the planning. A piece left empty is said so, as the run says it.
+void BuildDeferred(std::span<DeferredPiece> ioPieces, ZylQevBSPSweepGenerator::SweepResult_t& ioResult,
+                   std::string& ioLines);
 
 }  // namespace zyl

@@ -161,12 +161,9 @@ bool FacetedSweepGenerator::Defers(const Extras& iExtras) const {
   return m_Deferred && !m_FiltersPolygons && !iExtras.wantsTree && !iExtras.origins;
 }
 
-void FacetedSweepGenerator::Defer(SweepBuilder&& ioSweep, PieceOfSweepResult_t& oPiece, bool iEmptyIsFailure,
-                                  bool iHasBoundingPlanes) {
+void FacetedSweepGenerator::Defer(SweepBuilder&& ioSweep, PieceOfSweepResult_t& oPiece) {
   oPiece = {.box = ioSweep.Box(), .polyhedron = nullptr, .tree = nullptr, .isConvex = true};
   m_Deferred->push_back({.sweep = std::move(ioSweep),
-                         .emptyIsFailure = iEmptyIsFailure,
-                         .hasBoundingPlanes = iHasBoundingPlanes,
                          .isReversed = !m_LastSweep.keptOrder,
                          .builder = m_Voice.className,
                          .lineOffset = CapturedLines::Length()});
@@ -192,10 +189,7 @@ ZylQevErrorTypes FacetedSweepGenerator::SweepSegments(std::span<const Segment> i
     if (const auto error = RunInternalOnSegment(segment, iExtras, oPieces.emplace_back())) {
       return Report(error, kSegmentFailure);
     }
-    if (m_Deferred && m_Deferred->size() > nbDeferred) {
-      m_Deferred->back().index = oPieces.size() - 1;
-      m_Deferred->back().runner = m_Voice.className;
-    }
+    if (m_Deferred && m_Deferred->size() > nbDeferred) m_Deferred->back().index = oPieces.size() - 1;
   }
   return kSuccess;
 }

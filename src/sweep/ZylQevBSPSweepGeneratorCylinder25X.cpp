@@ -99,10 +99,8 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorCylinder25X::RunInternalOnSegment(const 
   m_LastSweep.bottomPlane = floor.plane;
   sweep.AddFloor(floor, ToolFacePosition::kAtStart);
   (isLevel ? BoundLevelMove : BoundVerticalMove)(*m_Faces, sweep);
-  if (Defers(iExtras)) {
-    Defer(std::move(sweep), oPiece, /*iEmptyIsFailure=*/true, /*iHasBoundingPlanes=*/isLevel);
-    return kSuccess;
-  }
+  // Built at once, never ahead of its turn: a failure here must leave the sweep memory and the previous sweep as the
+  // moves before it left them, with nothing of the moves after it.
 
   oPiece = sweep.BuildPiece(iExtras.wantsTree);
   if (!oPiece.polyhedron) return kFailure;

@@ -48,7 +48,7 @@ ZylQevErrorTypes ZylQevBSPSweepGeneratorFromProfile::RunInternalOnSegment(const 
   AddSilhouette(sweep, iExtras.silhouette);
   AddFaces(sweep, iSegment);
   if (Defers(iExtras)) {
-    Defer(std::move(sweep), oPiece, /*iEmptyIsFailure=*/false, /*iHasBoundingPlanes=*/true);
+    Defer(std::move(sweep), oPiece);
     return kSuccess;
   }
 

@@ -90,7 +90,7 @@ class ZYL_API FacetedSweepGenerator : public ZylQevBSPSweepGenerator {
   /// Whether the segment's piece, with these extras, is left to be built later (see `PlanAsConvexPieces`).
   bool Defers(const Extras& iExtras) const;
   /// Leaves the piece of the half-spaces to be built later, which the generator then answers as built.
-  void Defer(SweepBuilder&& ioSweep, PieceOfSweepResult_t& oPiece, bool iEmptyIsFailure, bool iHasBoundingPlanes);
+  void Defer(SweepBuilder&& ioSweep, PieceOfSweepResult_t& oPiece);
   /// The tool at rest; it leaves the current segment as it is.
   ZylQevErrorTypes BuildToolPolyhedron(const ZylMathPoint& iTip, PieceOfSweepResult_t& oPiece);
 
