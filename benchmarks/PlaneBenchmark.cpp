@@ -36,13 +36,19 @@ class Sweeps {
     for (std::size_t i = 0; i < kWarmUpMoves; ++i) Move();
   }
 
-  /// The planes of one move, asked for as the sweep asks for them.
-  void Move() {
+  /// The planes of one move, asked for at once, as the sweep asks for them, or one after the other.
+  void Move(bool isAtOnce = true) {
     std::array<PlaneEquation, kPlanesPerMove> equations{};
     for (PlaneEquation& equation : equations) equation = Draw();
     std::array<ZylQevBSPPlane*, kPlanesPerMove> planes{};
-    bool reversed = false;
-    for (std::size_t i = 0; i < kPlanesPerMove; ++i) planes[i] = m_Factory->GetPlane(equations[i], reversed, kFlags);
+    std::array<bool, kPlanesPerMove> reversed{};
+    if (isAtOnce) {
+      m_Factory->GetPlanes(equations, kFlags, planes, reversed);
+    } else {
+      for (std::size_t i = 0; i < kPlanesPerMove; ++i) {
+        planes[i] = m_Factory->GetPlane(equations[i], reversed[i], kFlags);
+      }
+    }
     std::vector<Ref<ZylQevBSPPlane>>& held = m_Held.emplace_back();
     held.reserve(kPlanesPerMove);
     for (ZylQevBSPPlane* plane : planes) held.push_back(Adopt(plane));
@@ -73,8 +79,16 @@ void BM_InternMoves(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPlanesPerMove));
 }
 
+/// The same requests without the slots fetched ahead.
+void BM_InternMovesOneByOne(benchmark::State& state) {
+  Sweeps sweeps;
+  for (auto _ : state) sweeps.Move(/*isAtOnce=*/false);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPlanesPerMove));
+}
+
 }  // namespace
 
 BENCHMARK(BM_InternMoves)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_InternMovesOneByOne)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 BENCHMARK_MAIN();

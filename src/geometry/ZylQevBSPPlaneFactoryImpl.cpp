@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include <boost/container/small_vector.hpp>
+
 #include <zyl/geometry/ZylQevBSPCartesianPlane.h>
 #include <zyl/platform/math/Constants.h>
 
@@ -21,6 +23,8 @@ namespace {
 constexpr double kLeastNorm = 1e-12;
 constexpr double kLeastStep = 1e-12;
 constexpr double kMostSteps = 2147483646.0;
+/// More than the planes that a sweep asks for at once.
+constexpr std::size_t kKeysInPlace = 256;
 
 /// The cells per unit in which coincidence mode hashes a unit normal: a million times pi. Everyday normals have
 /// coordinates such as 0, 1, 1/sqrt(2) or 3/sqrt(34), which an irrational number like this one keeps far from the
@@ -112,8 +116,33 @@ ZylQevErrorTypes ZylQevBSPPlaneFactoryImpl::SetGriddingTolerance(const ZylMathOB
 }
 
 ZylQevBSPPlane* ZylQevBSPPlaneFactoryImpl::GetPlane(const PlaneEquation& equation, bool& reversed, unsigned flags) {
+  return Intern((flags & kQuantize) ? QuantizePlaneEquation(equation) : equation, reversed, flags);
+}
+
+void ZylQevBSPPlaneFactoryImpl::GetPlanes(std::span<const PlaneEquation> equations, unsigned flags,
+                                          std::span<ZylQevBSPPlane*> planes, std::span<bool> reversed) {
+  // Far enough ahead for a line to arrive while the planes before it are made, near enough to stay in the cache.
+  constexpr std::size_t kFetchedAhead = 8;
+  boost::container::small_vector<std::optional<PlaneEquation>, kKeysInPlace> keys;
+  keys.reserve(equations.size());
+  for (const PlaneEquation& equation : equations) {
+    keys.push_back((flags & kQuantize) ? QuantizePlaneEquation(equation) : equation);
+  }
+  const auto fetch = [&](std::size_t i) {
+    if (i < keys.size() && keys[i]) m_Planes.FetchAhead(*keys[i]);
+  };
+  for (std::size_t i = 0; i < kFetchedAhead; ++i) fetch(i);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    fetch(i + kFetchedAhead);
+    bool isReversed = false;
+    planes[i] = Intern(keys[i], isReversed, flags);
+    reversed[i] = isReversed;
+  }
+}
+
+ZylQevBSPPlane* ZylQevBSPPlaneFactoryImpl::Intern(const std::optional<PlaneEquation>& key, bool& reversed,
+                                                  unsigned flags) {
   reversed = false;
-  const std::optional<PlaneEquation> key = (flags & kQuantize) ? QuantizePlaneEquation(equation) : equation;
   if (!key) return nullptr;
 
   Table::Request request(m_Planes, *key);
@@ -126,7 +155,7 @@ ZylQevBSPPlane* ZylQevBSPPlaneFactoryImpl::GetPlane(const PlaneEquation& equatio
       reversed = plane != nullptr;
     }
   }
-  if (!plane) plane = request.Add(*key, MakeRef<ZylQevBSPCartesianPlane>(*key));
+  if (!plane) plane = request.Add(MakeRef<ZylQevBSPCartesianPlane>(*key));
   return plane.detach();
 }
 
@@ -168,7 +197,7 @@ void ZylQevBSPPlaneFactoryImpl::QuantizePlaneEquation(ZylMathVector& normal) con
 ZylQevErrorTypes ZylQevBSPPlaneFactoryImpl::Tass() {
   const std::size_t before = m_Planes.Size();
   if (before == 0) return kSuccess;
-  m_Planes.EraseIf([](const Table::Entry& entry) { return entry.second->GetRefCount() == 0; });
+  m_Planes.EraseIf([](const ZylQevBSPPlane& plane) { return plane.GetRefCount() == 0; });
   PrintLine(Compaction{"ZylQevBSPPlaneFactoryImpl", "Planes", before, m_Planes.Size()});
   return kSuccess;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <type_traits>
 
-#include "geometry/InternTable.h"
+#include "geometry/LocatedInternTable.h"
 #include "geometry/ZylQevBSPPlaneFactory.h"
 
 /// Interns Cartesian planes by their equations or, in coincidence mode, by their geometry and orientation.
@@ -14,6 +15,11 @@ class ZylQevBSPPlaneFactoryImpl final : public ZylQevBSPPlaneFactory {
 
   ZylQevErrorTypes SetGriddingTolerance(const ZylMathOBB& box, double tolerance) override;
   ZylQevBSPPlane* GetPlane(const zyl::PlaneEquation& equation, bool& reversed, unsigned flags) override;
+  /// The answers of `GetPlane` to the equations, asked in their order, with a reference each for the caller. The
+  /// slots of the next equations are fetched while one is answered, since nearly every plane of a sweep is new and its
+  /// slot is seldom in the cache.
+  void GetPlanes(std::span<const zyl::PlaneEquation> equations, unsigned flags, std::span<ZylQevBSPPlane*> planes,
+                 std::span<bool> reversed) override;
   void QuantizePlaneEquation(ZylMathVector& normal) const override;
   std::uint64_t Size() const override { return m_Planes.Size(); }
   ZylQevErrorTypes Tass() override;
@@ -51,10 +57,18 @@ class ZylQevBSPPlaneFactoryImpl final : public ZylQevBSPPlaneFactory {
     bool useCoincidence;
   };
 
+  /// A plane is interned by its equation, which nothing changes while it is interned.
+  struct KeyOf {
+    const zyl::PlaneEquation& operator()(const ZylQevBSPPlane& plane) const { return plane.GetCoords(); }
+  };
+
   /// Nearly all the planes are asked for by the thread that sweeps the tool, one after the other, and nearly all are
-  /// new: with 1,024 shards its requests found a shard's lock and map out of its cache, as they find the map's slots.
+  /// new: with 1,024 shards its requests found a shard's lock and slots' address out of its cache.
   static constexpr std::size_t kNbShards = 64;
-  using Table = zyl::InternTable<zyl::PlaneEquation, ZylQevBSPPlane, Hash, Equal, kNbShards>;
+  using Table = zyl::LocatedInternTable<zyl::PlaneEquation, ZylQevBSPPlane, Hash, Equal, KeyOf, kNbShards>;
+
+  /// The answer to an equation already quantised, or null when quantising failed.
+  ZylQevBSPPlane* Intern(const std::optional<zyl::PlaneEquation>& key, bool& reversed, unsigned flags);
 
   /// The interned plane of the equation, in its own cell or, in coincidence mode, in one next to it.
   zyl::Ref<ZylQevBSPPlane> Find(Table::Request& request, const zyl::PlaneEquation& equation) const;

@@ -43,12 +43,13 @@ const ZylMathPoint& SweepBuilder::TipAt(ToolFacePosition::Position position) con
 }
 
 void SweepBuilder::AddFace(const ToolFace& face, ToolFacePosition::Position position) {
-  m_Bounds.push_back(
-      {.halfSpace = MakeHalfSpace(TipAt(position) + face.referencePoint.AsVector(), face.normal, m_Factory),
-       .position = position,
-       .face = &face,
-       .place = &face == m_Tool.Top() ? std::optional(Generator::kTop) : std::nullopt,
-       .advance = Dot(face.normal, m_Direction)});
+  m_Waiting.push_back(m_Bounds.size());
+  m_Equations.push_back(
+      ZylQevBSPPlaneNS::CreatePlaneEquation(TipAt(position) + face.referencePoint.AsVector(), face.normal));
+  m_Bounds.push_back({.position = position,
+                      .face = &face,
+                      .place = &face == m_Tool.Top() ? std::optional(Generator::kTop) : std::nullopt,
+                      .advance = Dot(face.normal, m_Direction)});
 }
 
 void SweepBuilder::AddFloor(HalfSpace floor, ToolFacePosition::Position position) {
@@ -64,14 +65,33 @@ void SweepBuilder::AddSilhouette(const ToolFaceEdge& edge, std::optional<Generat
   const ZylMathVector normal = Cross(m_Direction, along);
   const bool isOutward = Dot(normal, edge.owner->normal + edge.neighbour->normal) > 0;
   const ZylMathPoint middle = m_Start + edge.start->AsVector() + along / 2;
-  m_Bounds.push_back(
-      {.halfSpace = MakeHalfSpace(middle, ToGridNormal(isOutward ? normal : -normal, m_Factory), m_Factory),
-       .position = ToolFacePosition::kSilhouette,
-       .edge = &edge,
-       .place = place});
+  m_Waiting.push_back(m_Bounds.size());
+  m_Equations.push_back(
+      ZylQevBSPPlaneNS::CreatePlaneEquation(middle, ToGridNormal(isOutward ? normal : -normal, m_Factory)));
+  m_Bounds.push_back({.position = ToolFacePosition::kSilhouette, .edge = &edge, .place = place});
+}
+
+void SweepBuilder::InternPlanes() {
+  constexpr unsigned kFlags = kQuantize | kReuseOpposite;
+  if (m_Factory) {
+    boost::container::small_vector<ZylQevBSPPlane*, kWaitingInPlace> answers(m_Waiting.size());
+    boost::container::small_vector<bool, kWaitingInPlace> reversed(m_Waiting.size());
+    m_Factory->GetPlanes(m_Equations, kFlags, answers, reversed);
+    for (std::size_t i = 0; i < m_Waiting.size(); ++i) {
+      m_Bounds[m_Waiting[i]].halfSpace = {Adopt(answers[i]), reversed[i]};
+    }
+  } else {
+    for (std::size_t i = 0; i < m_Waiting.size(); ++i) {
+      HalfSpace& halfSpace = m_Bounds[m_Waiting[i]].halfSpace;
+      halfSpace.plane = PlaneOfEquation(m_Equations[i], m_Factory, halfSpace.isReversed, kFlags);
+    }
+  }
+  m_Waiting.clear();
+  m_Equations.clear();
 }
 
 SweepBuilder::Piece SweepBuilder::BuildPiece(bool withTree) {
+  InternPlanes();
   Piece piece{.box = m_Box, .polyhedron = Intersect(), .tree = nullptr, .isConvex = true};
   std::erase_if(m_Bounds, [](const Bound& bound) { return !bound.polygon; });
   if (withTree) piece.tree = BuildTree(piece.polyhedron.get());

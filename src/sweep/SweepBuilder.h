@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include <zyl/geometry/ZylQevBSPObjectFactory.h>
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
@@ -53,6 +56,11 @@ class SweepBuilder {
   /// The plane that holds the edge and the direction, which must not be parallel.
   void AddSilhouette(const ToolFaceEdge& edge, std::optional<Generator::BoundingPlane> place);
 
+  /// Gives the faces and silhouettes added since the last call their planes, asked of the factory at once in their
+  /// order, which lets it fetch their slots ahead. `BuildPiece` calls it; a caller that has the factory make another
+  /// plane after such bounds calls it first, so that the planes are made in the order of the bounds.
+  void InternPlanes();
+
   /// A convex piece with a polygon for each bound that matters, in their order, or without polyhedron when they leave
   /// no volume. Only those bounds are left afterwards. Without a tree, this reads neither the tool nor the factory, so
   /// any thread may build the piece while the tool is turned and classified for the next sweeps.
@@ -64,6 +72,9 @@ class SweepBuilder {
   void ReportOrigins(Generator::PlaneOrigins& origins) const;
 
  private:
+  /// More than the faces and silhouettes of a move.
+  static constexpr std::size_t kWaitingInPlace = 160;
+
   Ref<ZylQevBSPPolyhedron> Intersect();
   Ref<ZylQevBSPTree> BuildTree(const ZylQevBSPPolyhedron* polyhedron) const;
 
@@ -74,6 +85,9 @@ class SweepBuilder {
   ZylMathOBB m_Box;
   ZylQevBSPObjectFactory* m_Factory;
   std::vector<Bound> m_Bounds;
+  /// The bounds still without a plane, and their equations.
+  boost::container::small_vector<std::size_t, kWaitingInPlace> m_Waiting;
+  boost::container::small_vector<PlaneEquation, kWaitingInPlace> m_Equations;
 };
 
 }  // namespace zyl

@@ -86,6 +86,7 @@ void ZylQevBSPSweepGeneratorFromProfile::AddSilhouette(SweepBuilder& ioSweep,
 
 void ZylQevBSPSweepGeneratorFromProfile::AddFaces(SweepBuilder& ioSweep, const Segment& iSegment) {
   const ToolFacePosition::Position floorPosition = PositionOf(m_Faces->Bottom());
+  ioSweep.InternPlanes();
   HalfSpace floor = ChooseFloor(ioSweep.TipAt(floorPosition), iSegment);
   ++s_NbTotalBottomPlanes;
   const MoveType type = m_LastSweep.moveType;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,55 @@ TEST_F(ZylQevBSPObjectFactoryTest, APlaneWhoseOppositeCameFirstIsStillFoundAsIts
     EXPECT_TRUE(text.substr(text.rfind("Nb Planes Required"))
                     .starts_with("Nb Planes Required for New : 4\nNb Planes Reused : 2\n"))
         << text;
+  }
+}
+
+TEST_F(ZylQevBSPObjectFactoryTest, PlanesAskedAtOnceAreTheAnswersOneByOne) {
+  // Repeats, opposites and multiples within the batch, the opposite of a plane made before it, and a normal too short
+  // to quantise.
+  const std::vector<PlaneEquation> equations = {{1, 0, 0, -2}, {-1, 0, 0, 2}, {0, 1, 0, 5},    {2, 0, 0, -4},
+                                                {0, 0, 0, 1},  {0, 1, 0, 5},  {0, -3, 0, -15}, {0, 0, 1, -3}};
+  struct Answers {
+    std::vector<PlaneRef> planes;  ///< Then the plane made before.
+    std::vector<bool> reversed;
+    std::string counts;
+  };
+  const auto ask = [&](bool useCoincidence, unsigned flags, bool isAtOnce) {
+    m_Factory.reset(ZylQevCreateObjectFactory(useCoincidence));
+    const PlaneRef before = Plane({0, 0, -1, 3}, flags);
+    std::vector<ZylQevBSPPlane*> planes(equations.size());
+    const auto reversed = std::make_unique<bool[]>(equations.size());
+    if (isAtOnce) {
+      m_Factory->GetPlanes(equations, flags, planes, std::span(reversed.get(), equations.size()));
+    } else {
+      for (std::size_t i = 0; i < equations.size(); ++i) {
+        planes[i] = m_Factory->GetPlane(equations[i], reversed[i], flags);
+      }
+    }
+    Answers answers;
+    for (ZylQevBSPPlane* plane : planes) answers.planes.push_back(Adopt(plane));
+    answers.planes.push_back(before);
+    answers.reversed.assign(reversed.get(), reversed.get() + equations.size());
+    m_Factory.reset();
+    const std::string text = m_Console.Text();
+    const std::size_t counts = text.rfind("Nb Planes Required");
+    answers.counts = text.substr(counts, text.find("=======", counts) - counts);
+    return answers;
+  };
+  for (const unsigned flags : {kExactPlane, kReuseOpposite, kQuantize | kReuseOpposite}) {
+    for (const bool useCoincidence : {false, true}) {
+      const Answers oneByOne = ask(useCoincidence, flags, false);
+      const Answers atOnce = ask(useCoincidence, flags, true);
+      for (std::size_t i = 0; i < atOnce.planes.size(); ++i) {
+        EXPECT_EQ(atOnce.planes[i] == nullptr, oneByOne.planes[i] == nullptr) << i;
+        for (std::size_t j = 0; j < i; ++j) {
+          EXPECT_EQ(atOnce.planes[i] == atOnce.planes[j], oneByOne.planes[i] == oneByOne.planes[j]) << i << ' ' << j;
+        }
+      }
+      EXPECT_EQ(atOnce.reversed, oneByOne.reversed);
+      EXPECT_EQ(atOnce.counts, oneByOne.counts);
+      EXPECT_EQ(atOnce.planes[equations.size() - 1] == atOnce.planes.back(), (flags & kReuseOpposite) != 0);
+    }
   }
 }
 
