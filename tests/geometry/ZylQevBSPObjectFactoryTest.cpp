@@ -218,6 +218,41 @@ TEST_F(ZylQevBSPObjectFactoryTest, EightThreadsGetTheSameObjects) {
   EXPECT_TRUE(m_Console.Contains("Nb Points Reused : " + std::to_string((kNbThreads - 1) * kNbPlanes) + "\n"));
 }
 
+TEST_F(ZylQevBSPObjectFactoryTest, ThreadsThatAskAtOnceAndOneByOneGetTheSamePlanes) {
+  // Half the threads ask as the sweep does, a move's planes at once, while the others ask as the merges do.
+  constexpr int kNbThreads = 8;
+  constexpr std::size_t kNbPlanes = 20000;
+  constexpr std::size_t kPerMove = 140;
+  std::vector<PlaneEquation> equations(kNbPlanes);
+  for (std::size_t i = 0; i < kNbPlanes; ++i) equations[i] = {1, 2, 0, -static_cast<double>(i)};
+  std::vector<std::vector<PlaneRef>> answers(kNbThreads, std::vector<PlaneRef>(kNbPlanes));
+  std::latch start(kNbThreads);
+  std::vector<std::jthread> threads;
+  threads.reserve(kNbThreads);
+  for (int t = 0; t < kNbThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<ZylQevBSPPlane*> planes(kNbPlanes);
+      const auto reversed = std::make_unique<bool[]>(kNbPlanes);
+      start.arrive_and_wait();
+      for (std::size_t first = 0; first < kNbPlanes; first += kPerMove) {
+        const std::size_t size = std::min(kPerMove, kNbPlanes - first);
+        if (t % 2 == 0) {
+          m_Factory->GetPlanes(std::span(equations).subspan(first, size), kReuseOpposite,
+                               std::span(planes).subspan(first, size), std::span(reversed.get() + first, size));
+        } else {
+          for (std::size_t i = first; i < first + size; ++i) {
+            planes[i] = m_Factory->GetPlane(equations[i], reversed[i], kReuseOpposite);
+          }
+        }
+      }
+      for (std::size_t i = 0; i < kNbPlanes; ++i) answers[t][i] = Adopt(planes[i]);
+    });
+  }
+  threads.clear();
+  EXPECT_EQ(std::ranges::count(answers, answers.front()), kNbThreads);
+  EXPECT_EQ(m_Factory->Size(), kNbPlanes);
+}
+
 TEST_F(ZylQevBSPObjectFactoryTest, RepeatedRequestsGetTheSameObjectsAndCountAsBefore) {
   // Each thread finds what it has just had in a memo of its own, which is too small to hold a round.
   constexpr int kNbThreads = 8;
