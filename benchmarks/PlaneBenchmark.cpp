@@ -15,6 +15,8 @@
 #include <zyl/platform/math/ZylMathBox.h>
 #include <zyl/platform/system/Ref.h>
 
+#include "geometry/ZylQevBSPPlaneFactoryImpl.h"
+
 using namespace zyl;
 
 namespace {
@@ -30,7 +32,8 @@ constexpr unsigned kFlags = kQuantize | kReuseOpposite;
 /// A factory on the grid of a 100 mm block, and the planes of the last moves that it handed out.
 class Sweeps {
  public:
-  Sweeps() : m_Factory(ZylQevCreateObjectFactory(/*iUseCoincidence=*/false)) {
+  Sweeps()
+      : m_Factory(ZylQevCreateObjectFactory(/*iUseCoincidence=*/false)), m_Planes(PlaneFactoryOf(m_Factory.get())) {
     (void)m_Factory->SetGriddingTolerance(ZylMathOBB(ZylMathBox(ZylMathPoint{0, 0, 0}, ZylMathPoint{100, 100, 50})),
                                           1e-6);
     for (std::size_t i = 0; i < kWarmUpMoves; ++i) Move();
@@ -43,7 +46,7 @@ class Sweeps {
     std::array<ZylQevBSPPlane*, kPlanesPerMove> planes{};
     std::array<bool, kPlanesPerMove> reversed{};
     if (isAtOnce) {
-      m_Factory->GetPlanes(equations, kFlags, planes, reversed);
+      m_Planes->GetPlanes(equations, kFlags, planes, reversed);
     } else {
       for (std::size_t i = 0; i < kPlanesPerMove; ++i) {
         planes[i] = m_Factory->GetPlane(equations[i], reversed[i], kFlags);
@@ -68,6 +71,7 @@ class Sweeps {
   }
 
   std::unique_ptr<ZylQevBSPObjectFactory> m_Factory;
+  ZylQevBSPPlaneFactoryImpl* m_Planes;
   std::deque<std::vector<Ref<ZylQevBSPPlane>>> m_Held;
   std::size_t m_NbMoves = 0;
   std::mt19937_64 m_Random{1};

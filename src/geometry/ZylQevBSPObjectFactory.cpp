@@ -1,8 +1,6 @@
 #include <zyl/geometry/ZylQevBSPObjectFactory.h>
 
-#include <cstddef>
 #include <new>
-#include <span>
 
 #include "geometry/Boundary.h"
 #include "geometry/ZylQevBSPPlaneFactoryImpl.h"
@@ -22,11 +20,6 @@ class ZylQevBSPObjectFactoryImpl final : public ZylQevBSPObjectFactory {
 
   ZylQevBSPPlane* GetPlane(const PlaneEquation& equation, bool& reversed, unsigned flags) override {
     return m_Planes.GetPlane(equation, reversed, flags);
-  }
-
-  void GetPlanes(std::span<const PlaneEquation> equations, unsigned flags, std::span<ZylQevBSPPlane*> planes,
-                 std::span<bool> reversed) override {
-    m_Planes.GetPlanes(equations, flags, planes, reversed);
   }
 
   ZylQevBSPPoint* GetPoint(ZylQevBSPPlane* p1, ZylQevBSPPlane* p2, ZylQevBSPPlane* p3,
@@ -59,6 +52,7 @@ class ZylQevBSPObjectFactoryImpl final : public ZylQevBSPObjectFactory {
   void QuantizeNormal(ZylMathVector& normal) const override { m_Planes.QuantizePlaneEquation(normal); }
 
   ZylQevBSPPointFactoryImpl& Points() { return m_Points; }
+  ZylQevBSPPlaneFactoryImpl& Planes() { return m_Planes; }
 
  private:
   ZylQevBSPPointFactoryImpl m_Points;
@@ -72,9 +66,9 @@ ZylQevBSPPointFactoryImpl* PointFactoryOf(ZylQevBSPObjectFactory* factory) {
   return made ? &made->Points() : nullptr;
 }
 
-void ZylQevBSPObjectFactory::GetPlanes(std::span<const PlaneEquation> iEquations, unsigned iFlags,
-                                       std::span<ZylQevBSPPlane*> oPlanes, std::span<bool> oReversed) {
-  for (std::size_t i = 0; i < iEquations.size(); ++i) oPlanes[i] = GetPlane(iEquations[i], oReversed[i], iFlags);
+ZylQevBSPPlaneFactoryImpl* PlaneFactoryOf(ZylQevBSPObjectFactory* factory) {
+  auto* const made = dynamic_cast<ZylQevBSPObjectFactoryImpl*>(factory);
+  return made ? &made->Planes() : nullptr;
 }
 
 ZylQevBSPObjectFactory* ZylQevCreateObjectFactory(bool iUseCoincidence) try {

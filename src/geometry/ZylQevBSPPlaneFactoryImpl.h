@@ -85,3 +85,6 @@ class ZylQevBSPPlaneFactoryImpl final : public ZylQevBSPPlaneFactory {
   double m_NormalStep = kDefaultStep;
   double m_OffsetStep = kDefaultStep;  ///< Also how far a normal's length may be from 1 without being normalised.
 };
+
+/// The planes of a factory that the library made, or null for any other: only they can be asked for at once.
+ZylQevBSPPlaneFactoryImpl* PlaneFactoryOf(ZylQevBSPObjectFactory* factory);

@@ -7,6 +7,7 @@
 #include <zyl/tree/ZylQevBSPTree.h>
 #include <zyl/tree/ZylQevBSPTreeNode.h>
 
+#include "geometry/ZylQevBSPPlaneFactoryImpl.h"
 #include "sweep/ConvexCell.h"
 #include "tree/Graft.h"
 
@@ -34,7 +35,8 @@ SweepBuilder::SweepBuilder(const FacetedTool& tool, const ZylMathPoint& start, c
       m_End(end),
       m_Direction((end - start).Normalized()),
       m_Box(box),
-      m_Factory(factory) {
+      m_Factory(factory),
+      m_Planes(PlaneFactoryOf(factory)) {
   m_Bounds.reserve(tool.Faces().size() + 2 * (tool.NbMeridians() + tool.Outline().Circles().size()));
 }
 
@@ -73,10 +75,10 @@ void SweepBuilder::AddSilhouette(const ToolFaceEdge& edge, std::optional<Generat
 
 void SweepBuilder::InternPlanes() {
   constexpr unsigned kFlags = kQuantize | kReuseOpposite;
-  if (m_Factory) {
+  if (m_Planes) {
     boost::container::small_vector<ZylQevBSPPlane*, kWaitingInPlace> answers(m_Waiting.size());
     boost::container::small_vector<bool, kWaitingInPlace> reversed(m_Waiting.size());
-    m_Factory->GetPlanes(m_Equations, kFlags, answers, reversed);
+    m_Planes->GetPlanes(m_Equations, kFlags, answers, reversed);
     for (std::size_t i = 0; i < m_Waiting.size(); ++i) {
       m_Bounds[m_Waiting[i]].halfSpace = {Adopt(answers[i]), reversed[i]};
     }

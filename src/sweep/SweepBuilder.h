@@ -17,6 +17,8 @@
 #include "sweep/FacetedTool.h"
 #include "sweep/HalfSpace.h"
 
+class ZylQevBSPPlaneFactoryImpl;
+
 namespace zyl {
 
 /// Collects the half-spaces that bound a tool between two positions, and intersects them. Rounding keeps their planes
@@ -56,9 +58,10 @@ class SweepBuilder {
   /// The plane that holds the edge and the direction, which must not be parallel.
   void AddSilhouette(const ToolFaceEdge& edge, std::optional<Generator::BoundingPlane> place);
 
-  /// Gives the faces and silhouettes added since the last call their planes, asked of the factory at once in their
-  /// order, which lets it fetch their slots ahead. `BuildPiece` calls it; a caller that has the factory make another
-  /// plane after such bounds calls it first, so that the planes are made in the order of the bounds.
+  /// Gives the faces and silhouettes added since the last call their planes, asked of the factory in their order: at
+  /// once from the library's own factory, which lets it fetch their slots ahead, and one by one from a host's.
+  /// `BuildPiece` calls it; a caller that has the factory make another plane after such bounds calls it first, so that
+  /// the planes are made in the order of the bounds.
   void InternPlanes();
 
   /// A convex piece with a polygon for each bound that matters, in their order, or without polyhedron when they leave
@@ -84,6 +87,9 @@ class SweepBuilder {
   ZylMathVector m_Direction;
   ZylMathOBB m_Box;
   ZylQevBSPObjectFactory* m_Factory;
+  /// The planes of the library's own factory, which answer a batch at once; null for a host's factory, which is asked
+  /// one plane after the other, in the same order.
+  ZylQevBSPPlaneFactoryImpl* m_Planes;
   std::vector<Bound> m_Bounds;
   /// The bounds still without a plane, and their equations.
   boost::container::small_vector<std::size_t, kWaitingInPlace> m_Waiting;

@@ -12,6 +12,7 @@
 
 #include <zyl/geometry/ZylQevBSPObjectFactory.h>
 
+#include "geometry/ZylQevBSPPlaneFactoryImpl.h"
 #include "support/Console.h"
 #include "support/Primitives.h"
 
@@ -96,7 +97,7 @@ TEST_F(ZylQevBSPObjectFactoryTest, PlanesAskedAtOnceAreTheAnswersOneByOne) {
     std::vector<ZylQevBSPPlane*> planes(equations.size());
     const auto reversed = std::make_unique<bool[]>(equations.size());
     if (isAtOnce) {
-      m_Factory->GetPlanes(equations, flags, planes, std::span(reversed.get(), equations.size()));
+      PlaneFactoryOf(m_Factory.get())->GetPlanes(equations, flags, planes, std::span(reversed.get(), equations.size()));
     } else {
       for (std::size_t i = 0; i < equations.size(); ++i) {
         planes[i] = m_Factory->GetPlane(equations[i], reversed[i], flags);
@@ -233,12 +234,13 @@ TEST_F(ZylQevBSPObjectFactoryTest, ThreadsThatAskAtOnceAndOneByOneGetTheSamePlan
     threads.emplace_back([&, t] {
       std::vector<ZylQevBSPPlane*> planes(kNbPlanes);
       const auto reversed = std::make_unique<bool[]>(kNbPlanes);
+      ZylQevBSPPlaneFactoryImpl* const atOnce = PlaneFactoryOf(m_Factory.get());
       start.arrive_and_wait();
       for (std::size_t first = 0; first < kNbPlanes; first += kPerMove) {
         const std::size_t size = std::min(kPerMove, kNbPlanes - first);
         if (t % 2 == 0) {
-          m_Factory->GetPlanes(std::span(equations).subspan(first, size), kReuseOpposite,
-                               std::span(planes).subspan(first, size), std::span(reversed.get() + first, size));
+          atOnce->GetPlanes(std::span(equations).subspan(first, size), kReuseOpposite,
+                            std::span(planes).subspan(first, size), std::span(reversed.get() + first, size));
         } else {
           for (std::size_t i = first; i < first + size; ++i) {
             planes[i] = m_Factory->GetPlane(equations[i], reversed[i], kReuseOpposite);

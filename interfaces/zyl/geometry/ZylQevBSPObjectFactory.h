@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include <zyl/geometry/ZylQevBSPPlane.h>
 #include <zyl/geometry/ZylQevBSPPoint.h>
@@ -56,11 +55,6 @@ class ZYL_API ZylQevBSPObjectFactory {
   virtual void QuantizeNormal(ZylMathVector& ioNormal) const = 0;
 
   virtual ~ZylQevBSPObjectFactory() = default;
-
-  /// What `GetPlane` answers to each equation, asked in their order. Where nearly every plane is new, this is quicker
-  /// than one request after the other. The spans have the same size.
-  virtual void GetPlanes(std::span<const zyl::PlaneEquation> iEquations, unsigned iFlags,
-                         std::span<ZylQevBSPPlane*> oPlanes, std::span<bool> oReversed);
 
   ZylQevBSPObjectFactory& operator=(const ZylQevBSPObjectFactory&) = default;
 
