@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,65 @@ TEST_F(FacetedSweep, TheProfileGeneratorTellsWhereItsPlanesComeFrom) {
     EXPECT_EQ(other == silhouette, interval == 1);
     EXPECT_EQ(other.GetHash() == silhouette.GetHash(), interval == 1);
   }
+}
+
+/// A host's factory, which hands every request to one that the library made, and so can only be asked one plane after
+/// the other.
+class HostFactory final : public ZylQevBSPObjectFactory {
+ public:
+  ZylQevErrorTypes SetGriddingTolerance(const ZylMathOBB& iBox, double iTolerance) override {
+    return m_Made->SetGriddingTolerance(iBox, iTolerance);
+  }
+  ZylQevBSPPlane* GetPlane(const PlaneEquation& iEquation, bool& oReversed, unsigned iFlags) override {
+    return m_Made->GetPlane(iEquation, oReversed, iFlags);
+  }
+  ZylQevBSPPoint* GetPoint(ZylQevBSPPlane* iP1, ZylQevBSPPlane* iP2, ZylQevBSPPlane* iP3,
+                           const ZylMathPoint* iPosition) override {
+    return m_Made->GetPoint(iP1, iP2, iP3, iPosition);
+  }
+  ZylQevBSPPoint* GetPoint(const ZylMathPoint& iPosition) override { return m_Made->GetPoint(iPosition); }
+  ZylQevBSPPoint* GetPoint(ZylQevBSPPlane* iP1, ZylQevBSPPlane* iP2, ZylQevBSPPlane* iP3, bool& oOk) override {
+    return m_Made->GetPoint(iP1, iP2, iP3, oOk);
+  }
+  ZylQevBSPPoint* GetPoint(const PlaneTriple& iPlanes, bool& oOk) override { return m_Made->GetPoint(iPlanes, oOk); }
+  ZylQevBSPPoint* CreatePointOnEdge(const PlaneTriple& iPlanes, const ZylQevBSPPoint* iA, const ZylQevBSPPoint* iB,
+                                    const ZylQevBSPPlane* iCut) override {
+    return m_Made->CreatePointOnEdge(iPlanes, iA, iB, iCut);
+  }
+  std::uint64_t Size() const override { return m_Made->Size(); }
+  ZylQevErrorTypes Tass() override { return m_Made->Tass(); }
+  void QuantizeNormal(ZylMathVector& ioNormal) const override { m_Made->QuantizeNormal(ioNormal); }
+
+ private:
+  std::unique_ptr<ZylQevBSPObjectFactory> m_Made{ZylQevCreateObjectFactory(false)};
+};
+
+TEST_F(FacetedSweep, AHostsFactoryAskedOneByOneGivesTheFacesOfTheLibrarysAskedAtOnce) {
+  // The first of a plane and its opposite to be asked for is the one kept, which shows in the faces' orientations.
+  const auto sweep = [](ZylQevBSPObjectFactory& factory) {
+    const ZylMathVector axis{0, 0, 1};
+    Profile generator(MakeTool(BullNose(4, 1)).get(), &axis, k3Axis, nullptr);
+    generator.SetObjectFactory(&factory);
+    generator.SetFixedDiscretizationMode(16);
+    generator.SetTrajectory(MakePath({{0, 0, 0}, {10, 0, 0}, {10, 10, -1}, {0, 3, 2}, {10, 0, 0}}, k3Axis).get());
+    std::vector<std::pair<PlaneEquation, char>> faces;
+    for (int interval = 0; interval < 4; ++interval) {
+      SweepResult result;
+      EXPECT_EQ(generator.Run(interval, interval + 1, result, nullptr, nullptr), kSuccess);
+      for (const Generator::PieceOfSweepResult_t& piece : result.pieces) {
+        for (std::size_t i = 0; i < piece.polyhedron->GetNbPolygons(); ++i) {
+          faces.emplace_back(piece.polyhedron->GetPolygon(i)->GetSupportingPlane()->GetCoords(),
+                             piece.polyhedron->GetPolygonOrientation(i));
+        }
+      }
+    }
+    return std::pair(faces, factory.Size());
+  };
+  const std::unique_ptr<ZylQevBSPObjectFactory> own(ZylQevCreateObjectFactory(false));
+  HostFactory host;
+  const auto ownFaces = sweep(*own);
+  EXPECT_GT(ownFaces.first.size(), 60u);
+  EXPECT_EQ(sweep(host), ownFaces);
 }
 
 TEST_F(FacetedSweep, ANewDiscretizationFacetsTheToolAgain) {
