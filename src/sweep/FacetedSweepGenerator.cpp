@@ -162,6 +162,8 @@ bool FacetedSweepGenerator::Defers(const Extras& iExtras) const {
 }
 
 void FacetedSweepGenerator::Defer(SweepBuilder&& ioSweep, PieceOfSweepResult_t& oPiece) {
+  // The factory's answers follow the order of the requests, which must be that of the moves, not of the builders.
+  ioSweep.InternPlanes();
   oPiece = {.box = ioSweep.Box(), .polyhedron = nullptr, .tree = nullptr, .isConvex = true};
   m_Deferred->push_back({.sweep = std::move(ioSweep),
                          .isReversed = !m_LastSweep.keptOrder,

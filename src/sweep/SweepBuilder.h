@@ -65,8 +65,9 @@ class SweepBuilder {
   void InternPlanes();
 
   /// A convex piece with a polygon for each bound that matters, in their order, or without polyhedron when they leave
-  /// no volume. Only those bounds are left afterwards. Without a tree, this reads neither the tool nor the factory, so
-  /// any thread may build the piece while the tool is turned and classified for the next sweeps.
+  /// no volume. Only those bounds are left afterwards. Without a tree and once `InternPlanes` has run, this reads
+  /// neither the tool nor the factory, so any thread may build the piece while the tool is turned and classified for
+  /// the next sweeps.
   Piece BuildPiece(bool withTree);
 
   std::span<const Bound> Bounds() const { return m_Bounds; }
