@@ -30,7 +30,7 @@ class SweepBuilder {
 
   /// A half-space and what it comes from: a face or a silhouette edge.
   struct Bound {
-    HalfSpace halfSpace;
+    HalfSpace halfSpace{};  ///< Without plane, for a face or a silhouette, until `InternPlanes`.
     ToolFacePosition::Position position;
     const ToolFace* face = nullptr;
     const ToolFaceEdge* edge = nullptr;
