@@ -28,7 +28,7 @@ template <class Key, class Object, class Hash, class Equal, class KeyOf, std::si
 class LocatedInternTable {
   struct Slot {
     std::uint64_t hash = 0;
-    Object* object = nullptr;  ///< Null for a free slot.
+    Ref<Object> object;  ///< Null for a free slot.
   };
 
   static constexpr std::size_t kCacheLine = 64;
@@ -146,14 +146,14 @@ class LocatedInternTable {
     for (std::size_t i = Start(hash, shard.bits.load(std::memory_order_relaxed));; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
       if (!slot.object) return nullptr;
-      if (slot.hash == hash && m_Equal(key, KeyOf{}(*slot.object))) return slot.object;
+      if (slot.hash == hash && m_Equal(key, KeyOf{}(*slot.object))) return slot.object.get();
     }
   }
 
   /// Interns the object in place of the one of an equal key, if any. The table takes its reference before it writes
   /// the slot, which is seldom in the cache, so that the locked increment does not wait for that store.
   void Insert(Shard& shard, const Ref<Object>& object) {
-    object->AddRef();
+    Ref<Object> held = object;
     if (2 * (shard.size + 1) > (shard.storage ? std::size_t{1} << shard.bits.load(std::memory_order_relaxed) : 0)) {
       Grow(shard);
     }
@@ -163,13 +163,12 @@ class LocatedInternTable {
     for (std::size_t i = Start(hash, shard.bits.load(std::memory_order_relaxed));; i = (i + 1) & mask) {
       Slot& slot = slots[i];
       if (!slot.object) {
-        slot = {hash, object.get()};
+        slot = {hash, std::move(held)};
         ++shard.size;
         return;
       }
       if (slot.hash == hash && m_Equal(KeyOf{}(*object), KeyOf{}(*slot.object))) {
-        slot.object->Release();
-        slot.object = object.get();
+        slot.object = std::move(held);
         return;
       }
     }
@@ -194,11 +193,10 @@ class LocatedInternTable {
     while (slots[free].object) ++free;
     for (std::size_t i = (free + 1) & mask; i != free; i = (i + 1) & mask) {
       // Each object is read to be judged, and its count is seldom in the cache.
-      if (const Object* const next = slots[(i + kJudgedAhead) & mask].object) __builtin_prefetch(next);
+      if (const Object* const next = slots[(i + kJudgedAhead) & mask].object.get()) __builtin_prefetch(next);
       Slot& slot = slots[i];
       if (!slot.object) continue;
       if (isUnused(*slot.object)) {
-        slot.object->Release();
         slot = {};
         --shard.size;
         continue;
@@ -210,11 +208,6 @@ class LocatedInternTable {
   }
 
   static void Empty(Shard& shard) {
-    if (!shard.storage) return;
-    for (const Slot& slot :
-         std::span(shard.storage.get(), std::size_t{1} << shard.bits.load(std::memory_order_relaxed))) {
-      if (slot.object) slot.object->Release();
-    }
     shard.size = 0;
     shard.slots.store(nullptr, std::memory_order_relaxed);
     shard.bits.store(0, std::memory_order_relaxed);
@@ -227,11 +220,11 @@ class LocatedInternTable {
     const std::size_t mask = nbSlots - 1;
     const std::size_t nbOld = shard.storage ? std::size_t{1} << shard.bits.load(std::memory_order_relaxed) : 0;
     std::size_t size = 0;
-    for (const Slot& old : std::span(shard.storage.get(), nbOld)) {
+    for (Slot& old : std::span(shard.storage.get(), nbOld)) {
       if (!old.object) continue;
       std::size_t i = Start(old.hash, bits);
       while (storage[i].object) i = (i + 1) & mask;
-      storage[i] = old;
+      storage[i] = std::move(old);
       ++size;
     }
     shard.size = size;
