@@ -1,5 +1,7 @@
 #include "tree/Regions.h"
 
+#include <algorithm>
+
 #include <zyl/tree/split/ZylQevBSPSplitPolyhedronByPlaneOpe.h>
 
 namespace zyl {
@@ -20,8 +22,12 @@ ZylQevErrorTypes RegionSplit::Compute(ZylQevBSPPolyhedron* region, ZylQevBSPPlan
   cut = splitter.GetSplittingPolygon();
   behind = partBehind;
   inFront = partInFront;
-  // A region flat in the plane gives no part at all.
-  crossed = side == kOnPlane && (partBehind || partInFront);
+  // A region flat in the plane gives no part at all, and one of its own faces as the cut; a split that builds neither
+  // part tells a crossing by a cut of its own.
+  const auto isFace = [&] {
+    return std::ranges::find(region->GetPolygons(), cut.get()) != region->GetPolygons().end();
+  };
+  crossed = side == kOnPlane && (partBehind || partInFront || (cut && !isFace()));
   return kSuccess;
 }
 
@@ -38,11 +44,13 @@ void RegionSplit::StoreIn(ZylQevBSPTreeNode& node) const {
   if (node.GetRightChild()) node.GetRightChild()->SetBoundaryPolyhedron(inFront.get());
 }
 
-ZylQevErrorTypes SplitRegionOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory) {
+ZylQevErrorTypes SplitRegionOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory, ZylQevExtendedBool only,
+                               bool* oCrossed) {
   RegionSplit split;
-  if (const auto error = split.Compute(node.GetBoundaryPolyhedron(), node.GetPlane(), factory)) return error;
+  if (const auto error = split.Compute(node.GetBoundaryPolyhedron(), node.GetPlane(), factory, only)) return error;
   split.Label(node.GetAttribute());
   split.StoreIn(node);
+  if (oCrossed) *oCrossed = split.crossed;
   return kSuccess;
 }
 

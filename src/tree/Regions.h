@@ -11,7 +11,8 @@ namespace zyl {
 /// the other is null; the cut is then the region's own face in the plane, or null.
 struct RegionSplit {
   /// Fails without region or plane. With `only` behind or in front, a region that the plane crosses gives only its part
-  /// on that side, the same as a split into both would give, and a null part on the other.
+  /// on that side, the same as a split into both would give, and a null part on the other; with `kUndecided` it gives
+  /// the cut alone.
   ZylQevErrorTypes Compute(ZylQevBSPPolyhedron* region, ZylQevBSPPlane* plane, ZylQevBSPObjectFactory* factory,
                            ZylQevExtendedBool only = kOnPlane);
 
@@ -28,8 +29,10 @@ struct RegionSplit {
   bool crossed = false;
 };
 
-/// Computes, labels and stores the split of the node's region by its plane.
-ZylQevErrorTypes SplitRegionOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory);
+/// Computes, labels and stores the split of the node's region by its plane, with the parts that `only` asks for as in
+/// `RegionSplit::Compute`, and tells through `oCrossed`, when given, whether the plane crossed the region.
+ZylQevErrorTypes SplitRegionOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory,
+                               ZylQevExtendedBool only = kOnPlane, bool* oCrossed = nullptr);
 
 /// The node, its mother and so on, up to the first ancestor that has a region or else to the root.
 WalkStack<ZylQevBSPTreeNode*> PathToNearestRegion(ZylQevBSPTreeNode& node);

@@ -46,10 +46,23 @@ bool IsSplit(const ZylQevBSPTreeNode& node) {
          isReady(node.GetRightChild());
 }
 
+/// The parts of a node's region that its children need: an internal child splits its own in turn, and a spatial node
+/// keeps it. A leaf's part would only be forgotten (`ForgetSplitRegions`), and building it costs as much as an internal
+/// child's. `kOnPlane` for both, `kUndecided` for neither.
+ZylQevExtendedBool PartsNeeded(const ZylQevBSPTreeNode& node) {
+  const auto needs = [](const ZylQevBSPTreeNode* child) {
+    return child && (!child->IsALeaf() || child->IsSpartialPartitionNode());
+  };
+  const bool behind = needs(node.GetLeftChild());
+  const bool inFront = needs(node.GetRightChild());
+  if (behind == inFront) return behind ? kOnPlane : kUndecided;
+  return behind ? kBehind : kInFront;
+}
+
 /// Whether an ancestor lies in the same plane, and so shows all that there is on it.
-bool RepeatsAncestorPlane(const ZylQevBSPTreeNode& node) {
-  // Such a plane only touches the region, which spares all other nodes the climb.
-  if (HasRegion(node.GetLeftChild()) && HasRegion(node.GetRightChild())) return false;
+bool RepeatsAncestorPlane(const ZylQevBSPTreeNode& node, bool crossesRegion) {
+  // Such a plane only touches the region, which spares the nodes whose plane crosses it the climb.
+  if (crossesRegion) return false;
   for (const ZylQevBSPTreeNode* ancestor = node.GetMother(); ancestor; ancestor = ancestor->GetMother()) {
     if (ZylQevBSPPredicates::ArePlanesCoincident(*ancestor->GetPlane(), *node.GetPlane()) == kTrue) return true;
   }
@@ -94,11 +107,13 @@ namespace {
 /// Writes to the node and to its children's regions only, so the nodes of a level may be done at the same time. A bare
 /// node still splits its region, which its children need.
 ZylQevErrorTypes ComputeVisuOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory, bool isBare) {
-  if (const auto error = IsSplit(node) ? kSuccess : SplitRegionOf(node, factory)) {
+  // A node that is split already has both children's parts where its plane crosses the region.
+  bool crossesRegion = HasRegion(node.GetLeftChild()) && HasRegion(node.GetRightChild());
+  if (const auto error = IsSplit(node) ? kSuccess : SplitRegionOf(node, factory, PartsNeeded(node), &crossesRegion)) {
     return Fail(error, "ZylQevBSPUtilities::ComputeSubHyperPlaneAtNode");
   }
   ZylQevBSPPolygon* const subHyperplane = node.GetSubHyperplane();
-  if (!subHyperplane || isBare || RepeatsAncestorPlane(node)) return kSuccess;
+  if (!subHyperplane || isBare || RepeatsAncestorPlane(node, crossesRegion)) return kSuccess;
 
   const auto face = MakeRef<ZylQevBSPPolyhedron>();
   face->AddAPolygon(subHyperplane, kOutward);

@@ -89,8 +89,9 @@ Ref<ZylQevBSPPolygon> MakePiece(const ZylQevBSPPolygon& polygon, VertexRun run, 
                                 char planeOrientation, ZylQevBSPPoint* entry, ZylQevBSPPoint* exit);
 
 /// Cuts a polygon that has vertices on both sides. `pointOnEdge(edge, planes)` lends the point of a crossed edge, and
-/// keeps it alive until the cut is made. With `only` behind or in front, the piece on the other side is left null; the
-/// points are the same, since either piece runs through both.
+/// keeps it alive until the cut is made. With `only` behind or in front, the piece on the other side is left null, and
+/// with `kUndecided` both, for a caller that wants the cut's points alone; the points are the same, since either piece
+/// runs through both.
 template <class PointOnEdge>
 PolygonCut CutBySides(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, std::span<const ZylQevExtendedBool> sides,
                       PointOnEdge&& pointOnEdge, ZylQevExtendedBool only = kOnPlane) {
@@ -108,8 +109,12 @@ PolygonCut CutBySides(const ZylQevBSPPolygon& polygon, ZylQevBSPPlane& plane, st
       cut.points[k] = pointOnEdge(cut.edges[k], {polygon.GetSupportingPlane(), polygon.GetEdge(first), &plane});
     }
   }
-  if (only != kBehind) cut.inFront = MakePiece(polygon, runs[0], plane, kInward, cut.points[0], cut.points[1]);
-  if (only != kInFront) cut.behind = MakePiece(polygon, runs[1], plane, kOutward, cut.points[1], cut.points[0]);
+  if (only == kOnPlane || only == kInFront) {
+    cut.inFront = MakePiece(polygon, runs[0], plane, kInward, cut.points[0], cut.points[1]);
+  }
+  if (only == kOnPlane || only == kBehind) {
+    cut.behind = MakePiece(polygon, runs[1], plane, kOutward, cut.points[1], cut.points[0]);
+  }
   return cut;
 }
 

@@ -88,7 +88,9 @@ ZylQevErrorTypes ZylQevBSPSplitPolyhedronByPlaneOpe::Split() {
 
   m_Placements.assign(clear.count, {clear.side, Contact::kClear});
   PlaceRemainingPolygons();
-  SortPolygons();
+  // The cutter holds the points of the cuts until the cap is made: a split that builds no part keeps them nowhere else.
+  PolygonCutter cutter(m_Factory);
+  SortPolygons(cutter);
   const bool needsCap = WantsSplittingPolygon() && !m_SplittingPolygon && m_Side == kOnPlane;
   return needsCap ? ComputeBouchonningFace() : kSuccess;
 }
@@ -182,7 +184,7 @@ std::span<ZylQevExtendedBool> ZylQevBSPSplitPolyhedronByPlaneOpe::SidesOfPlaced(
   return {m_VertexSides.data() + start, m_SideStarts[index - m_FirstPlaced + 1] - start};
 }
 
-void ZylQevBSPSplitPolyhedronByPlaneOpe::SortPolygons() {
+void ZylQevBSPSplitPolyhedronByPlaneOpe::SortPolygons(PolygonCutter& ioCutter) {
   std::size_t behind = 0;
   std::size_t inFront = 0;
   std::size_t inPlane = 0;
@@ -195,7 +197,7 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::SortPolygons() {
 
   m_Side = (behind == 0) == (inFront == 0) ? kOnPlane : behind == 0 ? kInFront : kBehind;
   if (m_Side != kOnPlane && !m_Coplanar) return KeepWhole(m_Side);
-  if (m_Side == kOnPlane) CutCrossingPolygons();
+  if (m_Side == kOnPlane) CutCrossingPolygons(ioCutter);
   if (Builds(kBehind)) m_Behind = GatherPart(kBehind, behind);
   if (Builds(kInFront)) m_InFront = GatherPart(kInFront, inFront);
 }
@@ -211,11 +213,10 @@ void ZylQevBSPSplitPolyhedronByPlaneOpe::GatherPolygonsInPlane(std::size_t count
   }
 }
 
-void ZylQevBSPSplitPolyhedronByPlaneOpe::CutCrossingPolygons() {
-  PolygonCutter cutter(m_Factory);
+void ZylQevBSPSplitPolyhedronByPlaneOpe::CutCrossingPolygons(PolygonCutter& ioCutter) {
   for (std::size_t i = 0; i < m_Placements.size(); ++i) {
     if (m_Placements[i].contact == Contact::kCut) {
-      m_Cuts.push_back(cutter.Cut(*m_InputPolyhedron->GetPolygon(i), *m_Plane, SidesOfPlaced(i), m_OnlyPart));
+      m_Cuts.push_back(ioCutter.Cut(*m_InputPolyhedron->GetPolygon(i), *m_Plane, SidesOfPlaced(i), m_OnlyPart));
     }
   }
 }

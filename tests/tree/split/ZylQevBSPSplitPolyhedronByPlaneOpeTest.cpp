@@ -21,6 +21,7 @@ struct Parts {
   int side;
   Ref<ZylQevBSPPolyhedron> behind;
   Ref<ZylQevBSPPolyhedron> inFront;
+  Ref<ZylQevBSPPolygon> cut;
 };
 
 Parts PartsOf(Splitter& splitter) {
@@ -28,7 +29,7 @@ Parts PartsOf(Splitter& splitter) {
   ZylQevBSPPolyhedron* behind = nullptr;
   ZylQevBSPPolyhedron* inFront = nullptr;
   const int side = splitter.GetResult(behind, inFront);
-  return {side, behind, inFront};
+  return {side, behind, inFront, splitter.GetSplittingPolygon()};
 }
 
 void AskForCap(Splitter& splitter) {
@@ -125,8 +126,9 @@ TEST(SplitPolyhedronTest, CappedPartsStayClosedThroughRepeatedCuts) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(SplitPolyhedronTest, OnePartIsThePartOfTheSplitIntoBoth) {
+TEST(SplitPolyhedronTest, OnePartOrNoneIsThePartOfTheSplitIntoBoth) {
   const auto box = MakeBox({0, 0, 0}, {2, 2, 2});
+  // The splitter goes before the parts are looked at, so that a cut that nothing else holds shows.
   const auto split = [](ZylQevBSPPolyhedron& cell, ZylQevBSPPlane& plane, ZylQevExtendedBool only,
                         ZylQevBSPObjectFactory* factory) {
     Splitter splitter(&plane, &cell);
@@ -139,12 +141,24 @@ TEST(SplitPolyhedronTest, OnePartIsThePartOfTheSplitIntoBoth) {
     const Parts both = split(cell, plane, kOnPlane, factory);
     const Parts behind = split(cell, plane, kBehind, factory);
     const Parts inFront = split(cell, plane, kInFront, factory);
-    EXPECT_TRUE(behind.side == both.side && inFront.side == both.side);
+    const Parts neither = split(cell, plane, kUndecided, factory);
+    EXPECT_TRUE(behind.side == both.side && inFront.side == both.side && neither.side == both.side);
     EXPECT_TRUE(AreSameParts(behind.behind.get(), both.behind.get()));
     EXPECT_TRUE(AreSameParts(inFront.inFront.get(), both.inFront.get()));
-    // Where the plane misses the cell, the cell itself is its part on either request.
+    // Where the plane misses the cell, the cell itself is its part on any request.
     EXPECT_EQ(behind.inFront, both.side == kInFront ? both.inFront : nullptr);
     EXPECT_EQ(inFront.behind, both.side == kBehind ? both.behind : nullptr);
+    EXPECT_EQ(neither.behind, both.side == kBehind ? both.behind : nullptr);
+    EXPECT_EQ(neither.inFront, both.side == kInFront ? both.inFront : nullptr);
+    // The cut alone is the cap of the split into both, or the same face of the cell.
+    EXPECT_EQ(neither.cut == nullptr, both.cut == nullptr);
+    if (!neither.cut || !both.cut) return;
+    const auto asPart = [](const Ref<ZylQevBSPPolygon>& cut) {
+      auto part = MakeRef<ZylQevBSPPolyhedron>();
+      part->AddAPolygon(cut.get(), kOutward);
+      return part;
+    };
+    EXPECT_TRUE(AreSameParts(asPart(neither.cut).get(), asPart(both.cut).get()));
   };
 
   // Across the middle, through three corners, through one corner and across, along an edge, by a face, and missing.

@@ -16,6 +16,10 @@
 
 class ZylQevBSPObjectFactory;
 
+namespace zyl {
+class PolygonCutter;
+}
+
 /// Cuts a polyhedron, closed or not, by a plane, exactly. The parts keep the order of the input's polygons and share
 /// one new point for each cut edge. A polyhedron that stays on one side costs no allocation.
 ///
@@ -42,7 +46,7 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
 
   /// Builds only the part on this side, `kBehind` or `kInFront`, where the plane crosses the input; the other part and
   /// the journal's pieces on that side stay null. Every decision and the part itself are those of a split into both.
-  /// `kOnPlane`, the default, builds both.
+  /// `kOnPlane`, the default, builds both, and `kUndecided` neither, for the splitting polygon alone.
   void SetOnlyPart(ZylQevExtendedBool iSide) { m_OnlyPart = iSide; }
 
   /// The polygons that lie in the plane are gathered apart, and belong to neither part.
@@ -102,8 +106,8 @@ class ZYL_API ZylQevBSPSplitPolyhedronByPlaneOpe {
   void KeepWhole(ZylQevExtendedBool side);
   void PlaceRemainingPolygons();
   std::span<zyl::ZylQevExtendedBool> SidesOfPlaced(std::size_t iIndex);
-  void SortPolygons();
-  void CutCrossingPolygons();
+  void SortPolygons(zyl::PolygonCutter& ioCutter);
+  void CutCrossingPolygons(zyl::PolygonCutter& ioCutter);
   zyl::Ref<ZylQevBSPPolyhedron> GatherPart(ZylQevExtendedBool side, std::size_t size) const;
   void GatherPolygonsInPlane(std::size_t count);
   ZylQevErrorTypes ComputeBouchonningFace();
