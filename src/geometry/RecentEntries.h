@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,15 @@
 #include "geometry/InternTable.h"
 
 namespace zyl {
+
+/// The memo that this thread used last, and the number of the `RecentEntries` that owns it. Numbers are never taken
+/// twice, so that a memo of one that is gone is never used.
+struct LastMemo {
+  std::uint64_t owner = 0;
+  void* memo = nullptr;
+};
+inline constinit thread_local LastMemo tLastMemo;
+inline std::atomic<std::uint64_t> gMemoOwners{0};
 
 /// A small memo for each thread of the entries that an `InternTable` has just handed it, looked at before the table.
 /// A thread that cuts a boundary asks again and again for the points that it has just made or found, and the table,
@@ -30,7 +40,7 @@ class RecentEntries {
   /// As `Table::FindOrMake`, but the memo first.
   template <class IsCurrent, class Make>
   Ref<Object> FindOrMake(const Key& key, const IsCurrent& isCurrent, const Make& make) {
-    Memo& memo = m_Memos.local();
+    Memo& memo = LocalMemo();
     Slot& slot = memo.SlotOf(m_Hash(key));
     if (IsHit(memo, slot, key, isCurrent)) return slot.object;
     Ref<Object> object = m_Table.FindOrMake(key, isCurrent, make);
@@ -41,7 +51,7 @@ class RecentEntries {
   /// The memo's object for the key, or null: the table is not asked. A hit counts as it does for `FindOrMake`.
   template <class IsCurrent>
   Ref<Object> FindRecent(const Key& key, const IsCurrent& isCurrent) {
-    Memo& memo = m_Memos.local();
+    Memo& memo = LocalMemo();
     const Slot& slot = memo.SlotOf(m_Hash(key));
     return IsHit(memo, slot, key, isCurrent) ? slot.object : nullptr;
   }
@@ -87,6 +97,16 @@ class RecentEntries {
     std::uint32_t hits = 0;
   };
 
+  /// This thread's memo. A thread asks one factory many times in a row, and finding its memo among the threads' costs
+  /// some hundred instructions, as much as the rest of a request that the memo answers.
+  Memo& LocalMemo() {
+    LastMemo& last = tLastMemo;
+    if (last.owner == m_Number) return *static_cast<Memo*>(last.memo);
+    Memo& memo = m_Memos.local();
+    last = {m_Number, &memo};
+    return memo;
+  }
+
   template <class IsCurrent>
   static bool IsHit(Memo& memo, const Slot& slot, const Key& key, const IsCurrent& isCurrent) {
     if (!slot.object || !Equal()(slot.key, key) || !isCurrent(*slot.object)) return false;
@@ -96,7 +116,9 @@ class RecentEntries {
 
   Table& m_Table;
   Hash m_Hash;
+  /// Each memo keeps its place for as long as they live, which `LocalMemo` relies on.
   tbb::enumerable_thread_specific<Memo, tbb::cache_aligned_allocator<Memo>, tbb::ets_no_key> m_Memos;
+  const std::uint64_t m_Number = ++gMemoOwners;
 };
 
 }  // namespace zyl
