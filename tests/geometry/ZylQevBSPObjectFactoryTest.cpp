@@ -315,6 +315,34 @@ TEST_F(ZylQevBSPObjectFactoryTest, APointThatExchangedAPlaneIsNoLongerHandedOut)
   EXPECT_EQ(Point(m_Z, x, m_Y), again);
 }
 
+TEST_F(ZylQevBSPObjectFactoryTest, FactoriesAskedInTurnOnOneThreadEachHandOutTheirOwnPoints) {
+  // A thread keeps the memo of the factory that it asked last at hand; the other's, and that of a factory which has
+  // gone, must not answer for it.
+  const PlaneRef x = PlaneOf({1, 0, 0, -1});
+  std::unique_ptr<ZylQevBSPObjectFactory> other(ZylQevCreateObjectFactory(false));
+  const auto pointOf = [&](ZylQevBSPObjectFactory& factory) {
+    return Adopt(factory.GetPoint(x.get(), m_Y.get(), m_Z.get(), nullptr));
+  };
+  const PointRef mine = pointOf(*m_Factory);
+  const PointRef others = pointOf(*other);
+  EXPECT_NE(mine, others);
+  for (int turn = 0; turn < 3; ++turn) {
+    EXPECT_EQ(pointOf(*m_Factory), mine);
+    EXPECT_EQ(pointOf(*other), others);
+  }
+  other.reset();
+  for (int generation = 0; generation < 3; ++generation) {
+    other.reset(ZylQevCreateObjectFactory(false));
+    const PointRef fresh = pointOf(*other);
+    EXPECT_TRUE(fresh != mine && fresh != others);
+    EXPECT_EQ(pointOf(*other), fresh);
+    other.reset();
+  }
+  EXPECT_EQ(pointOf(*m_Factory), mine);
+  m_Factory.reset();
+  EXPECT_TRUE(m_Console.Contains("Nb Points Required for New : 5\nNb Points Reused : 4\n"));
+}
+
 TEST_F(ZylQevBSPObjectFactoryTest, AnEdgeKeepsItsPointAfterTheCuttingPlaneIsReleased) {
   const PointRef a = PointAt({0, 0, 0}), b = PointAt({4, 0, 0});
   const PlaneRef x = PlaneOf({1, 0, 0, -1});
