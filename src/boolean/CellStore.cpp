@@ -553,7 +553,9 @@ CellStore::Halves CellStore::Cut(const Cell& cell, ZylQevBSPPlane& plane, const 
   const std::span<const Edge> reaching = DealEdges(cell, halves.cells);
   const BySide<Index> firstExits{halves.cells[kRear].edges.size, halves.cells[kFront].edges.size};
   CutEdges(reaching, plane, halves.cells);
-  for (const Side side : kSides) {
+  // The sides are named, as in the rest of a cut: a loop over the array of sides loads each from it.
+#pragma GCC unroll 2
+  for (const Side side : {kRear, kFront}) {
     Cell& half = halves.cells[side];
     // The edges that the cap would close the half with run between faces that it already has.
     half.hasSurface = std::ranges::any_of(EdgesOf(half),
@@ -637,7 +639,8 @@ void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, ByS
   Face* const faces = m_Faces.data();
   const ZylQevExtendedBool* const sides = m_Sides.data();
   BySide<Edge*> exits{};
-  for (const Side side : kSides) exits[side] = store + ioHalves[side].edges.first + ioHalves[side].edges.size;
+  exits[kRear] = store + ioHalves[kRear].edges.first + ioHalves[kRear].edges.size;
+  exits[kFront] = store + ioHalves[kFront].edges.first + ioHalves[kFront].edges.size;
   // No more exits on a side than edges, which an index counts.
   using Lengths = ListLengths<kSides.size()>;
   static_assert(Lengths::kMostItems >= std::numeric_limits<Index>::max());
@@ -661,7 +664,8 @@ void CellStore::CutEdges(std::span<const Edge> edges, ZylQevBSPPlane& plane, ByS
     if (fromSide != kOnPlane) keepExit(SideOf(fromSide), {edge.from, onPlane, edge.left, edge.right});
     if (toSide != kOnPlane) keepExit(SideOf(toSide), {edge.to, onPlane, edge.right, edge.left});
   }
-  for (const Side side : kSides) ioHalves[side].edges.size += static_cast<Index>(lengths[side]);
+  ioHalves[kRear].edges.size += static_cast<Index>(lengths[kRear]);
+  ioHalves[kFront].edges.size += static_cast<Index>(lengths[kFront]);
   LocateNewVertices(firstNewVertex, plane);
 }
 

@@ -112,8 +112,10 @@ ZylQevErrorTypes Operand::Divide(const OperandPart& part, ZylQevBSPPlane& plane,
   // The surface of a piece that is not convex is divided with the cells of both halves of its box.
   CellStore::Halves halves = m_Cells.Split(part.cell, plane, part.surface ? std::nullopt : coverOnly);
   // Field by field: a whole part built on the stack is copied in words that straddle its fields' stores, and each
-  // such load waits until the stores have gone to memory.
-  for (const Side side : kSides) {
+  // such load waits until the stores have gone to memory. The sides are named: a loop over the array of sides loads
+  // each from it and scales it to an index, at every division.
+#pragma GCC unroll 2
+  for (const Side side : {kRear, kFront}) {
     OperandPart& half = oDivision.parts[side];
     half.cover = CoverOfConvex(halves.cells[side]);
     half.cell = halves.cells[side];
