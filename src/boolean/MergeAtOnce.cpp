@@ -4,8 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <utility>
@@ -213,8 +216,11 @@ void TakeAway(std::vector<HiddenBoundary>& buried, bool isMerged, std::vector<Hi
   }
 }
 
-/// Cells differ much in their work; one task each lets the idle threads take the rest.
+/// Cells, and pieces, differ much in their work: from two on, the threads take them one at a time.
 constexpr std::size_t kParallelFromCells = 2;
+
+/// The work of a cell that no boolean has reached ranks above that of any other: there the pieces blossom most.
+constexpr std::uint64_t kUnwalkedWork = std::uint64_t{1} << 62;
 
 /// Merges the pieces of every cell in their order, the cells in parallel. Within its cell, each piece is merged as a
 /// boolean of its own would merge it, with the boundary kept current, and the busy spatial leaves that it has reached
@@ -241,9 +247,7 @@ class CellMerges {
     if (m_Cells.size() < kParallelFromCells || ZylQevIsParallelismDisabled()) {
       for (Cell& cell : m_Cells) Go(cell);
     } else {
-      tbb::task_group tasks;
-      for (Cell& cell : m_Cells) tasks.run([this, &cell] { Go(cell); });
-      tasks.wait();
+      RunLongestFirst();
     }
     std::vector<MergeOutcome> outcomes(m_Cells.size());
     for (std::size_t c = 0; c < m_Cells.size(); ++c) outcomes[c] = std::move(m_Cells[c].outcome);
@@ -257,6 +261,51 @@ class CellMerges {
     MergeOutcome outcome;
     std::vector<HiddenBoundary> stuck;
   };
+
+  /// The merge of a batch lasts as long as its longest cell, and a few cells take far longer than the others: a cell
+  /// that started last used to end the batch alone, long after the other threads had run out of cells. So each thread
+  /// takes the cell likely to take longest of those left. A cell is merged in isolation, so that a thread that waits
+  /// inside it takes on no other cell meanwhile, which would hold this one back until the list was done.
+  void RunLongestFirst() {
+    const std::vector<std::size_t> order = LongestFirst();
+    std::atomic<std::size_t> next = 0;
+    const auto takeCells = [&] {
+      for (std::size_t i = next++; i < order.size(); i = next++) {
+        tbb::this_task_arena::isolate([&] { Go(m_Cells[order[i]]); });
+      }
+    };
+    const auto nbThreads = static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+    tbb::task_group tasks;
+    for (std::size_t k = 1; k < std::min(nbThreads, order.size()); ++k) tasks.run(takeCells);
+    takeCells();
+    tasks.wait();
+  }
+
+  /// The numbers of the cells, by the nodes that their pieces are likely to walk through, most first; cells alike keep
+  /// their order. A piece that covers its part of a cell, or that reaches a leaf which the boolean leaves alone, walks
+  /// through nothing.
+  std::vector<std::size_t> LongestFirst() const {
+    std::vector<const ZylQevBSPTreeNode*> nodes(m_Cells.size());
+    std::ranges::transform(m_Cells, nodes.begin(), [](const Cell& cell) { return cell.place.node; });
+    std::vector<std::uint64_t> walks(m_Cells.size());
+    m_Boolean.tree.EstimateWalks(nodes, walks);
+    std::vector<std::uint64_t> work(m_Cells.size());
+    for (std::size_t c = 0; c < m_Cells.size(); ++c) {
+      const ZylQevBSPTreeNode& node = *m_Cells[c].place.node;
+      if (node.IsALeaf() && !m_Boolean.rule.ActsOn(node)) continue;
+      std::uint64_t nbCrossing = 0;
+      for (const auto& [piece, cellOfPiece] : m_Cells[c].visits) {
+        const std::optional<Arrival> arrival = m_Found[piece].ArrivalIn(cellOfPiece);
+        if (!arrival || arrival->part.cover == Cover::kPartial) ++nbCrossing;
+      }
+      work[c] = walks[c] == ZylQevBSPTree::kUnwalked ? kUnwalkedWork + nbCrossing
+                                                     : std::min(nbCrossing * (walks[c] + 1), kUnwalkedWork - 1);
+    }
+    std::vector<std::size_t> order(m_Cells.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, std::greater<>(), [&](std::size_t c) { return work[c]; });
+    return order;
+  }
 
   void Go(Cell& cell) {
     for (const CellWork::Visit& visit : cell.visits) {

@@ -279,6 +279,23 @@ void ZylQevBSPTree::NoteGrowth(std::span<const Growth> iGrowth) {
   }
 }
 
+void ZylQevBSPTree::EstimateWalks(std::span<const ZylQevBSPTreeNode* const> iNodes, std::span<std::uint64_t> oWalks) {
+  const std::lock_guard lock(m_SpatialLeavesMutex);
+  for (std::size_t i = 0; i < iNodes.size() && i < oWalks.size(); ++i) {
+    const auto found = m_SpatialLeaves.find(iNodes[i]);
+    if (found == m_SpatialLeaves.end()) {
+      oWalks[i] = 0;
+      continue;
+    }
+    const SpatialLeaf& leaf = found->second;
+    if (leaf.booleans == 0 && !leaf.isHalf) {
+      oWalks[i] = kUnwalked;
+    } else {
+      oWalks[i] = leaf.booleans == 0 ? leaf.nodesAtStart : leaf.visits / leaf.booleans;
+    }
+  }
+}
+
 void ZylQevBSPTree::RefineBusySpatialLeaves(const tbb::concurrent_vector<ZylQevBSPTreeNode*>& iImpactedLeaves,
                                             ZylQevBSPVisuCallback* iCallback) {
   const std::vector<ZylQevBSPTreeNode*> busy = FindBusySpatialLeaves(iImpactedLeaves);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <span>
 #include <unordered_set>
@@ -140,6 +141,15 @@ class ZYL_API ZylQevBSPTree : public zyl::RefCounted<ZylQevBSPTree> {
   /// that its subtree is still below the size at which it is halved, and how much of it their walks went through.
   /// Any thread.
   void NoteGrowth(std::span<const Growth> iGrowth);
+
+  /// The estimate of a spatial-partition leaf that no boolean has reached: a piece that reaches it first cuts the
+  /// solid that the stock starts with, and blossoms there more than anywhere else.
+  static constexpr std::uint64_t kUnwalked = std::numeric_limits<std::uint64_t>::max();
+
+  /// What the next boolean is likely to walk through below each node, in nodes: for a spatial-partition leaf, what
+  /// the booleans' walks went through there on average, the nodes that a half was made with, or `kUnwalked`; 0 for
+  /// any other node. Any thread.
+  void EstimateWalks(std::span<const ZylQevBSPTreeNode* const> iNodes, std::span<std::uint64_t> oWalks);
 
   /// Draws a small tree on the console.
   void Dump() const;
