@@ -263,21 +263,16 @@ class CellMerges {
   };
 
   /// The merge of a batch lasts as long as its longest cell, and a few cells take far longer than the others: a cell
-  /// that started last used to end the batch alone, long after the other threads had run out of cells. So each thread
-  /// takes the cell likely to take longest of those left. A cell is merged in isolation, so that a thread that waits
-  /// inside it takes on no other cell meanwhile, which would hold this one back until the list was done.
+  /// that started last used to end the batch alone, long after the other threads had run out of cells. So each task
+  /// takes the cell likely to take longest of those left, whichever task a thread runs. One task a cell leaves the
+  /// threads free between cells for the pieces that are built ahead; a thread that waits inside a cell takes on no
+  /// other cell meanwhile, which would hold this one back.
   void RunLongestFirst() {
     const std::vector<std::size_t> order = LongestFirst();
     std::atomic<std::size_t> next = 0;
-    const auto takeCells = [&] {
-      for (std::size_t i = next++; i < order.size(); i = next++) {
-        tbb::this_task_arena::isolate([&] { Go(m_Cells[order[i]]); });
-      }
-    };
-    const auto nbThreads = static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+    const auto takeCell = [&] { tbb::this_task_arena::isolate([&] { Go(m_Cells[order[next++]]); }); };
     tbb::task_group tasks;
-    for (std::size_t k = 1; k < std::min(nbThreads, order.size()); ++k) tasks.run(takeCells);
-    takeCells();
+    for (std::size_t k = 0; k < order.size(); ++k) tasks.run(takeCell);
     tasks.wait();
   }
 
