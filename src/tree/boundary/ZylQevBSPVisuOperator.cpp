@@ -3,10 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <utility>
-#include <vector>
 
-#include <boost/unordered/unordered_flat_set.hpp>
-#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for_each.h>
 
 #include <zyl/diagnostics/ZylQevPerfoScopedTimer.h>
@@ -30,10 +27,6 @@ struct Visit {
   ZylQevBSPTreeNode* node;
   std::size_t depth;
 };
-
-/// The depth from which a subtree is cleaned on one thread: enough subtrees to share among the threads, and few
-/// enough that handing them out costs next to nothing.
-constexpr std::size_t kDepthOfCleanedSubtrees = 12;
 
 bool IsInternal(const ZylQevBSPTreeNode* node) { return node && !node->IsALeaf(); }
 
@@ -80,28 +73,6 @@ void AddBorder(ZylQevBSPPolyhedron& shown, const ZylQevBSPPolyhedron* pieces, ch
 
 }  // namespace
 
-/// The internal nodes that the booleans have kept current without a visu polyhedron, which proves that no boundary lies
-/// on their planes. Any thread notes them while the old boundary goes; then they are gathered, and only read.
-class ZylQevBSPVisuOperator::BareNodes {
- public:
-  void NoteIfBare(const ZylQevBSPTreeNode& node) {
-    if (!node.IsALeaf() && node.IsVisuTracked() && !node.GetVisuPolyhedron()) m_Noted.local().push_back(&node);
-  }
-
-  void Gather() {
-    for (std::vector<const ZylQevBSPTreeNode*>& noted : m_Noted) {
-      m_Nodes.insert(noted.begin(), noted.end());
-      noted = {};
-    }
-  }
-
-  bool Contains(const ZylQevBSPTreeNode& node) const { return node.IsVisuTracked() && m_Nodes.contains(&node); }
-
- private:
-  tbb::enumerable_thread_specific<std::vector<const ZylQevBSPTreeNode*>> m_Noted;
-  boost::unordered_flat_set<const ZylQevBSPTreeNode*> m_Nodes;
-};
-
 namespace {
 
 /// Writes to the node and to its children's regions only, so the nodes of a level may be done at the same time. A bare
@@ -138,6 +109,21 @@ WalkStack<ZylQevBSPTreeNode*> ChildrenToSplit(const ZylQevBSPTreeNode& node) {
   return children;
 }
 
+/// Whether the booleans have kept the internal node current without a visu polyhedron, which proves that no boundary
+/// lies on its plane. Read before its old boundary goes.
+bool IsBare(const ZylQevBSPTreeNode& node) {
+  return !node.IsALeaf() && node.IsVisuTracked() && !node.GetVisuPolyhedron();
+}
+
+/// Drops the old boundary of the children that the walk does not visit once the node is split: the leaves, and the
+/// internal children of an empty cell with all their subtree.
+void ClearUnvisitedChildren(const ZylQevBSPTreeNode& node) {
+  for (ZylQevBSPTreeNode* child : {node.GetLeftChild(), node.GetRightChild()}) {
+    if (!child || (IsInternal(child) && HasRegion(child))) continue;
+    ForEachNode(child, [](ZylQevBSPTreeNode& below) { below.SetVisuPolyhedron(nullptr); });
+  }
+}
+
 /// Once a node has been split, neither its region nor those of its leaves serve the nodes below; together over the
 /// whole tree they would weigh several times the tree. The root keeps the box, and a spatial node its region.
 void ForgetSplitRegions(ZylQevBSPTreeNode& node, const ZylQevBSPTree& tree) {
@@ -156,61 +142,40 @@ void ForgetSplitRegions(ZylQevBSPTreeNode& node, const ZylQevBSPTree& tree) {
 
 ZylQevErrorTypes ZylQevBSPVisuOperator::Run() try {
   PrintLine("\t--> Passage dans ZylQevBSPVisuOperator::Run");
-  BareNodes bare;
-  if (m_RemoveExistingVisu) CleanVisu(bare);
-  if (const auto error = ComputeVisu(bare)) return Fail(error, "ZylQevBSPVisuOperator::ComputeVisu");
+  if (const auto error = ComputeVisu()) return Fail(error, "ZylQevBSPVisuOperator::ComputeVisu");
   if (m_RemoveExistingVisu) m_Tree->SetBoundaryCurrent();
   return kSuccess;
 } catch (...) {
   return AnswerCurrentException(kFailure, "ZylQevBSPVisuOperator::Run");
 }
 
-void ZylQevBSPVisuOperator::CleanVisu(BareNodes& oBare) {
-  const ZylQevPerfoScopedTimer timer(m_Spy, kTimerCategory, "CleanVisu");
-  const auto clean = [&](ZylQevBSPTreeNode& node) {
-    oBare.NoteIfBare(node);
-    node.SetVisuPolyhedron(nullptr);
-  };
-  ZylQevBSPTreeNode* root = m_Tree->GetRootNode();
-  if (ZylQevIsParallelismDisabled()) {
-    ForEachNode(root, clean);
-    oBare.Gather();
-    return;
-  }
-  // Releasing the polygons is nearly all the work, and each subtree releases its own.
-  const std::array start{Visit{root, 0}};
-  tbb::parallel_for_each(start.begin(), start.end(), [&](const Visit& at, tbb::feeder<Visit>& feeder) {
-    if (!at.node) return;
-    if (at.depth >= kDepthOfCleanedSubtrees) {
-      ForEachNode(at.node, clean);
-      return;
-    }
-    clean(*at.node);
-    for (ZylQevBSPTreeNode* child : {at.node->GetLeftChild(), at.node->GetRightChild()}) {
-      if (child) feeder.add(Visit{child, at.depth + 1});
-    }
-  });
-  oBare.Gather();
-}
-
-ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisu(const BareNodes& iBare) {
+ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisu() {
   const ZylQevPerfoScopedTimer timer(m_Spy, kTimerCategory, "ComputeVisu");
-  if (const auto error = ComputeVisuFromSHPClassification(iBare)) {
+  if (const auto error = ComputeVisuFromSHPClassification()) {
     return Fail(error, "ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification");
   }
   return kSuccess;
 }
 
-ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification(const BareNodes& iBare) {
+ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification() {
   ZylQevBSPTreeNode* root = m_Tree->GetRootNode();
-  if (!IsInternal(root)) return kSuccess;
+  if (!IsInternal(root)) {
+    if (root && m_RemoveExistingVisu) root->SetVisuPolyhedron(nullptr);
+    return kSuccess;
+  }
   // A node needs only its own region, which its mother's split made, so each subtree goes on as soon as its top is
   // done: no level waits for the slowest node of the one above. A node's regions go before its children start, so
-  // that none of them can reach one that is being forgotten.
+  // that none of them can reach one that is being forgotten. The old boundary goes node by node in the same walk,
+  // since no node's classification reads another's: a walk of its own would go through the whole tree once more, and
+  // its last subtrees would keep the threads waiting before the first split.
   FirstFailure failure;
   const auto visit = [&](const Visit& at, auto&& goOn) {
-    failure.Note(ComputeVisuOf(*at.node, m_Factory, iBare.Contains(*at.node)), at.depth);
-    const WalkStack<ZylQevBSPTreeNode*> children = ChildrenToSplit(*at.node);
+    ZylQevBSPTreeNode& node = *at.node;
+    const bool isBare = m_RemoveExistingVisu && IsBare(node);
+    if (m_RemoveExistingVisu) node.SetVisuPolyhedron(nullptr);
+    failure.Note(ComputeVisuOf(node, m_Factory, isBare), at.depth);
+    const WalkStack<ZylQevBSPTreeNode*> children = ChildrenToSplit(node);
+    if (m_RemoveExistingVisu) ClearUnvisitedChildren(node);
     ForgetSplitRegions(*at.node, *m_Tree);
     for (ZylQevBSPTreeNode* child : children) goOn(Visit{child, at.depth + 1});
   };

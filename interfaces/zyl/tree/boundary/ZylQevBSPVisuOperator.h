@@ -22,11 +22,8 @@ class ZYL_API ZylQevBSPVisuOperator {
   ZylQevErrorTypes Run();
 
  private:
-  class BareNodes;
-
-  void CleanVisu(BareNodes& oBare);
-  ZylQevErrorTypes ComputeVisu(const BareNodes& iBare);
-  ZylQevErrorTypes ComputeVisuFromSHPClassification(const BareNodes& iBare);
+  ZylQevErrorTypes ComputeVisu();
+  ZylQevErrorTypes ComputeVisuFromSHPClassification();
 
   ZylQevBSPObjectFactory* m_Factory = nullptr;
   ZylQevBSPTree* m_Tree;
