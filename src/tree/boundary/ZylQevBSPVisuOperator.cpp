@@ -75,16 +75,24 @@ void AddBorder(ZylQevBSPPolyhedron& shown, const ZylQevBSPPolyhedron* pieces, ch
 
 namespace {
 
-/// Writes to the node and to its children's regions only, so the nodes of a level may be done at the same time. A bare
-/// node still splits its region, which its children need.
-ZylQevErrorTypes ComputeVisuOf(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory, bool isBare) {
+/// Splits the node's region for its children and gives the node its sub-hyperplane. Writes to the node and to its
+/// children's regions only, so the nodes of a level may be done at the same time. Tells through `oCrossed` whether the
+/// plane crossed the region.
+ZylQevErrorTypes SplitNode(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory, bool& oCrossed) {
   // A node that is split already has both children's parts where its plane crosses the region.
-  bool crossesRegion = HasRegion(node.GetLeftChild()) && HasRegion(node.GetRightChild());
-  if (const auto error = IsSplit(node) ? kSuccess : SplitRegionOf(node, factory, PartsNeeded(node), &crossesRegion)) {
+  oCrossed = HasRegion(node.GetLeftChild()) && HasRegion(node.GetRightChild());
+  if (const auto error = IsSplit(node) ? kSuccess : SplitRegionOf(node, factory, PartsNeeded(node), &oCrossed)) {
     return Fail(error, "ZylQevBSPUtilities::ComputeSubHyperPlaneAtNode");
   }
+  return kSuccess;
+}
+
+/// Gives a split node the parts of its sub-hyperplane that lie on the border. Reads the planes and sides of the
+/// subtree alone and writes to the node's visu polyhedron alone, so it may run while the nodes below are split and
+/// classified. A bare node has nothing to show.
+ZylQevErrorTypes ClassifyNode(ZylQevBSPTreeNode& node, ZylQevBSPObjectFactory* factory, bool isBare, bool crossed) {
   ZylQevBSPPolygon* const subHyperplane = node.GetSubHyperplane();
-  if (!subHyperplane || isBare || RepeatsAncestorPlane(node, crossesRegion)) return kSuccess;
+  if (!subHyperplane || isBare || RepeatsAncestorPlane(node, crossed)) return kSuccess;
 
   const auto face = MakeRef<ZylQevBSPPolyhedron>();
   face->AddAPolygon(subHyperplane, kOutward);
@@ -164,20 +172,24 @@ ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification() {
     return kSuccess;
   }
   // A node needs only its own region, which its mother's split made, so each subtree goes on as soon as its top is
-  // done: no level waits for the slowest node of the one above. A node's regions go before its children start, so
-  // that none of them can reach one that is being forgotten. The old boundary goes node by node in the same walk,
-  // since no node's classification reads another's: a walk of its own would go through the whole tree once more, and
-  // its last subtrees would keep the threads waiting before the first split.
+  // split: no level waits for the slowest node of the one above, and the children start before the node's own
+  // classification, the longest near the root, where there are few nodes to share among the threads. A node's regions
+  // go before its children start, so that none of them can reach one that is being forgotten. The old boundary goes
+  // node by node in the same walk, since no node's classification reads another's: a walk of its own would go through
+  // the whole tree once more, and its last subtrees would keep the threads waiting before the first split.
   FirstFailure failure;
   const auto visit = [&](const Visit& at, auto&& goOn) {
     ZylQevBSPTreeNode& node = *at.node;
     const bool isBare = m_RemoveExistingVisu && IsBare(node);
     if (m_RemoveExistingVisu) node.SetVisuPolyhedron(nullptr);
-    failure.Note(ComputeVisuOf(node, m_Factory, isBare), at.depth);
+    bool crossed = false;
+    const ZylQevErrorTypes split = SplitNode(node, m_Factory, crossed);
+    failure.Note(split, at.depth);
     const WalkStack<ZylQevBSPTreeNode*> children = ChildrenToSplit(node);
     if (m_RemoveExistingVisu) ClearUnvisitedChildren(node);
-    ForgetSplitRegions(*at.node, *m_Tree);
+    ForgetSplitRegions(node, *m_Tree);
     for (ZylQevBSPTreeNode* child : children) goOn(Visit{child, at.depth + 1});
+    if (!split) failure.Note(ClassifyNode(node, m_Factory, isBare, crossed), at.depth);
   };
   const std::array start{Visit{root, 0}};
   if (ZylQevIsParallelismDisabled()) {
