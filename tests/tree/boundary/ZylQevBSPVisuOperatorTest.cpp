@@ -64,6 +64,22 @@ TEST(VisuOperator, GoesOnBelowPlanesThatMissTheirRegionOrRepeatAnAncestors) {
   }
 }
 
+// The old boundary goes in the walk that recomputes it, which reaches neither the leaves nor the subtrees of empty
+// cells: a box that overlaps the tree's has leaves outside it, and one beside it a whole subtree there.
+TEST(VisuOperator, DropsTheOldBoundaryOfNodesThatItDoesNotVisit) {
+  for (const double low : {0.5, 2.0}) {
+    const double high = low + 1.5;
+    const auto tree = MakeBoxTree({0, 0, 0}, {1, 1, 1});
+    Graft(*tree, FirstInLeaf(*tree), MakeBox({low, low, low}, {high, high, high}), true);
+    const auto stale = MakeBox({4, 4, 4}, {5, 5, 5});
+    ForEachNode(tree->GetRootNode(), [&](ZylQevBSPTreeNode& node) { node.SetVisuPolyhedron(stale.get()); });
+    ASSERT_EQ(RecomputeVisu(*tree), kSuccess);
+    ForEachNode(tree->GetRootNode(),
+                [&](const ZylQevBSPTreeNode& node) { EXPECT_NE(node.GetVisuPolyhedron(), stale.get()); });
+    if (low < 1) ExpectHolds(*tree, MakeBox({low, low, low}, {1, 1, 1}));
+  }
+}
+
 TEST(VisuOperator, AnswersRealFailures) {
   const auto tree = MakeBoxTree({0, 0, 0}, {1, 1, 1});
   FirstInLeaf(*tree)->SetMatterSide(MatterSide::kUndetermined);
