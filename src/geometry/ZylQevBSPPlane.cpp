@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "geometry/ErrorBounds.h"
+#include "platform/system/CacheLine.h"
 #include "platform/system/Messages.h"
 
 using namespace zyl;
@@ -44,7 +45,9 @@ std::optional<ScaledOffset> ScaledOffsetOf(const PlaneEquation& iCoords, const Z
 
 }  // namespace
 
-std::atomic<std::uint32_t> ZylQevBSPPlane::m_GID{0};
+// The sweep writes the count for each of its planes while the merges allocate on every other thread: on a cache line
+// of its own, as the nodes' count.
+alignas(kCacheLineSize) std::atomic<std::uint32_t> ZylQevBSPPlane::m_GID{0};
 
 ZylQevBSPPlane::ZylQevBSPPlane(ZylQevBSPPlaneType iType) : m_Type(iType) {
   m_GID.fetch_add(1, std::memory_order_relaxed);

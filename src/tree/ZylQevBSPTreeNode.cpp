@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/system/CacheLine.h"
 #include "platform/system/Messages.h"
 #include "tree/Regions.h"
 #include "tree/Walk.h"
 
 using namespace zyl;
 
-std::atomic<std::uint32_t> ZylQevBSPTreeNode::m_GID{0};
+// Every thread that builds nodes writes the count: on a cache line of its own, the allocator's handle and the other
+// counters that the linker would place beside it are not taken from the cores that read them at every allocation.
+alignas(kCacheLineSize) std::atomic<std::uint32_t> ZylQevBSPTreeNode::m_GID{0};
 
 // A stock holds millions of nodes, and the pool rounds a record of 72 bytes up to 80.
 static_assert(sizeof(ZylQevBSPTreeNode) <= 64);

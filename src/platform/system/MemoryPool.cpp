@@ -12,6 +12,8 @@
 #include <sys/mman.h>
 #include <tbb/scalable_allocator.h>
 
+#include "platform/system/CacheLine.h"
+
 namespace zyl {
 namespace {
 
@@ -57,10 +59,7 @@ void* MapBlock(std::size_t size) {
 class Heap {
  public:
   /// Never destroyed, since the host's static objects may hold ours.
-  static Heap& Get() {
-    static Heap* const heap = new Heap;
-    return *heap;
-  }
+  static Heap& Get();
 
   rml::MemoryPool* Pool() const { return m_Pool; }
   std::size_t NbRegionBytesMapped() const { return m_NbRegionBytesMapped.load(std::memory_order_relaxed); }
@@ -127,6 +126,20 @@ class Heap {
   std::atomic<int> m_NbCachedRoomFirst = 0;            ///< Of the live `CachedRoomFirst`.
   std::atomic<std::size_t> m_NbRegionBytesMapped = 0;  ///< Fresh from the system: spares taken again are not counted.
 };
+
+/// Every allocation reads it, on every thread, so it fills a cache line of its own: beside the counts that the threads
+/// write as they build nodes and planes, each allocation waited for the line.
+struct alignas(kCacheLineSize) HeapHandle {
+  std::atomic<Heap*> heap = nullptr;
+};
+constinit HeapHandle gHeap;
+
+Heap& Heap::Get() {
+  if (Heap* const heap = gHeap.heap.load(std::memory_order_acquire)) return *heap;
+  static Heap* const heap = new Heap;
+  gHeap.heap.store(heap, std::memory_order_release);
+  return *heap;
+}
 
 }  // namespace
 
