@@ -45,8 +45,8 @@ std::optional<ScaledOffset> ScaledOffsetOf(const PlaneEquation& iCoords, const Z
 
 }  // namespace
 
-// The sweep writes the count for each of its planes while the merges allocate on every other thread: on a cache line
-// of its own, as the nodes' count.
+// The sweep writes the count for each of its planes while the merges allocate on the other threads, so it starts a
+// cache line, as the nodes' count does.
 alignas(kCacheLineSize) std::atomic<std::uint32_t> ZylQevBSPPlane::m_GID{0};
 
 ZylQevBSPPlane::ZylQevBSPPlane(ZylQevBSPPlaneType iType) : m_Type(iType) {

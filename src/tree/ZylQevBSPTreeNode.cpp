@@ -10,8 +10,8 @@
 
 using namespace zyl;
 
-// Every thread that builds nodes writes the count: on a cache line of its own, the allocator's handle and the other
-// counters that the linker would place beside it are not taken from the cores that read them at every allocation.
+// Every thread that builds nodes writes the count, so it starts a cache line and shares none with the planes' count;
+// the handles that every thread reads fill lines of their own.
 alignas(kCacheLineSize) std::atomic<std::uint32_t> ZylQevBSPTreeNode::m_GID{0};
 
 // A stock holds millions of nodes, and the pool rounds a record of 72 bytes up to 80.
