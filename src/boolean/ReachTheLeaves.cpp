@@ -7,6 +7,7 @@
 #include "boolean/NodeBoundary.h"
 #include "boolean/Sprouts.h"
 #include "geometry/Parallel.h"
+#include "platform/system/CacheLine.h"
 #include "platform/system/Messages.h"
 #include "tree/Walk.h"
 
@@ -25,10 +26,9 @@ struct Branch {
 /// Starts loading an object, which may be null.
 template <class Object>
 [[gnu::always_inline]] inline void Fetch(const Object* object) {
-  constexpr std::size_t kCacheLine = 64;
   if (!object) return;
   const char* const bytes = reinterpret_cast<const char*>(object);
-  for (std::size_t offset = 0; offset < sizeof(Object); offset += kCacheLine) __builtin_prefetch(bytes + offset);
+  for (std::size_t offset = 0; offset < sizeof(Object); offset += kCacheLineSize) __builtin_prefetch(bytes + offset);
   __builtin_prefetch(bytes + sizeof(Object) - 1);
 }
 

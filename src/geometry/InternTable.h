@@ -15,6 +15,7 @@
 #include <zyl/platform/system/Ref.h>
 
 #include "geometry/Parallel.h"
+#include "platform/system/CacheLine.h"
 
 namespace zyl {
 
@@ -53,19 +54,18 @@ template <class Key, class Object, class Hash, class Equal = std::equal_to<Key>,
 class InternTable {
   using Map = boost::unordered_flat_map<Key, Ref<Object>, Hash, Equal>;
 
-  static constexpr std::size_t kCacheLine = 64;
   static constexpr std::size_t kParallelFromEntries = 4096;
   /// The maps use the lowest byte of a hash and its highest bits.
   static constexpr int kShardShift = 8;
 
   /// The lock has a cache line of its own, so that the threads that wait for it do not take from its holder the line
   /// of the map that it works on.
-  struct alignas(kCacheLine) Shard {
+  struct alignas(kCacheLineSize) Shard {
     auto begin() const { return entries.begin(); }
     auto end() const { return entries.end(); }
 
     tbb::spin_mutex mutex;
-    alignas(kCacheLine) std::uint32_t requests = 0;
+    alignas(kCacheLineSize) std::uint32_t requests = 0;
     std::uint32_t reuses = 0;
     Map entries;
   };

@@ -15,6 +15,7 @@
 
 #include "geometry/InternTable.h"
 #include "geometry/Parallel.h"
+#include "platform/system/CacheLine.h"
 
 namespace zyl {
 
@@ -31,7 +32,6 @@ class LocatedInternTable {
     Ref<Object> object;  ///< Null for a free slot.
   };
 
-  static constexpr std::size_t kCacheLine = 64;
   static constexpr std::size_t kParallelFromEntries = 4096;
   /// The shard is chosen by the bits above the lowest byte of a hash, the slot by its highest bits.
   static constexpr int kShardShift = 8;
@@ -41,9 +41,9 @@ class LocatedInternTable {
 
   /// The lock has a cache line of its own, so that the threads that wait for it do not take from its holder the line
   /// of the slots' address. `slots` and `bits` are written under the lock and read without it only to fetch ahead.
-  struct alignas(kCacheLine) Shard {
+  struct alignas(kCacheLineSize) Shard {
     tbb::spin_mutex mutex;
-    alignas(kCacheLine) std::uint32_t requests = 0;
+    alignas(kCacheLineSize) std::uint32_t requests = 0;
     std::uint32_t reuses = 0;
     std::size_t size = 0;
     std::unique_ptr<Slot[]> storage;
