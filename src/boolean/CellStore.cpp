@@ -21,6 +21,7 @@
 
 #include "geometry/ErrorBounds.h"
 #include "geometry/PointTable.h"
+#include "platform/system/CacheLine.h"
 
 namespace zyl {
 namespace {
@@ -388,6 +389,18 @@ CellStore::Cell CellStore::Import(const CellStore& source, const Cell& cell) {
     return Edge{numberOf[edge.from - lowest], numberOf[edge.to - lowest], edge.left, edge.right};
   });
   return {.corners{0, cell.corners.size}, .edges{0, cell.edges.size}, .hasSurface = cell.hasSurface};
+}
+
+void CellStore::Fetch(const Cell& cell) const {
+  const auto fetch = [](const auto* first, std::size_t count) {
+    const char* const bytes = reinterpret_cast<const char*>(first);
+    const std::size_t size = count * sizeof(*first);
+    for (std::size_t offset = 0; offset < size; offset += kCacheLineSize) __builtin_prefetch(bytes + offset);
+    if (size > 0) __builtin_prefetch(bytes + size - 1);
+  };
+  fetch(m_Faces.data(), m_Faces.size());
+  fetch(m_Edges.data() + cell.edges.first, cell.edges.size);
+  for (const Index corner : CornersOf(cell)) fetch(&m_Vertices[corner], 1);
 }
 
 void CellStore::Compact(std::span<Cell* const> ioCells) {

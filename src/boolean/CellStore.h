@@ -85,6 +85,10 @@ class CellStore {
   /// Fills an empty store with a cell of another, which is only read and must outlive this one: its points are lent.
   Cell Import(const CellStore& source, const Cell& cell);
 
+  /// Asks for what an import of the cell reads, without waiting for it: a thread that is to import it soon from a store
+  /// that another thread wrote then finds it on its way.
+  void Fetch(const Cell& cell) const;
+
   /// Keeps only these cells, whose handles it updates, and gives back the room of all the others. The vertices keep
   /// their order, so the cells are the same to every later operation.
   void Compact(std::span<Cell* const> ioCells);

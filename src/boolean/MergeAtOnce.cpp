@@ -72,10 +72,25 @@ std::optional<Side> SideOfBox(const ZylMathBox& box, const ZylQevBSPPlane& plane
 
 /// The cells that a piece reaches or covers, and what it is in each of them.
 ///
-/// A piece that lies in one cell enters it whole. Any other is divided exactly down to its cells, so that no cell is
-/// missed, and its parts there are kept for the merges in the cells: a boolean of the piece alone would have divided
-/// it by the same planes on its way down, so each cell takes on its part as it is, and the piece is neither taken on
-/// nor divided twice. The last cell to take its part gives back the room of them all.
+/// A piece was built on another thread, a batch before its merge, and is out of the cache: loading it would wait for
+/// each polygon, then for its loop and its points, one after the other. Asked for a level at a time, their misses
+/// overlap.
+void FetchPiece(const ZylQevBSPPolyhedron& polyhedron) {
+  const PolygonList& polygons = polyhedron.GetPolygons();
+  for (const ZylQevBSPPolygon* polygon : polygons) __builtin_prefetch(polygon);
+  for (const ZylQevBSPPolygon* polygon : polygons) {
+    __builtin_prefetch(static_cast<const void*>(polygon->GetPoints().data()));
+  }
+  for (const ZylQevBSPPolygon* polygon : polygons) {
+    for (const ZylQevBSPPoint* point : polygon->GetPoints()) __builtin_prefetch(point);
+  }
+}
+
+/// A piece is divided exactly down to its cells, so that no cell is missed, and its parts there are kept for the merges
+/// in the cells: a boolean of the piece alone would have divided it by the same planes on its way down, so each cell
+/// takes on its part as it is, and the piece is neither taken on nor divided twice. The last cell to take its part
+/// gives back the room of them all. Only a piece flagged convex whose solid does not close up, and which its box puts
+/// in one cell, enters that cell whole.
 class PieceInCells {
  public:
   ZylQevErrorTypes Find(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece, ZylQevBSPTreeNode& top);
@@ -102,6 +117,7 @@ class PieceInCells {
     m_Parts.push_back(std::move(part));
   }
 
+  ZylQevErrorTypes DivideAll(ZylQevBSPTreeNode& start, OperandPart&& whole, ZylQevErrorTypes error = kSuccess);
   ZylQevErrorTypes Divide(ZylQevBSPTreeNode& start, OperandPart&& whole);
 
   Cells m_Cells;
@@ -112,8 +128,17 @@ class PieceInCells {
 
 ZylQevErrorTypes PieceInCells::Find(const Boolean& boolean, const ZylQevBSPPieceOfOperand& piece,
                                     ZylQevBSPTreeNode& top) {
-  // A convex piece that lies wholly on one side of a plane leaves the other side as it is, and most pieces lie in one
-  // cell: they get there without being divided.
+  // A convex piece is loaded at the top, where its solid closes up. A division by a plane that the box of its
+  // vertices lies clear of is then a test, so that it passes such planes as cheaply as a box of its polygons would
+  // take it past them, and is loaded once, whether it reaches one cell or many.
+  if (piece.nonConvex == kConvex && piece.polyhedron->GetNbPolygons() > 0) {
+    FetchPiece(*piece.polyhedron);
+    m_Operand = std::make_unique<Operand>(boolean.factory);
+    OperandPart whole;
+    if (!m_Operand->Enter(piece, boolean.tree, top, whole) && !whole.surface) return DivideAll(top, std::move(whole));
+  }
+  // Any other piece enters below the planes that its box proves it clear of. A convex piece that lies wholly on one
+  // side of a plane leaves the other side as it is: one that lies in one cell gets there without being divided.
   ZylQevBSPTreeNode* descent = &top;
   if (piece.nonConvex == kConvex) {
     const ZylMathBox box = piece.polyhedron->GetEnclosure();
@@ -124,13 +149,19 @@ ZylQevErrorTypes PieceInCells::Find(const Boolean& boolean, const ZylQevBSPPiece
     }
   }
   if (IsCell(*descent)) {
+    m_Operand.reset();
     m_Cells.push_back(descent);
     return kSuccess;
   }
   m_Operand = std::make_unique<Operand>(boolean.factory);
   OperandPart whole;
-  ZylQevErrorTypes error = m_Operand->Enter(piece, boolean.tree, *descent, whole);
-  if (!error && whole.cover != Cover::kOutside) error = Divide(*descent, std::move(whole));
+  const ZylQevErrorTypes error = m_Operand->Enter(piece, boolean.tree, *descent, whole);
+  return error ? DivideAll(*descent, {}, error) : DivideAll(*descent, std::move(whole));
+}
+
+/// Divides the part of the start node down to the cells, and keeps their parts alone.
+ZylQevErrorTypes PieceInCells::DivideAll(ZylQevBSPTreeNode& start, OperandPart&& whole, ZylQevErrorTypes error) {
+  if (!error && whole.cover != Cover::kOutside) error = Divide(start, std::move(whole));
   m_Operand->Compact(m_Parts);
   m_NbWaiting = m_Cells.size();
   return error;
@@ -303,11 +334,20 @@ class CellMerges {
   }
 
   void Go(Cell& cell) {
-    for (const CellWork::Visit& visit : cell.visits) {
+    for (std::size_t v = 0; v < cell.visits.size(); ++v) {
+      if (v + 1 < cell.visits.size()) FetchPart(cell.visits[v + 1]);
       const std::size_t firstReached = cell.outcome.impactedSpatialNodes.size();
-      if (MergeNext(cell, visit)) HalveBusyLeaves(cell, firstReached);
+      if (MergeNext(cell, cell.visits[v])) HalveBusyLeaves(cell, firstReached);
     }
     MoveAll(cell.stuck, cell.outcome.hidden);
+  }
+
+  /// A piece's part was cut on the thread that searched for its cells, and is out of this thread's cache: it is asked
+  /// for while the piece before it is merged, so that it has come by the time it is copied in. The cell holds the part
+  /// until it has taken it on.
+  void FetchPart(const CellWork::Visit& visit) const {
+    const std::optional<Arrival> arrival = m_Found[visit.piece].ArrivalIn(visit.cellOfPiece);
+    if (arrival && arrival->part.cover == Cover::kPartial) arrival->operand.Cells().Fetch(arrival->part.cell);
   }
 
   /// Answers whether the piece was merged without a failure, after which its cell may be halved.
