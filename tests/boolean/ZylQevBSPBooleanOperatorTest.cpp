@@ -308,7 +308,8 @@ TEST(BooleanOperator, AFloorOfManyPolygonsIsEditedUnseenByItsHolders) {
   EXPECT_EQ(workpiece.replay.shown, workpiece.ShownPolygons());
 }
 
-/// Many pieces at once, most of them convex, some of them in more than one cell, all overlapping one another.
+/// Many pieces at once, most of them convex, some of them in more than one cell, all overlapping one another, and one
+/// called convex whose solid does not close up convexly.
 TEST(BooleanOperator, ManyPiecesAtOnceMakeTheTreeOfOneAfterTheOtherOnAnyNumberOfThreads) {
   for (const Operation operation : {kUnite, kSubtract}) {
     Random random(operation == kUnite ? 11 : 12);
@@ -320,6 +321,7 @@ TEST(BooleanOperator, ManyPiecesAtOnceMakeTheTreeOfOneAfterTheOtherOnAnyNumberOf
                                           : SolidKind::kConvex;
       pieces.emplace_back(i % 3 == 0 ? RandomGridBox(random) : RandomSolid(kind, random), IsConvex(kind) || i % 3 == 0);
     }
+    pieces.emplace_back(MakeVoxels({{1, 1, 1}, {2, 1, 1}, {1, 2, 1}}), /*isConvex=*/true);
     const auto solid = MakeBox({0.5, 0.5, 0.5}, {3.5, 3.5, 2.5});
 
     const auto merge = [&](bool atOnce, int nbThreads) {
