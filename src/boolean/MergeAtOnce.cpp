@@ -70,8 +70,6 @@ std::optional<Side> SideOfBox(const ZylMathBox& box, const ZylQevBSPPlane& plane
   return std::nullopt;
 }
 
-/// The cells that a piece reaches or covers, and what it is in each of them.
-///
 /// A piece was built on another thread, a batch before its merge, and is out of the cache: loading it would wait for
 /// each polygon, then for its loop and its points, one after the other. Asked for a level at a time, their misses
 /// overlap.
@@ -86,6 +84,8 @@ void FetchPiece(const ZylQevBSPPolyhedron& polyhedron) {
   }
 }
 
+/// The cells that a piece reaches or covers, and what it is in each of them.
+///
 /// A piece is divided exactly down to its cells, so that no cell is missed, and its parts there are kept for the merges
 /// in the cells: a boolean of the piece alone would have divided it by the same planes on its way down, so each cell
 /// takes on its part as it is, and the piece is neither taken on nor divided twice. The last cell to take its part
