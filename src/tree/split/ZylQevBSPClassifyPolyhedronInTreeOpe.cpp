@@ -94,14 +94,15 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
       piece = {};
       return true;
     }
-    const auto [side, contact] = PlacePolygon(*piece.polygon, *node.GetPlane());
+    // The sides that place the piece are those that cut it, so they are found once.
+    const auto [side, contact] = PlacePolygon(*piece.polygon, *node.GetPlane(), m_Sides);
     if (side != kOnPlane) {
       piece.node = ChildOn(side, node);
       return true;
     }
     if (contact == Contact::kInPlane) return false;
 
-    PolygonCut cut = m_Cutter.Cut(*piece.polygon, *node.GetPlane());
+    PolygonCut cut = m_Cutter.Cut(*piece.polygon, *node.GetPlane(), {m_Sides.data(), m_Sides.size()});
     if (m_Owner.m_RememberCuts) m_Owner.m_Cuts.push_back({std::move(piece.polygon), cut.behind, cut.inFront});
     m_Waiting.push_back({std::move(cut.inFront), node.GetRightChild()});
     piece = {std::move(cut.behind), node.GetLeftChild()};
@@ -117,12 +118,44 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
   void ClassifyInPlane(Piece piece) {
     const ZylQevBSPTreeNode& node = *piece.node;
     DescendBeside(std::move(piece.polygon), node, kBehind, [&](Ref<ZylQevBSPPolygon> fragment, MatterSide behind) {
+      if (m_Owner.m_IsBorderOnly && IsClearInFront(*fragment, node, behind)) return;
       if (m_OwnPoints) m_Cutter.SetOwnPoints(&*m_OwnPoints);
       DescendBeside(std::move(fragment), node, kInFront, [&](Ref<ZylQevBSPPolygon> cell, MatterSide inFront) {
         File(std::move(cell), behind, inFront, node.GetPlane());
       });
       m_Cutter.SetOwnPoints(nullptr);
     });
+  }
+
+  /// Whether every piece of the fragment would reach a cell in front of the node's plane with the matter behind it, and
+  /// so none would be on the border. The whole fragment is placed at each node and follows both children where the
+  /// plane crosses it: that reaches every cell that a piece would reach, and maybe more, without cutting or making a
+  /// point. A cell of other matter, or a node that the descent would fail at, answers no, and the descent decides.
+  bool IsClearInFront(const ZylQevBSPPolygon& fragment, const ZylQevBSPTreeNode& node, MatterSide behind) {
+    bool reached = false;
+    m_Probes.assign(1, node.GetRightChild());
+    while (!m_Probes.empty()) {
+      const ZylQevBSPTreeNode* const at = m_Probes.back();
+      m_Probes.pop_back();
+      // A piece that reaches no node is let go, as in the descent.
+      if (!at) continue;
+      if (at->IsALeaf()) {
+        if (at->GetMatterSide() != behind) return false;
+        reached = true;
+        continue;
+      }
+      if (!at->GetPlane()) return false;
+      const auto [side, contact] = PlacePolygon(fragment, *at->GetPlane());
+      if (side != kOnPlane) {
+        m_Probes.push_back(ChildOn(side, *at));
+      } else if (contact == Contact::kInPlane) {
+        m_Probes.push_back(ChildOn(FaceTheSameWay(at->GetPlane(), node.GetPlane()) ? kInFront : kBehind, *at));
+      } else {
+        m_Probes.push_back(at->GetRightChild());
+        m_Probes.push_back(at->GetLeftChild());
+      }
+    }
+    return reached;
   }
 
   /// Descends as if the polygon lay just off the node's plane on one side, which settles the nodes that repeat it.
@@ -170,6 +203,10 @@ class ZylQevBSPClassifyPolyhedronInTreeOpe::Descent {
   std::optional<OwnPoints> m_OwnPoints;
   PolygonCutter m_Cutter;
   boost::container::small_vector<Piece, 32> m_Waiting;
+  /// The sides of the vertices of the piece placed last.
+  VertexSides m_Sides;
+  /// The nodes that `IsClearInFront` has yet to look at.
+  boost::container::small_vector<const ZylQevBSPTreeNode*, 32> m_Probes;
   char m_Orientation = kOutward;
   ZylQevErrorTypes m_Error = kSuccess;
 };

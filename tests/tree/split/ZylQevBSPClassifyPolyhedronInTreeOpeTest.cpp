@@ -133,6 +133,39 @@ TEST(ClassifyPolyhedronTest, TheBorderAloneInternsOnlyThePointsThatItHolds) {
   }
 }
 
+TEST(ClassifyPolyhedronTest, TheBorderAloneIsThatOfTheWholeClassification) {
+  // Matter lies below the floor where x < 1. A fragment below that meets only cells of its own matter above is skipped
+  // unless a cell of other matter may lie in its way: x = 3 within x < 2 parts off an empty cell that the fragment
+  // x > 1 as a whole reaches, but none of its pieces.
+  const auto sameAbove = [] { return MakeNode({0, 1, 0, -2}, kOut, kOut); };
+  const auto falseAlarm = [] {
+    auto node = MakeNode({1, 0, 0, -2}, kOut, kOut);
+    node->SetLeftChild(MakeNode({1, 0, 0, -3}, kOut, kIn).get());
+    return node;
+  };
+  const auto crossed = [] { return MakeNode({0, 1, 0, -2}, kIn, kOut); };
+  const std::array<std::pair<Ref<ZylQevBSPTreeNode> (*)(), double>, 3> cases{
+      {{+sameAbove, 4}, {+falseAlarm, 4}, {+crossed, 8}}};
+  for (const auto& [makeAbove, borderArea] : cases) {
+    const auto root = MakeNode({0, 0, 1, 0}, kOut, kOut);
+    root->SetLeftChild(MakeNode({1, 0, 0, -1}, kIn, kOut).get());
+    root->SetRightChild(makeAbove().get());
+    const auto floor = MakeFloor();
+    Classifier all(floor.get(), root.get());
+    ASSERT_EQ(all.Run(), kSuccess);
+    Classifier border(floor.get(), root.get());
+    border.SetBorderOnly();
+    ASSERT_EQ(border.Run(), kSuccess);
+    for (const auto side :
+         {&Classifier::GetOnBorderWithSameOrientationParts, &Classifier::GetOnBorderWithOppositeOrientationParts}) {
+      EXPECT_EQ(Area((border.*side)()), Area((all.*side)()));
+    }
+    EXPECT_EQ(
+        Area(border.GetOnBorderWithSameOrientationParts()) + Area(border.GetOnBorderWithOppositeOrientationParts()),
+        borderArea);
+  }
+}
+
 TEST(ClassifyPolyhedronTest, RepeatedPlaneLeadsIntoTheCellThatIsNotEmpty) {
   const auto root = MakeNode({0, 0, 1, 0}, kOut, kOut);
   root->SetLeftChild(MakeNode({0, 0, -2, 0}, kOut, kIn).get());
