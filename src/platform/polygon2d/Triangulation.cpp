@@ -6,6 +6,8 @@
 #include "platform/polygon2d/Triangulation.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -167,6 +169,25 @@ class Sweep {
   Triangles m_Triangles;
 };
 
+/// Whether four points are the corners of a rectangle whose sides run along the axes, each corner once: each
+/// coordinate then takes two finite values, twice each, and one point has both lesser ones. Such corners lie on one
+/// circle, as those of most quadrilateral fragments of a face do, which the filter cannot tell from a near miss.
+bool AreCornersOfAlignedRectangle(const ZylMathPoint2D& a, const ZylMathPoint2D& b, const ZylMathPoint2D& c,
+                                  const ZylMathPoint2D& d) {
+  const std::array corners{a, b, c, d};
+  const auto takesTwoValuesTwice = [&](double ZylMathPoint2D::* coordinate) {
+    const auto [least, largest] = std::ranges::minmax(corners, {}, coordinate);
+    const double low = least.*coordinate;
+    const double high = largest.*coordinate;
+    return std::isfinite(low) && std::isfinite(high) && low < high &&
+           std::ranges::count(corners, low, coordinate) == 2 && std::ranges::count(corners, high, coordinate) == 2;
+  };
+  if (!takesTwoValuesTwice(&ZylMathPoint2D::x) || !takesTwoValuesTwice(&ZylMathPoint2D::y)) return false;
+  const double lowX = std::ranges::min(corners, {}, &ZylMathPoint2D::x).x;
+  const double lowY = std::ranges::min(corners, {}, &ZylMathPoint2D::y).y;
+  return std::ranges::count_if(corners, [&](const ZylMathPoint2D& p) { return p.x == lowX && p.y == lowY; }) == 1;
+}
+
 /// Whether `d` lies strictly inside the circle of the counter-clockwise triangle.
 bool IsInCircle(const ZylMathPoint2D& a, const ZylMathPoint2D& b, const ZylMathPoint2D& c, const ZylMathPoint2D& d) {
   const auto determinant = [&]<class Number> {
@@ -177,7 +198,12 @@ bool IsInCircle(const ZylMathPoint2D& a, const ZylMathPoint2D& b, const ZylMathP
     };
     return term(a, b, c) + term(b, c, a) + term(c, a, b);
   };
-  return SignOf(determinant) > 0;
+  if (const int sign = SignIn<ZylExpDynamic>(determinant); sign != kUnsettledSign) return sign > 0;
+  // On one circle, the determinant is exactly 0: what the slower stages would find, at some microseconds each.
+  if (AreCornersOfAlignedRectangle(a, b, c, d)) return false;
+  if (const int sign = SignIn<ZylExpInterval>(determinant); sign != kUnsettledSign) return sign > 0;
+  const int sign = SignIn<Exact>(determinant);
+  return (sign == kUnsettledSign ? kUndecidedSign : sign) > 0;
 }
 
 /// The sides of the face have one triangle only, so they are never flipped.

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <ranges>
 
@@ -89,6 +92,33 @@ TEST(Triangulation, ChoosesTheSameTrianglesWhereProductsOverflowOrUnderflow) {
     return triangles;
   };
   for (const int exponent : {-1000, -300, 300, 1000}) EXPECT_EQ(trianglesAt(exponent), trianglesAt(0)) << exponent;
+}
+
+TEST(Triangulation, FlipsQuadrilateralsWhoseCornersAlmostLieOnACircle) {
+  // Each corner of the unit square in turn moves off its circle by a unit in the last place of 1, so that one
+  // coordinate still takes two values twice: the filter cannot tell the corners from a rectangle's, whose diagonals
+  // are both Delaunay, and only one diagonal of these is.
+  constexpr double kOff = 0x1p-50;
+  const struct {
+    Outline corners;
+    std::array<int, 2> diagonal;
+  } quadrilaterals[] = {
+      {{{-kOff, 0}, {1, 0}, {1, 1}, {0, 1}}, {1, 3}},
+      {{{0, 0}, {1 + kOff, 0}, {1, 1}, {0, 1}}, {0, 2}},
+      {{{0, 0}, {1, 0}, {1, 1 + kOff}, {0, 1}}, {1, 3}},
+      {{{0, 0}, {1, 0}, {1, 1}, {0, 1 + kOff}}, {0, 2}},
+  };
+  const std::vector<ZylPolyPolygon2D::Bar> sides{{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+  for (std::size_t i = 0; i < std::size(quadrilaterals); ++i) {
+    SCOPED_TRACE(i);
+    const auto& [corners, diagonal] = quadrilaterals[i];
+    const std::optional<std::vector<ZylPolyTriangle>> triangles = TriangulateSides(corners, sides);
+    ASSERT_TRUE(triangles);
+    ASSERT_EQ(triangles->size(), 2u);
+    for (const ZylPolyTriangle& triangle : *triangles) {
+      EXPECT_EQ(std::ranges::count(triangle, diagonal[0]) + std::ranges::count(triangle, diagonal[1]), 2);
+    }
+  }
 }
 
 TEST(Triangulation, RefusesWhatIsNoFace) {
