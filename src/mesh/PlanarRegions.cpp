@@ -6,16 +6,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
 #include <boost/container/small_vector.hpp>
 #include <boost/container_hash/hash.hpp>
 #include <boost/unordered/unordered_flat_map.hpp>
+#include <tbb/task_arena.h>
 
 #include <zyl/geometry/ZylQevBSPExtraAttribute.h>
 #include <zyl/geometry/ZylQevBSPPlane.h>
@@ -390,6 +393,25 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
   return triangles;
 }
 
+/// Calls `body(item)` for every item, in parallel from `parallelFrom` items on, each thread claiming the next item that
+/// nobody has begun, so that the items start in their order, the first ones on threads of their own. `body` must
+/// write apart for each item.
+template <class Body>
+void ForEachClaimed(std::span<const std::size_t> items, std::size_t parallelFrom, const Body& body) {
+  if (items.size() < parallelFrom || ZylQevIsParallelismDisabled()) {
+    for (const std::size_t item : items) body(item);
+    return;
+  }
+  std::atomic<std::size_t> next = 0;
+  const auto nbThreads = std::min<std::size_t>(items.size(), tbb::this_task_arena::max_concurrency());
+  constexpr std::size_t kAlways = 2;
+  ForEachIndex(nbThreads, kAlways, [&](std::size_t) {
+    for (std::size_t k = next.fetch_add(1, std::memory_order_relaxed); k < items.size();
+         k = next.fetch_add(1, std::memory_order_relaxed))
+      body(items[k]);
+  });
+}
+
 /// Draws the regions, and draws face by face those whose outlines cannot be drawn. The outlines of the regions of a
 /// few faces are found twice, for the creases and for the drawing, rather than kept: together they would take more room
 /// than the creases and the triangles. Those of larger regions, which are few and costly to find, are kept.
@@ -426,8 +448,12 @@ class RegionDrawing {
     std::vector<Triangles> part(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
-      ForEachIndex(nbRegions, ParallelFrom(first, nbRegions),
-                   [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); });
+      const auto draw = [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); };
+      if (nbRegions < kClaimedBelowRegions) {
+        ForEachClaimed(CostliestFirst(first, nbRegions), ParallelFrom(first, nbRegions), draw);
+      } else {
+        ForEachIndex(nbRegions, ParallelFrom(first, nbRegions), draw);
+      }
       for (std::size_t i = 0; i < nbRegions; ++i) {
         for (const BoundaryTriangle& triangle : part[i]) all.push_back(triangle);
         starts[first + i + 1] = ToPosition(all.size());
@@ -469,6 +495,22 @@ class RegionDrawing {
   static constexpr std::size_t kRegionsPerPart = 4096;
   /// The outlines of regions of so many faces are kept.
   static constexpr std::size_t kKeptFromFaces = 16;
+  /// A part of fewer regions takes about as long to draw as its costliest ones, which then start first, each on a
+  /// thread of its own, where the loop's ranges would give two of them to one thread after the other.
+  static constexpr std::size_t kClaimedBelowRegions = 256;
+
+  /// The ranks in the part of the `count` regions from `first` on, those of the longest kept outlines first. The others
+  /// have fewer faces than a kept outline has, and come after them by their faces.
+  std::vector<std::size_t> CostliestFirst(std::size_t first, std::size_t count) const {
+    const auto costOf = [&](std::size_t rank) {
+      const auto kept = m_KeptOutlines.find(first + rank);
+      return kept == m_KeptOutlines.end() ? m_Regions[first + rank].size() : kKeptFromFaces + kept->second.size();
+    };
+    std::vector<std::size_t> ranks(count);
+    for (std::size_t rank = 0; rank < count; ++rank) ranks[rank] = rank;
+    std::ranges::stable_sort(ranks, std::ranges::greater(), costOf);
+    return ranks;
+  }
 
   std::optional<Triangles> Draw(std::size_t region) const {
     const std::span<const std::uint32_t> members = m_Regions[region];
