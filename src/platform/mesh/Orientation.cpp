@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include <zyl/platform/exact/ZylExpSignOfDeterminant.h>
@@ -47,6 +48,15 @@ std::optional<int> TurnOfExactDifferences(const ZylMathPoint2D& p, const ZylMath
   return ZylExpSignOfDeterminant(*qx, *qy, *rx, *ry);
 }
 
+/// Whether two of three finite points are at one place: their turn is then exactly none, since its two products are
+/// made of the same differences, which the filter cannot tell from a small turn. A sweep tests each side so against its
+/// own end.
+bool HasTwoAtOnePlace(const ZylMathPoint2D& p, const ZylMathPoint2D& q, const ZylMathPoint2D& r) {
+  const bool areFinite =
+      std::ranges::all_of(std::array{p.x, p.y, q.x, q.y, r.x, r.y}, [](double value) { return std::isfinite(value); });
+  return areFinite && (p == q || q == r || r == p);
+}
+
 bool RangesMeet(double a, double b, double c, double d) {
   return std::min(a, b) <= std::max(c, d) && std::min(c, d) <= std::max(a, b);
 }
@@ -59,6 +69,7 @@ int Orient(const ZylMathPoint2D& p, const ZylMathPoint2D& q, const ZylMathPoint2
            Difference<Number>(q.y, p.y) * Difference<Number>(r.x, p.x);
   };
   if (const int sign = SignIn<ZylExpDynamic>(area); sign != kUnsettledSign) return sign;
+  if (HasTwoAtOnePlace(p, q, r)) return 0;
   if (const std::optional<int> sign = TurnOfExactDifferences(p, q, r)) return *sign;
   if (const int sign = SignIn<ZylExpInterval>(area); sign != kUnsettledSign) return sign;
   const int sign = SignIn<Exact>(area);
