@@ -73,11 +73,13 @@ int ZylQevTrajectory::UnStreamV(ZylMathStream& ioStream, unsigned char iVersion)
 namespace {
 
 /// Reads the part of a record that a class adds, also after a number of the base's part that is not finite, so that
-/// the reader stays in step with the record. Answers the first failure.
+/// the reader stays in step with the record. Answers the first failure; a part that could not be read is one even
+/// then, since a trajectory that an old file leaves with numbers that are not finite is kept and must be whole.
 template <class Read>
 int ReadOnAfterBadNumbers(int baseResult, const Read& read) {
   if (baseResult && baseResult != kNotSupported) return baseResult;
   const int result = read();
+  if (result && result != kNotSupported) return result;
   return baseResult ? baseResult : result;
 }
 

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include <gmock/gmock.h>
 
 #include <zyl/scenario/ZylQevTrajectoryUtilities.h>
 #include <zyl/trajectory/ZylQevTrajectory3X.h>
+#include <zyl/trajectory/ZylQevTrajectory5X.h>
 #include <zyl/trajectory/ZylQevTrajectory6X.h>
 #include <zyl/trajectory/ZylWoxDEDTrajectory3X.h>
 #include <zyl/trajectory/ZylWoxDEDTrajectory5X.h>
@@ -113,6 +116,48 @@ TEST(TrajectoryRecords, ACutRecordIsRefusedWithoutAnException) {
   EXPECT_EQ(ZylQevTrajectory6X().UnStream(empty), 1);
   EXPECT_EQ(ZylWoxDEDTrajectory5X().UnStream(empty), 1);
   EXPECT_TRUE(console.Contains("the stream ends in the field"));
+}
+
+/// The record of a trajectory without its leading bytes, which name its class, and with one number made infinite.
+Bytes WithInfiniteNumber(const ZylJuvTrajectory& trajectory, double number) {
+  Bytes record = RecordOf(trajectory);
+  std::uint8_t bytes[sizeof(double)];
+  std::memcpy(bytes, &number, sizeof(double));
+  const auto found = std::ranges::search(record, bytes);
+  EXPECT_FALSE(found.empty()) << number << " is not in the record";
+  const double infinity = INFINITY;
+  std::memcpy(&*found.begin(), &infinity, sizeof(double));
+  return {record.begin() + 3, record.end()};
+}
+
+TEST(TrajectoryRecords, AfterNumbersThatAreNotFiniteTheAxesMustStillBeWhole) {
+  // An old file keeps a trajectory whose numbers are not all finite, so its axes are read on, and a part of it later
+  // takes one axis for each of its points.
+  const std::vector<ZylMathPoint> points{{0, 0, 0.4375}, {1, 0, 0}};
+  const std::vector<ZylMathVector> axes{{0, 0.6, 0.8}, {0, 0, 1}};
+  const ZylQevTrajectory5X fiveAxis(points, axes, false);
+  const ZylQevTrajectory6X sixAxis(points, axes, {{1, 0, 0}, {0, 0.8, -0.6}}, false);
+  struct Case {
+    const char* name;
+    Bytes record;
+    ZylQevTrajectory5X& read;
+  };
+  ZylQevTrajectory5X readFiveAxis;
+  ZylQevTrajectory6X readSixAxis;
+  const Case cases[] = {
+      {"5-axis, a point", WithInfiniteNumber(fiveAxis, 0.4375), readFiveAxis},
+      {"6-axis, a point", WithInfiniteNumber(sixAxis, 0.4375), readSixAxis},
+      {"6-axis, an axis", WithInfiniteNumber(sixAxis, 0.6), readSixAxis},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    ZylMathStream whole({test.record.data(), test.record.size()});
+    EXPECT_EQ(test.read.UnStream(whole), 2);
+    ZylMathStream cut({test.record.data(), test.record.size() - 1});
+    const int answer = test.read.UnStream(cut);
+    EXPECT_NE(answer, 0);
+    EXPECT_NE(answer, 2);
+  }
 }
 
 TEST(TrajectoryRecords, ADamagedFieldIsRefused) {
