@@ -30,6 +30,7 @@
 #include "platform/system/ScratchArray.h"
 #include "tree/Shown.h"
 #include "tree/boundary/ClosedBoundary.h"
+#include "tree/boundary/EdgeTwins.h"
 #include "tree/boundary/PointIndex.h"
 #include "tree/boundary/ZylQevBSPInsertPointOnEdgeHelper.h"
 
@@ -54,99 +55,6 @@ constexpr std::size_t kFollowedBelowVertices = std::size_t{1} << 15;
 std::size_t PolygonsPerBatch(std::size_t nbPolygons) {
   return std::clamp<std::size_t>((nbPolygons + kFewestBatches - 1) / kFewestBatches, 1, kPolygonsPerBatch);
 }
-
-/// For each edge of a small boundary, in the order of the polygons and of their edges, the first edge that joins the
-/// same two points, either way: both have the same points strictly inside, so only the first needs a search. A large
-/// boundary gets no table, whose room would stand on the height of the closure, and each of its edges is searched.
-class EdgeTwins {
- public:
-  using Id = std::uint32_t;
-
-  /// Whether a boundary of so many edges is paired.
-  static bool Pairs(std::size_t nbEdges) { return nbEdges < kPairedBelowEdges; }
-
-  /// `loops` numbers the polygons' vertices, and `survivors` gives each number that of the point which now stands in
-  /// its place; the ends are compared by these numbers, which spares reading the polygons again. Lists that were let
-  /// go, or too many edges to be paired, give an empty table.
-  EdgeTwins(const NumberedLists<ZylQevBSPPoint>& loops, std::span<const Id> survivors, std::size_t nbPolygons) {
-    if (loops.NbEntries() == 0 || !Pairs(loops.NbEntries())) return;
-    m_Starts = ListStarts(nbPolygons, [&](std::size_t i) { return loops[i]; });
-    const std::size_t nbEdges = m_Starts.NbEntries();
-    m_Ends = ScratchArray<Ends>(nbEdges);
-    m_Polygons = ScratchArray<Id>(nbEdges);
-    for (std::size_t i = 0; i < nbPolygons; ++i) {
-      const std::span<const Id> loop = loops[i];
-      for (std::size_t k = 0; k < loop.size(); ++k) {
-        const Id from = survivors[loop[k > 0 ? k - 1 : loop.size() - 1]];
-        const Id to = survivors[loop[k]];
-        m_Ends[m_Starts[i] + k] = {std::min(from, to), std::max(from, to)};
-        m_Polygons[m_Starts[i] + k] = static_cast<Id>(i);
-      }
-    }
-    m_Firsts = FindFirsts(survivors.size());
-  }
-
-  /// Whether no table pairs the edges.
-  bool IsEmpty() const { return m_Firsts.empty(); }
-
-  std::size_t NbEdges() const { return m_Starts.NbEntries(); }
-
-  /// The id of a polygon's edge; that of edge 0 of the polygon past the last is `NbEdges()`.
-  Id IdOf(std::size_t polygon, std::size_t edge) const { return m_Starts[polygon] + static_cast<Id>(edge); }
-
-  /// The edge's first twin, or itself; the table is not empty.
-  Id FirstOf(Id id) const { return m_Firsts[id]; }
-
-  bool IsFirst(std::size_t polygon, std::size_t edge) const {
-    return IsEmpty() || FirstOf(IdOf(polygon, edge)) == IdOf(polygon, edge);
-  }
-
-  /// The polygon and the edge of an id.
-  std::array<Id, 2> Locate(Id id) const { return {m_Polygons[id], id - m_Starts[m_Polygons[id]]}; }
-
- private:
-  /// The numbers of an edge's two points, the lesser first.
-  using Ends = std::array<Id, 2>;
-
-  static constexpr std::size_t kPairedBelowEdges = std::size_t{1} << 18;
-  static constexpr Id kNone = std::numeric_limits<Id>::max();
-
-  /// The edges are sorted by their lesser end, keeping their order, and those of one lesser end are met in order with
-  /// a mark on each greater end: the first to mark an end is the first twin of those that meet it after. An edge whose
-  /// two ends are one point has no inside, but its line is its polygon's own: it is nobody's twin.
-  ScratchArray<Id> FindFirsts(std::size_t nbPoints) const {
-    const std::size_t nbEdges = m_Ends.size();
-    ScratchArray<Id> starts(nbPoints + 1);
-    std::ranges::fill(starts, 0);
-    for (const Ends& ends : m_Ends) starts[ends[0] + 1] += ends[0] != ends[1];
-    for (std::size_t point = 0; point < nbPoints; ++point) starts[point + 1] += starts[point];
-    ScratchArray<Id> byLesserEnd(starts[nbPoints]);
-    ScratchArray<Id> next(nbPoints);
-    std::copy(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(nbPoints), next.begin());
-    ScratchArray<Id> firsts(nbEdges);
-    for (Id e = 0; e < nbEdges; ++e) {
-      firsts[e] = e;
-      if (m_Ends[e][0] != m_Ends[e][1]) byLesserEnd[next[m_Ends[e][0]]++] = e;
-    }
-    ScratchArray<Id> marks(nbPoints);
-    std::ranges::fill(marks, kNone);
-    for (std::size_t point = 0; point < nbPoints; ++point) {
-      const std::span<const Id> edges(byLesserEnd.data() + starts[point], byLesserEnd.data() + starts[point + 1]);
-      for (const Id e : edges) {
-        Id& mark = marks[m_Ends[e][1]];
-        if (mark == kNone) mark = e;
-        firsts[e] = mark;
-      }
-      for (const Id e : edges) marks[m_Ends[e][1]] = kNone;
-    }
-    return firsts;
-  }
-
-  ListStarts m_Starts;
-  ScratchArray<Ends> m_Ends;
-  ScratchArray<Id> m_Polygons;  ///< That of each edge.
-  ScratchArray<Id> m_Firsts;
-};
 
 /// The polygons that the tree shows, and the numbered loops of their vertices.
 struct ShownLoops {
@@ -233,8 +141,9 @@ class Closure {
     }
     // The three steps read what hashing found and each writes its own data, so a small boundary runs them side by
     // side: alone, each is too short to keep the threads busy. The edges are paired by the points that hashing
-    // merged, which are all that the index finds but for the rare point whose estimates straddle a signature. The
-    // index takes the longest, so the caller's work beside them fits in the time that the other two leave.
+    // merged, which are all that the index finds but for the rare point whose estimates straddle a signature: only the
+    // edges that meet such points, or those that took their places, are paired again after. The index takes the
+    // longest, so the caller's work beside them fits in the time that the other two leave.
     ScratchArray<Id> firsts(m_Survivors.size());
     std::ranges::copy(m_Survivors, firsts.begin());
     ScratchArray<Id> indexed;
@@ -244,7 +153,11 @@ class Closure {
                     if (beside) beside(m_Shown);
                   });
     TakeIndexedEquals(indexed, std::move(firsts));
-    if (!m_IndexedAway.empty()) m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size());
+    if (!m_IndexedAway.empty()) {
+      std::vector<Id> merged;
+      for (const auto& [point, id] : m_IndexedAway) merged.push_back(id);
+      m_Twins->Merge(merged, m_Survivors);
+    }
   }
 
   /// Gives the polygons the points that only the index found equal to an earlier one.
