@@ -93,7 +93,9 @@ class EdgeTwins {
   /// The numbers of an edge's two points, the lesser first.
   using Ends = std::array<Id, 2>;
 
-  static constexpr std::size_t kPairedBelowEdges = std::size_t{1} << 18;
+  /// The table takes about 30 bytes an edge, some 15 MB at most. The bound leaves room for the edges that a boundary of
+  /// a quarter of a million gains with its junctions, so that its next export still pairs them.
+  static constexpr std::size_t kPairedBelowEdges = std::size_t{1} << 19;
   static constexpr Id kNone = std::numeric_limits<Id>::max();
 
   /// The edges are sorted by their lesser end, keeping their order, and those of one lesser end are met in order with
