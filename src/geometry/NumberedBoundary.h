@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <zyl/geometry/ZylQevBSPPolyhedron.h>
@@ -100,6 +101,13 @@ inline NumberedLists<ZylQevBSPPoint> NumberVertices(std::span<ZylQevBSPPolygon* 
 inline ObjectNumbers<ZylQevBSPPoint> NumberVertexObjects(std::span<ZylQevBSPPolygon* const> polygons) {
   ComputeVertices(polygons);
   return {polygons.size(), [&](std::size_t i) { return LoopOf(polygons[i]); }};
+}
+
+/// The polygons' vertices, numbered as `NumberVertices` numbers them, with the loops' numbers kept as those of a small
+/// boundary are, so that a reader of the loops looks no vertex up.
+inline ObjectNumbers<ZylQevBSPPoint> NumberVertexLoops(std::span<ZylQevBSPPolygon* const> polygons) {
+  auto [starts, numbers, objects] = NumberVertices(polygons).Release();
+  return {std::move(starts), std::move(numbers), std::move(objects)};
 }
 
 }  // namespace zyl

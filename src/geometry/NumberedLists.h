@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,11 @@ class NumberedLists {
   void KeepObjectsOnly() {
     m_Starts = {};
     m_Numbers = {};
+  }
+
+  /// Gives up the lists' starts, the entries' numbers and the objects, for a caller that keeps them in another form.
+  std::tuple<ListStarts, ScratchArray<Number>, ScratchArray<Object*>> Release() && {
+    return {std::move(m_Starts), std::move(m_Numbers), std::move(m_Objects)};
   }
 
  private:

@@ -33,10 +33,24 @@ constexpr const char* kWriteMeshLine = "[i] ZylQevBSPExporter::WriteMesh ";
 class NumberedFaces {
  public:
   /// Takes the vertices' numbers where they were found already, as `NumberVertexObjects` finds them, or numbers of
-  /// the same vertices in another order that keep their entries.
-  explicit NumberedFaces(const NetBoundary& boundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> vertices = {})
-      : m_Boundary(boundary), m_Numbers(std::move(vertices)) {
-    if (!m_Numbers) m_Numbers.emplace(NumberVertexObjects(boundary.polygons));
+  /// the same vertices in another order that keep their entries, and the faces' regions where they were found. Where
+  /// it numbers the vertices itself, it finds the regions beside, from the faces' planes and attributes, which the
+  /// numbering does not touch.
+  explicit NumberedFaces(const NetBoundary& boundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> vertices = {},
+                         std::optional<FaceRegions> regions = {})
+      : m_Boundary(boundary), m_Numbers(std::move(vertices)), m_Regions(std::move(regions)) {
+    if (m_Numbers) return;
+    // The drawing reads each face's loop for the creases, for its region's outline and for its fan: a boundary whose
+    // loops' numbers take little room keeps them, so that no vertex is looked up again.
+    const auto number = [&] {
+      m_Numbers.emplace(boundary.polygons.size() < kLoopsKeptBelowFaces ? NumberVertexLoops(boundary.polygons)
+                                                                        : NumberVertexObjects(boundary.polygons));
+    };
+    if (m_Regions) {
+      number();
+    } else {
+      RunWithAside(number, [&] { m_Regions.emplace(boundary.polygons, boundary.isReversed); });
+    }
   }
 
   ZylQevErrorTypes CheckVertices() const {
@@ -70,13 +84,13 @@ class NumberedFaces {
   }
 
   /// Draws the faces, those of one plane as one region where it can, keeps the vertices that the triangles use, in
-  /// order of first appearance, and lets the points' numbers go. `regions` are the faces' where they were found
-  /// already. Numbers in another order are drawn as they are, since the drawing compares them only for equality, while
-  /// their order of first appearance is found beside it.
-  void Triangulate(std::optional<FaceRegions> regions = {}) {
+  /// order of first appearance, and lets the points' numbers go. Numbers in another order are drawn as they are, since
+  /// the drawing compares them only for equality, while their order of first appearance is found beside it.
+  void Triangulate() {
     using Number = ObjectNumbers<ZylQevBSPPoint>::Number;
     const auto draw = [&] {
-      m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Numbers}, std::move(regions));
+      m_Triangles = TriangulateBoundary({m_Boundary.polygons, m_Boundary.isReversed, *m_Numbers}, std::move(m_Regions));
+      m_Regions.reset();
     };
     ScratchArray<Number> ranks;
     if (m_Numbers->IsInOrder()) {
@@ -136,9 +150,12 @@ class NumberedFaces {
   const NetBoundary& m_Boundary;
   /// Gathered at once, the positions would take three times the room.
   static constexpr std::size_t kVerticesPerPart = std::size_t{1} << 16;
+  /// The loops' numbers then take at most some 10 MB, where the numbering itself is the height of a larger export.
+  static constexpr std::size_t kLoopsKeptBelowFaces = std::size_t{1} << 19;
   static constexpr int kUnused = -1;
 
   std::optional<ObjectNumbers<ZylQevBSPPoint>> m_Numbers;
+  std::optional<FaceRegions> m_Regions;  ///< Until the faces are drawn.
   ScratchArray<ZylQevBSPPoint*> m_Used;  ///< The vertices that the triangles use, by the triangles' numbers.
   BoundaryTriangles m_Triangles;
 };
@@ -191,9 +208,9 @@ ZylQevErrorTypes WriteFaces(const NetBoundary& boundary, std::optional<ObjectNum
                             std::map<int, ZylQevBSPExtraAttribute>* ioAttributes) {
   const float multiplicitySeconds = total.Seconds();
   Stopwatch phase;
-  NumberedFaces numbered(boundary, std::move(vertexNumbers));
+  NumberedFaces numbered(boundary, std::move(vertexNumbers), std::move(regions));
   if (const auto error = numbered.CheckVertices()) return error;
-  numbered.Triangulate(std::move(regions));
+  numbered.Triangulate();
   const float buildPointSeconds = phase.Lap();
 
   numbered.MakeRoomIn(*ioMesh);

@@ -53,11 +53,12 @@ constexpr std::tuple<std::size_t, std::size_t, std::size_t> kCases[] = {{0, 6, 1
 
 }  // namespace
 
+// Given up, the lists' numbers serve as those that numbers of the objects keep for their entries.
 TEST(NumberedLists, NumbersInOrderOfFirstAppearanceOnAnyNumberOfThreads) {
   std::mt19937 random(1);
   for (const auto& [nbLists, longest, nbObjects] : kCases) {
     const RandomLists made(nbLists, longest, nbObjects, random);
-    const NumberedLists<int> numbered(nbLists, [&](std::size_t i) { return std::span(made.lists[i]); });
+    NumberedLists<int> numbered(nbLists, [&](std::size_t i) { return std::span(made.lists[i]); });
     const std::map<const int*, std::size_t> expected = made.Expected();
     for (std::size_t i = 0; i < nbLists; ++i) {
       ASSERT_EQ(numbered[i].size(), made.lists[i].size());
@@ -67,6 +68,15 @@ TEST(NumberedLists, NumbersInOrderOfFirstAppearanceOnAnyNumberOfThreads) {
       }
     }
     EXPECT_EQ(numbered.Objects().size(), expected.size());
+
+    auto [starts, entries, objects] = std::move(numbered).Release();
+    const ObjectNumbers<int> kept(std::move(starts), std::move(entries), std::move(objects));
+    ASSERT_TRUE(kept.KeepsEntries() || expected.empty());
+    for (std::size_t i = 0; i < nbLists && kept.KeepsEntries(); ++i) {
+      ASSERT_EQ(kept[i].size(), made.lists[i].size());
+      for (std::size_t k = 0; k < made.lists[i].size(); ++k) ASSERT_EQ(kept[i][k], expected.at(made.lists[i][k]));
+    }
+    for (const auto& [object, number] : expected) ASSERT_EQ(kept(object), number);
   }
 }
 
