@@ -154,7 +154,10 @@ bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
 class PairAnswers {
  public:
   explicit PairAnswers(std::size_t nbRegions)
-      : m_NbRegions(nbRegions), m_Answers(nbRegions < kKeptBelowRegions ? nbRegions * nbRegions : 0, kUnknown) {}
+      : m_NbRegions(nbRegions), m_Answers(Keeps(nbRegions) ? nbRegions * nbRegions : 0, kUnknown) {}
+
+  /// Whether the answers for so many regions are kept.
+  static bool Keeps(std::size_t nbRegions) { return nbRegions < kKeptBelowRegions; }
 
   /// `find(a, b)` answers a pair that has no answer yet, and every pair where the regions are too many to keep them.
   template <class Find>
@@ -206,37 +209,24 @@ class Creases {
     // The vertices along one crease come one after the other, as their outlines noted them, and share its two regions:
     // their planes are compared once for the run. Few regions meet along many short runs, as the fragments of long
     // straight passes do, so their pairs are also compared once; a table of every pair of many regions would take room
-    // beside the creases.
+    // beside the creases. Where there is none, each record is answered on its own, and the records are shared out
+    // among the threads in stretches.
     const auto planesCross = [&](int a, int b) {
       const ZylQevBSPPlane* const first = planeOf(a);
       const ZylQevBSPPlane* const second = planeOf(b);
       return first && second && !AreParallel(*first, *second);
     };
-    PairAnswers crossings(m_NbRegions);
-    std::uint64_t lastPair = EdgeKey(kNone, kNone);
-    bool crosses = false;
-    for (std::size_t i = 0; i < m_Uses.size(); ++i) {
-      Use& use = m_Uses[i];
-      if (!use.IsPassedBy()) continue;
-      if (const std::uint64_t pair = EdgeKey(use.first, use.Second()); pair != lastPair) {
-        lastPair = pair;
-        crosses = crossings(use.first, use.Second(), planesCross);
-      }
-      if (!crosses) use.Keep();
+    if (PairAnswers::Keeps(m_NbRegions)) {
+      PairAnswers crossings(m_NbRegions);
+      KeepAlongParallelPlanes(0, m_Uses.size(), [&](int a, int b) { return crossings(a, b, planesCross); });
+    } else {
+      const std::size_t nbStretches = (m_Uses.size() + kUsesPerStretch - 1) / kUsesPerStretch;
+      ForEachIndex(nbStretches, kParallelFromStretches, [&](std::size_t stretch) {
+        const std::size_t begin = stretch * kUsesPerStretch;
+        KeepAlongParallelPlanes(begin, std::min(begin + kUsesPerStretch, m_Uses.size()), planesCross);
+      });
     }
-    // In place, so that the blocks let go at the end serve the triangles.
-    BlockArray<int> moved(m_Uses.size(), kNone);
-    std::size_t nbPassed = 0;
-    for (std::size_t use = 0; use < m_Uses.size(); ++use) {
-      if (!m_Uses[use].IsPassedBy()) continue;
-      m_Uses[nbPassed] = m_Uses[use];
-      moved[use] = static_cast<int>(nbPassed++);
-    }
-    m_Uses.Shrink(nbPassed);
-    for (std::size_t vertex = 0; vertex < m_UseOf.size(); ++vertex) {
-      int& use = m_UseOf[vertex];
-      if (use != kNone) use = moved[static_cast<std::size_t>(use)];
-    }
+    MovePassedToFront();
   }
 
   bool IsPassedBy(int vertex) const { return m_UseOf[vertex] != kNone && UseOf(vertex).IsPassedBy(); }
@@ -283,6 +273,45 @@ class Creases {
     int from = kNone;  ///< Where the first region's outline comes from.
     int to = kNone;    ///< Where it goes to.
   };
+
+  /// Keeps the vertices of the records from `begin` to before `end` that two regions pass by where `cross(a, b)`
+  /// finds their planes parallel, asking it once for each run of one pair.
+  template <class Cross>
+  void KeepAlongParallelPlanes(std::size_t begin, std::size_t end, const Cross& cross) {
+    std::uint64_t lastPair = EdgeKey(kNone, kNone);
+    bool crosses = false;
+    for (std::size_t i = begin; i < end; ++i) {
+      Use& use = m_Uses[i];
+      if (!use.IsPassedBy()) continue;
+      if (const std::uint64_t pair = EdgeKey(use.first, use.Second()); pair != lastPair) {
+        lastPair = pair;
+        crosses = cross(use.first, use.Second());
+      }
+      if (!crosses) use.Keep();
+    }
+  }
+
+  /// Moves the records of the vertices that are passed by to the front, in place, so that the blocks let go at the
+  /// end serve the triangles, and lets the others go.
+  void MovePassedToFront() {
+    BlockArray<int> moved(m_Uses.size(), kNone);
+    std::size_t nbPassed = 0;
+    for (std::size_t use = 0; use < m_Uses.size(); ++use) {
+      if (!m_Uses[use].IsPassedBy()) continue;
+      m_Uses[nbPassed] = m_Uses[use];
+      moved[use] = static_cast<int>(nbPassed++);
+    }
+    m_Uses.Shrink(nbPassed);
+    ForEachIndex(m_UseOf.size(), kParallelFromVertices, [&](std::size_t vertex) {
+      int& use = m_UseOf[vertex];
+      if (use != kNone) use = moved[static_cast<std::size_t>(use)];
+    });
+  }
+
+  static constexpr std::size_t kUsesPerStretch = 4096;
+  static constexpr std::size_t kParallelFromStretches = 4;
+  /// Renumbering a vertex's record costs two loads, so only many repay waking the threads.
+  static constexpr std::size_t kParallelFromVertices = std::size_t{1} << 14;
 
   Use& UseOf(int vertex) { return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])]; }
   const Use& UseOf(int vertex) const { return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])]; }
@@ -412,27 +441,32 @@ void ForEachClaimed(std::span<const std::size_t> items, std::size_t parallelFrom
   });
 }
 
-/// Draws the regions, and draws face by face those whose outlines cannot be drawn. The outlines of the regions of a
-/// few faces are found twice, for the creases and for the drawing, rather than kept: together they would take more room
-/// than the creases and the triangles. Those of larger regions, which are few and costly to find, are kept.
+/// Draws the regions, and draws face by face those whose outlines cannot be drawn. Where the faces' loops are numbered
+/// in full, the outlines, which take at most twice their room, are kept for the drawing. Elsewhere those of the regions
+/// of a few faces are found twice, for the creases and for the drawing, rather than kept: together they would take more
+/// room than the creases and the triangles. Those of larger regions, which are few and costly to find, are kept.
 class RegionDrawing {
  public:
   RegionDrawing(const BoundaryFaces& faces, FaceRegions regions)
       : m_Faces(faces),
         m_Regions(std::move(regions)),
         m_Creases(std::in_place, faces.vertices.Objects().size(), m_Regions.size()) {
-    std::vector<Sides> outlines(std::min(kRegionsPerPart, m_Regions.size()));
+    if (faces.vertices.KeepsEntries()) m_AllOutlines.resize(m_Regions.size());
+    std::vector<Sides> part(m_AllOutlines.empty() ? std::min(kRegionsPerPart, m_Regions.size()) : 0);
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
+      const auto outline = [&](std::size_t i) -> Sides& {
+        return m_AllOutlines.empty() ? part[i] : m_AllOutlines[first + i];
+      };
       FindInOrder(
           nbRegions, ParallelFrom(first, nbRegions),
-          [&](std::size_t i) { outlines[i] = FindOutline(faces, m_Regions[first + i]); },
+          [&](std::size_t i) { outline(i) = FindOutline(faces, m_Regions[first + i]); },
           [&](std::size_t i) {
             m_Creases->AddOutline(static_cast<int>(first + i), [&](const auto& visit) {
-              for (const auto& [from, to] : outlines[i]) visit(from, to);
+              for (const auto& [from, to] : outline(i)) visit(from, to);
             });
-            if (m_Regions[first + i].size() >= kKeptFromFaces)
-              m_KeptOutlines.emplace(first + i, std::move(outlines[i]));
+            if (m_AllOutlines.empty() && m_Regions[first + i].size() >= kKeptFromFaces)
+              m_KeptOutlines.emplace(first + i, std::move(part[i]));
           });
     }
     m_Creases->KeepUnlessCrossing(
@@ -475,6 +509,7 @@ class RegionDrawing {
     }
     m_Creases.reset();
     m_KeptOutlines.clear();
+    std::vector<Sides>().swap(m_AllOutlines);
     return redrawn.empty() ? std::move(all) : Replace(std::move(all), starts, redrawn);
   }
 
@@ -503,8 +538,8 @@ class RegionDrawing {
   /// have fewer faces than a kept outline has, and come after them by their faces.
   std::vector<std::size_t> CostliestFirst(std::size_t first, std::size_t count) const {
     const auto costOf = [&](std::size_t rank) {
-      const auto kept = m_KeptOutlines.find(first + rank);
-      return kept == m_KeptOutlines.end() ? m_Regions[first + rank].size() : kKeptFromFaces + kept->second.size();
+      const std::size_t nbFaces = m_Regions[first + rank].size();
+      return nbFaces < kKeptFromFaces ? nbFaces : kKeptFromFaces + KeptOutline(first + rank)->size();
     };
     std::vector<std::size_t> ranks(count);
     for (std::size_t rank = 0; rank < count; ++rank) ranks[rank] = rank;
@@ -512,11 +547,18 @@ class RegionDrawing {
     return ranks;
   }
 
+  /// The region's outline where it is kept, or null.
+  const Sides* KeptOutline(std::size_t region) const {
+    if (!m_AllOutlines.empty()) return &m_AllOutlines[region];
+    const auto kept = m_KeptOutlines.find(region);
+    return kept == m_KeptOutlines.end() ? nullptr : &kept->second;
+  }
+
   std::optional<Triangles> Draw(std::size_t region) const {
     const std::span<const std::uint32_t> members = m_Regions[region];
-    const auto kept = m_KeptOutlines.find(region);
-    const Sides found = kept == m_KeptOutlines.end() ? FindOutline(m_Faces, members) : Sides();
-    const std::span<const Side> before = kept == m_KeptOutlines.end() ? std::span<const Side>(found) : kept->second;
+    const Sides* const kept = KeptOutline(region);
+    const Sides found = kept ? Sides() : FindOutline(m_Faces, members);
+    const std::span<const Side> before = kept ? std::span<const Side>(*kept) : std::span<const Side>(found);
     const Sides outline = Shorten(before, *m_Creases, static_cast<int>(region));
     if (members.size() == 1 && outline.size() == before.size()) return Fan(region);
     // A region that would pass by all its vertices but one has no area to draw, and its partners need them.
@@ -583,7 +625,9 @@ class RegionDrawing {
   const BoundaryFaces& m_Faces;
   FaceRegions m_Regions;
   std::optional<Creases> m_Creases;
-  boost::unordered_flat_map<std::size_t, Sides> m_KeptOutlines;
+  /// Where the faces' loops are numbered in full: the outline of every region.
+  std::vector<Sides> m_AllOutlines;
+  boost::unordered_flat_map<std::size_t, Sides> m_KeptOutlines;  ///< Elsewhere: those of regions of many faces.
 };
 
 }  // namespace

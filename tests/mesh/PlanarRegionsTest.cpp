@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -10,6 +12,8 @@
 #include <zyl/mesh/ZylQevBSPExporter.h>
 #include <zyl/platform/mesh/ZylPolyMeshImpl.h>
 
+#include "geometry/NumberedBoundary.h"
+#include "mesh/PlanarRegions.h"
 #include "support/Meshes.h"
 #include "support/Solids.h"
 
@@ -121,6 +125,47 @@ TEST(PlanarRegions, RegionsThatMeetOffACreaseKeepTheirVertices) {
     EXPECT_EQ(mesh->GetNbTriangles(), 2);
     EXPECT_EQ(mesh->GetNbVertices(), name == std::string_view("corner") ? 5 : 4);
   }
+}
+
+// Where the faces' loops are numbered in full, the drawing keeps every region's outline from the creases on; elsewhere
+// it finds most of them again. A slab whose top and bottom carry an attribute for each block of two by two cells has
+// enough entries for the numbering to look vertices up, and enough regions and creases to be drawn and weighed on
+// several threads, in two parts: both numberings draw the same triangles.
+TEST(PlanarRegions, LoopsNumberedInFullDrawAsVerticesLookedUp) {
+  constexpr int kSide = 96;
+  const std::unique_ptr<ZylQevBSPObjectFactory> factory(ZylQevCreateObjectFactory(false));
+  const auto slab = MakeVoxels(Slab(kSide), factory.get());
+  for (ZylQevBSPPolygon* polygon : slab->GetPolygons()) {
+    const ZylMathPoint corner = polygon->GetCachedPoint(0)->GetApproximatedPoint();
+    bool isFlat = true;
+    ZylMathPoint least = corner;
+    for (std::size_t k = 0; k < polygon->GetNbEdges(); ++k) {
+      const ZylMathPoint point = polygon->GetCachedPoint(k)->GetApproximatedPoint();
+      isFlat = isFlat && point.z == corner.z;
+      least = {std::min(least.x, point.x), std::min(least.y, point.y), corner.z};
+    }
+    if (isFlat) polygon->SetAttribute({.index = static_cast<int>(least.x) / 2 * kSide + static_cast<int>(least.y) / 2});
+  }
+  ZylQevBSPPolyhedron* const polyhedron = slab.get();
+  const NetBoundary boundary = FindNetBoundary({&polyhedron, 1});
+  const auto draw = [&](const ObjectNumbers<ZylQevBSPPoint>& vertices) {
+    const BoundaryTriangles triangles = TriangulateBoundary({boundary.polygons, boundary.isReversed, vertices});
+    std::vector<std::array<int, 4>> drawn;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+      const auto& [corners, face] = triangles[i];
+      drawn.push_back({corners[0], corners[1], corners[2], static_cast<int>(face)});
+    }
+    return drawn;
+  };
+  const ObjectNumbers<ZylQevBSPPoint> lookedUp = NumberVertexObjects(boundary.polygons);
+  const ObjectNumbers<ZylQevBSPPoint> inFull = NumberVertexLoops(boundary.polygons);
+  ASSERT_FALSE(lookedUp.KeepsEntries());
+  ASSERT_TRUE(inFull.KeepsEntries());
+  const std::vector<std::array<int, 4>> drawn = draw(inFull);
+  // Each block's top keeps the middles of its sides, which the neighbouring blocks of its plane share: six triangles
+  // in place of the fragments' eight.
+  EXPECT_LT(drawn.size(), 2 * boundary.polygons.size());
+  EXPECT_EQ(drawn, draw(lookedUp));
 }
 
 }  // namespace
