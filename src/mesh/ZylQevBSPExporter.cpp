@@ -34,18 +34,19 @@ class NumberedFaces {
  public:
   /// Takes the vertices' numbers where they were found already, as `NumberVertexObjects` finds them, or numbers of
   /// the same vertices in another order that keep their entries, and the faces' regions where they were found. Where
-  /// it numbers the vertices itself, it finds the regions beside, from the faces' planes and attributes, which the
-  /// numbering does not touch.
+  /// it numbers the loops of fewer faces itself, it finds the regions beside, from the faces' planes and attributes,
+  /// which the numbering does not touch; for more faces, the regions' tables would stand on the numbering's height.
   explicit NumberedFaces(const NetBoundary& boundary, std::optional<ObjectNumbers<ZylQevBSPPoint>> vertices = {},
                          std::optional<FaceRegions> regions = {})
       : m_Boundary(boundary), m_Numbers(std::move(vertices)), m_Regions(std::move(regions)) {
     if (m_Numbers) return;
     // The drawing reads each face's loop for the creases, for its region's outline and for its fan: a boundary whose
     // loops' numbers take little room keeps them, so that no vertex is looked up again.
-    const auto number = [&] {
-      m_Numbers.emplace(boundary.polygons.size() < kLoopsKeptBelowFaces ? NumberVertexLoops(boundary.polygons)
-                                                                        : NumberVertexObjects(boundary.polygons));
-    };
+    if (boundary.polygons.size() >= kLoopsKeptBelowFaces) {
+      m_Numbers.emplace(NumberVertexObjects(boundary.polygons));
+      return;
+    }
+    const auto number = [&] { m_Numbers.emplace(NumberVertexLoops(boundary.polygons)); };
     if (m_Regions) {
       number();
     } else {
