@@ -79,12 +79,14 @@ class EdgeTwins {
   /// The id of a polygon's edge; that of edge 0 of the polygon past the last is `NbEdges()`.
   Id IdOf(std::size_t polygon, std::size_t edge) const { return m_Starts[polygon] + static_cast<Id>(edge); }
 
+  /// The number of a polygon's edges.
+  std::size_t NbEdgesOf(std::size_t polygon) const { return m_Starts[polygon + 1] - m_Starts[polygon]; }
+
+  /// The numbers of the points that now stand at the edge's two ends, the lesser first.
+  std::array<Id, 2> EndsOf(Id id) const { return m_Ends[id]; }
+
   /// The edge's first twin, or itself; the table is not empty.
   Id FirstOf(Id id) const { return m_Firsts[id]; }
-
-  bool IsFirst(std::size_t polygon, std::size_t edge) const {
-    return IsEmpty() || FirstOf(IdOf(polygon, edge)) == IdOf(polygon, edge);
-  }
 
   /// The polygon and the edge of an id.
   std::array<Id, 2> Locate(Id id) const { return {m_Polygons[id], id - m_Starts[m_Polygons[id]]}; }

@@ -43,6 +43,12 @@ PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const 
   if (m_LeafCount > 1) BuildFrom(1);
 }
 
+void PointIndex::NoteEntriesById(std::size_t nbIds) {
+  m_EntryOf = ScratchArray<std::uint32_t>(nbIds);
+  ForEachIndex(m_Entries.size(), kParallelFromPoints,
+               [&](std::size_t i) { m_EntryOf[m_Entries[i].id] = static_cast<std::uint32_t>(i); });
+}
+
 /// Each node's halves are built as soon as it is halved, without waiting for the other nodes of its level: a small
 /// index's levels are each too short to repay the threads' joining at their end.
 void PointIndex::BuildFrom(std::size_t node) {

@@ -28,7 +28,31 @@ class PointIndex {
   /// the same one.
   template <class Visit>
   void ForEachNear(const ZylQevBSPPoint& a, const ZylQevBSPPoint& b, Visit&& visit) const {
-    const Probe probe(a, b, m_Rounding);
+    Search(Probe(a.GetApproximatedPoint().AsVector(), a.GetUncertainty(), b.GetApproximatedPoint().AsVector(),
+                 b.GetUncertainty(), m_Rounding),
+           visit);
+  }
+
+  /// Finds each point of the set by its id from now on, for searches between points given by their ids. `nbIds`
+  /// exceeds every id of the set.
+  void NoteEntriesById(std::size_t nbIds);
+
+  /// The same, between the points of the set with these ids, once they are noted: the search reads the index's own
+  /// copies of their positions, and no point object. It takes the radius of each end's entry, which is no smaller than
+  /// the end's uncertainty, in its place, so it reports every point that the search between the point objects reports,
+  /// in the same order, and maybe a few more.
+  template <class Visit>
+  void ForEachNear(Id a, Id b, Visit&& visit) const {
+    const Entry& from = m_Entries[m_EntryOf[a]];
+    const Entry& to = m_Entries[m_EntryOf[b]];
+    Search(Probe(from.position, from.radius, to.position, to.radius, m_Rounding), visit);
+  }
+
+ private:
+  class Probe;
+
+  template <class Visit>
+  void Search(const Probe& probe, Visit& visit) const {
     std::array<std::size_t, std::numeric_limits<Id>::digits> pending;
     std::size_t nbPending = 0;
     pending[nbPending++] = 1;
@@ -45,7 +69,6 @@ class PointIndex {
     }
   }
 
- private:
   struct Box {
     ZylMathVector centre;
     ZylMathVector half;
@@ -69,11 +92,11 @@ class PointIndex {
   /// A segment with a thickness that covers the errors of its ends and those of the test.
   class Probe {
    public:
-    Probe(const ZylQevBSPPoint& a, const ZylQevBSPPoint& b, double rounding)
-        : m_Half((b.GetApproximatedPoint() - a.GetApproximatedPoint()) / 2),
-          m_Middle(a.GetApproximatedPoint().AsVector() + m_Half),
+    Probe(const ZylMathVector& a, double aUncertainty, const ZylMathVector& b, double bUncertainty, double rounding)
+        : m_Half((b - a) / 2),
+          m_Middle(a + m_Half),
           m_Reach(Abs(m_Half)),
-          m_Thickness(a.GetUncertainty() + b.GetUncertainty() + rounding) {
+          m_Thickness(aUncertainty + bUncertainty + rounding) {
       for (std::size_t axis = 0; axis < m_Low.size(); ++axis) {
         m_Low[axis] = m_Middle[axis] - (m_Reach[axis] + m_Thickness);
         m_High[axis] = m_Middle[axis] + (m_Reach[axis] + m_Thickness);
@@ -138,6 +161,7 @@ class PointIndex {
   // The internal nodes of a complete binary tree: the root is 1, the children of n are 2 n and 2 n + 1.
   ScratchArray<Box> m_Boxes;
   ScratchArray<Divide> m_Divides;
+  ScratchArray<std::uint32_t> m_EntryOf;  ///< Once noted, the entry of each point of the set, by its id.
   double m_Rounding = 0;
 };
 

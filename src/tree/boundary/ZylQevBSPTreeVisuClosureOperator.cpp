@@ -186,10 +186,13 @@ class Closure {
     const EdgeTwins& twins = *m_Twins;
     // A small boundary keeps its loops' numbers, from which its vertices are numbered again.
     if (m_Loops.NbEntries() >= kFollowedBelowVertices) m_Loops.KeepObjectsOnly();
+    if (!twins.IsEmpty()) m_Index->NoteEntriesById(m_Points.size());
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
-      ForEachEdgeOf(rank, [&](Id polygon, Id edge) {
-        if (twins.IsFirst(polygon, edge)) FindPointsInside(polygon, edge, m_Batches[rank].junctions);
-      });
+      if (!twins.IsEmpty()) {
+        FindPointsInsideFirstTwins(rank, twins);
+        return;
+      }
+      ForEachEdgeOf(rank, [&](Id polygon, Id edge) { FindPointsInside(polygon, edge, m_Batches[rank].junctions); });
     });
     // The insertion gives the polygons larger loops, which would otherwise be added to the height of the index.
     m_Index.reset();
@@ -425,18 +428,44 @@ class Closure {
   }
 
   void FindPointsInside(Id polygonId, Id edge, Junctions& junctions) const {
-    const ZylQevBSPPolygon& polygon = *m_Polygons[polygonId];
-    const ZylQevBSPPolygonEdge ends = polygon.GetPolygonEdge(edge);
-    const ZylQevBSPLine line{polygon.GetSupportingPlane(), polygon.GetEdge(edge)};
+    const ZylQevBSPPolygonEdge ends = m_Polygons[polygonId]->GetPolygonEdge(edge);
     m_Index->ForEachNear(*ends[0], *ends[1], [&](Id id) {
       // A point that was merged away may be gone.
       if (m_Survivors[id] != id) return;
-      ZylQevBSPPoint* const point = m_Points[id];
-      if (point == ends[0] || point == ends[1] || ZylQevBSPPredicates::IsPointOnLine(line, *point) != kTrue) return;
-      ZylQevBSPPredicatesEvaluator evaluator;
-      const ZylQevBSPPointOnEdgeComparator comparator(line, *ends[0], *ends[1], evaluator);
-      if (comparator.IsStrictlyInsideEdge(*point)) junctions.push_back({polygonId, edge, id});
+      const ZylQevBSPPoint* const point = m_Points[id];
+      if (point != ends[0] && point != ends[1]) TakeIfInside(polygonId, edge, ends, id, junctions);
     });
+  }
+
+  /// Searches the first twins among a batch's edges by the numbers of their ends, whose positions the index holds:
+  /// nearly all of the searches meet only the edge's own ends, and then read neither a polygon nor a point. The search
+  /// may meet a few more points than one between the ends' point objects, which the exact tests leave out, and it
+  /// meets the others in the same order.
+  void FindPointsInsideFirstTwins(std::size_t rank, const EdgeTwins& twins) {
+    Junctions& junctions = m_Batches[rank].junctions;
+    const std::size_t end = std::min((rank + 1) * m_PerBatch, m_Polygons.size());
+    for (auto polygon = static_cast<Id>(rank * m_PerBatch); polygon < end; ++polygon) {
+      const Id first = twins.IdOf(polygon, 0);
+      const auto nbEdges = static_cast<Id>(twins.NbEdgesOf(polygon));
+      for (Id edge = 0; edge < nbEdges; ++edge) {
+        if (twins.FirstOf(first + edge) != first + edge) continue;
+        const auto [from, to] = twins.EndsOf(first + edge);
+        m_Index->ForEachNear(from, to, [&](Id id) {
+          if (id == from || id == to || m_Survivors[id] != id) return;
+          TakeIfInside(polygon, edge, m_Polygons[polygon]->GetPolygonEdge(edge), id, junctions);
+        });
+      }
+    }
+  }
+
+  /// Notes the point of this id as a junction of the edge where it lies strictly inside; it is none of the edge's ends.
+  void TakeIfInside(Id polygonId, Id edge, const ZylQevBSPPolygonEdge& ends, Id id, Junctions& junctions) const {
+    const ZylQevBSPPolygon& polygon = *m_Polygons[polygonId];
+    const ZylQevBSPLine line{polygon.GetSupportingPlane(), polygon.GetEdge(edge)};
+    if (ZylQevBSPPredicates::IsPointOnLine(line, *m_Points[id]) != kTrue) return;
+    ZylQevBSPPredicatesEvaluator evaluator;
+    const ZylQevBSPPointOnEdgeComparator comparator(line, *ends[0], *ends[1], evaluator);
+    if (comparator.IsStrictlyInsideEdge(*m_Points[id])) junctions.push_back({polygonId, edge, id});
   }
 
   /// Takes the junctions of one edge off the list. The edges before it keep their indices.
