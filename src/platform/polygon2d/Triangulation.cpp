@@ -30,10 +30,58 @@ namespace {
 using Points = std::vector<ZylMathPoint2D>;
 using Triangles = std::vector<ZylPolyTriangle>;
 
+struct Side {
+  int from;
+  int to;      ///< Later in the sweep.
+  int change;  ///< Of the number of times that the plane is covered, from below the side to above it.
+};
+/// Most points have one or two sides that leave them.
+using Leaving = boost::container::small_vector<Side, 2>;
+
+/// The working lists of one triangulation, which a thread keeps from one outline to the next: most outlines have a few
+/// sides, and allocating their lists afresh cost more than their sweep. Each call starts by clearing what it uses, and
+/// a list grown beyond `kKeptRoom` entries is given back once the call is done, so that the room kept stays small.
+struct Room {
+  std::vector<int> order;
+  Points points;
+  std::vector<Leaving> leaving;
+  std::vector<Side> bundles;
+  std::vector<Side> active;
+  boost::unordered_flat_map<std::uint64_t, std::size_t> owners;
+  std::vector<std::pair<int, int>> suspects;
+
+  static constexpr std::size_t kKeptRoom = 1024;
+
+  void GiveBackLarge() {
+    const auto giveBack = [](auto& list) {
+      if (list.capacity() > kKeptRoom) std::exchange(list, {});
+    };
+    giveBack(order);
+    giveBack(points);
+    giveBack(leaving);
+    giveBack(bundles);
+    giveBack(active);
+    giveBack(suspects);
+    if (owners.bucket_count() > kKeptRoom) std::exchange(owners, {});
+  }
+};
+
+/// The calling thread's room. Nothing that runs while a triangulation holds it triangulates again. Kept out of line,
+/// since the compiler would otherwise find the thread's copy again at each use of the room's lists, a call each time.
+[[gnu::noinline]] Room& ThreadRoom() {
+  thread_local Room room;
+  return room;
+}
+
 /// Triangulates the region that a set of sides encloses. Points are numbered in the order of the sweep: by x, then y.
 class Sweep {
  public:
-  explicit Sweep(const Points& points) : m_Points(points), m_Leaving(points.size()) {}
+  Sweep(const Points& points, Room& room)
+      : m_Points(points), m_Leaving(room.leaving), m_Bundles(room.bundles), m_Active(room.active) {
+    m_Leaving.clear();
+    m_Leaving.resize(points.size());
+    m_Active.clear();
+  }
 
   /// A side with the region on its left.
   void AddSide(int from, int to) {
@@ -49,17 +97,9 @@ class Sweep {
   }
 
  private:
-  struct Side {
-    int from;
-    int to;      ///< Later in the sweep.
-    int change;  ///< Of the number of times that the plane is covered, from below the side to above it.
-  };
-
   /// The convex chain that closes the triangulated part of a stretch, from its lower side to its upper side. A chain
   /// grows and shrinks at both ends, and most are short, so that it takes one small block where a deque takes two.
   using Front = boost::container::devector<int>;
-  /// Most points have one or two sides that leave them.
-  using Leaving = boost::container::small_vector<Side, 2>;
 
   int Turn(int a, int b, int c) const { return Orient(m_Points[a], m_Points[b], m_Points[c]); }
   int Turn(const Side& side, int point) const { return Turn(side.from, side.to, point); }
@@ -161,10 +201,10 @@ class Sweep {
   }
 
   const Points& m_Points;
-  std::vector<Leaving> m_Leaving;
-  std::vector<Side> m_Bundles;  ///< Those of the point being visited.
+  std::vector<Leaving>& m_Leaving;
+  std::vector<Side>& m_Bundles;  ///< Those of the point being visited.
   /// The sides that cross the sweep line, from the lowest up. Sides 2 i and 2 i + 1 bound the stretch of front i.
-  std::vector<Side> m_Active;
+  std::vector<Side>& m_Active;
   std::vector<Front> m_Fronts;
   Triangles m_Triangles;
 };
@@ -207,9 +247,11 @@ bool IsInCircle(const ZylMathPoint2D& a, const ZylMathPoint2D& b, const ZylMathP
 }
 
 /// The sides of the face have one triangle only, so they are never flipped.
-void FlipToDelaunay(const Points& points, Triangles& triangles) {
-  boost::unordered_flat_map<std::uint64_t, std::size_t> owners;
-  std::vector<std::pair<int, int>> suspects;
+void FlipToDelaunay(const Points& points, Triangles& triangles, Room& room) {
+  boost::unordered_flat_map<std::uint64_t, std::size_t>& owners = room.owners;
+  std::vector<std::pair<int, int>>& suspects = room.suspects;
+  owners.clear();
+  suspects.clear();
   const auto place = [&](std::size_t slot, ZylPolyTriangle triangle) {
     triangles[slot] = triangle;
     for (int k = 0; k < 3; ++k) {
@@ -271,8 +313,10 @@ TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
 
 std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertices,
                                           std::span<const ZylPolyPolygon2D::Bar> sides) {
+  Room& room = ThreadRoom();
   const auto place = [&](int vertex) { return std::pair(vertices[vertex].x, vertices[vertex].y); };
-  std::vector<int> order;
+  std::vector<int>& order = room.order;
+  order.clear();
   order.reserve(2 * sides.size());
   for (const auto& [from, to] : sides) order.insert(order.end(), {from, to});
   std::ranges::stable_sort(order, {}, place);
@@ -281,16 +325,20 @@ std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertic
     return static_cast<int>(std::ranges::lower_bound(order, place(vertex), {}, place) - order.begin());
   };
 
-  Points points;
+  Points& points = room.points;
+  points.clear();
   points.reserve(order.size());
   for (const int vertex : order) points.push_back(vertices[vertex]);
-  Sweep sweep(points);
+  Sweep sweep(points, room);
   for (const auto& [from, to] : sides) sweep.AddSide(rank(from), rank(to));
 
   std::optional<Triangles> triangles = sweep.Run();
-  if (!triangles) return std::nullopt;
-  FlipToDelaunay(points, *triangles);
-  for (ZylPolyTriangle& triangle : *triangles) triangle = {order[triangle[0]], order[triangle[1]], order[triangle[2]]};
+  if (triangles) {
+    FlipToDelaunay(points, *triangles, room);
+    for (ZylPolyTriangle& triangle : *triangles)
+      triangle = {order[triangle[0]], order[triangle[1]], order[triangle[2]]};
+  }
+  room.GiveBackLarge();
   return triangles;
 }
 
