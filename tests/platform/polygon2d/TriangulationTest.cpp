@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <ranges>
@@ -151,6 +152,31 @@ TEST(Triangulation, TakesAnyHolesThatDoNotOverlap) {
       if (!fits) face.pop_back();
     }
   }
+}
+
+TEST(Triangulation, GivesTheSameTrianglesAfterAFailureAndALongOutline) {
+  // A thread keeps its working lists from one outline to the next: what a refused outline leaves in them, or a long
+  // one that grew them, must not show in the next triangles.
+  const auto sidesOf = [](std::size_t nbCorners) {
+    std::vector<ZylPolyPolygon2D::Bar> sides(nbCorners);
+    for (std::size_t i = 0; i < nbCorners; ++i) sides[i] = {int(i), int((i + 1) % nbCorners)};
+    return sides;
+  };
+  const Outline notched{{0, 0}, {8, 0}, {8, 8}, {5, 3}, {3, 8}, {0, 8}};
+  const Outline crossing{{0, 0}, {8, 8}, {8, 0}, {0, 7}};
+  Outline circle(1500);
+  for (std::size_t i = 0; i < circle.size(); ++i) {
+    const double angle = 2 * std::numbers::pi * double(i) / double(circle.size());
+    circle[i] = {std::cos(angle), std::sin(angle)};
+  }
+  const std::optional<std::vector<ZylPolyTriangle>> first = TriangulateSides(notched, sidesOf(notched.size()));
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(TriangulateSides(crossing, sidesOf(crossing.size())));
+  EXPECT_EQ(TriangulateSides(notched, sidesOf(notched.size())), first);
+  const std::optional<std::vector<ZylPolyTriangle>> round = TriangulateSides(circle, sidesOf(circle.size()));
+  ASSERT_TRUE(round);
+  EXPECT_EQ(round->size(), circle.size() - 2);
+  EXPECT_EQ(TriangulateSides(notched, sidesOf(notched.size())), first);
 }
 
 TEST(InteriorPoint, LiesInsideAConcavePolygon) {
