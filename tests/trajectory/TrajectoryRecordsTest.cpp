@@ -124,7 +124,10 @@ Bytes WithInfiniteNumber(const ZylJuvTrajectory& trajectory, double number) {
   std::uint8_t bytes[sizeof(double)];
   std::memcpy(bytes, &number, sizeof(double));
   const auto found = std::ranges::search(record, bytes);
-  EXPECT_FALSE(found.empty()) << number << " is not in the record";
+  if (found.empty()) {
+    ADD_FAILURE() << number << " is not in the record";
+    return {};
+  }
   const double infinity = INFINITY;
   std::memcpy(&*found.begin(), &infinity, sizeof(double));
   return {record.begin() + 3, record.end()};
@@ -151,6 +154,7 @@ TEST(TrajectoryRecords, AfterNumbersThatAreNotFiniteTheAxesMustStillBeWhole) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
+    ASSERT_FALSE(test.record.empty());
     ZylMathStream whole({test.record.data(), test.record.size()});
     EXPECT_EQ(test.read.UnStream(whole), 2);
     ZylMathStream cut({test.record.data(), test.record.size() - 1});
