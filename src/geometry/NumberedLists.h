@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -8,7 +9,6 @@
 #include <stdexcept>
 #include <tuple>
 #include <utility>
-#include <vector>
 
 #include "geometry/FirstAppearances.h"
 #include "geometry/FirstMetNumbers.h"
@@ -37,11 +37,12 @@ class NumberedLists {
       return;
     }
     m_Numbers = FindFirsts(listOf);
-    const std::vector<bool> isFirst = NumberInOrder();
+    const ScratchArray<std::uint64_t> isFirst = NumberInOrder();
     ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) {
       const auto& list = listOf(i);
       for (std::size_t k = 0; k < std::size(list); ++k) {
-        if (isFirst[m_Starts[i] + k]) m_Objects[m_Numbers[m_Starts[i] + k]] = list[k];
+        const std::size_t position = m_Starts[i] + k;
+        if (isFirst[position / kWordBits] & Bit(position)) m_Objects[m_Numbers[position]] = list[k];
       }
     });
   }
@@ -108,17 +109,49 @@ class NumberedLists {
     return firsts;
   }
 
-  /// Numbers the objects in order of first appearance, and answers which positions are first.
-  std::vector<bool> NumberInOrder() {
-    std::vector<bool> isFirst(m_Numbers.size());
-    Number nbObjects = 0;
-    for (std::size_t i = 0; i < m_Numbers.size(); ++i) {
-      isFirst[i] = m_Numbers[i] == i;
-      m_Numbers[i] = isFirst[i] ? nbObjects++ : m_Numbers[m_Numbers[i]];
+  /// Numbers the objects in order of first appearance, and answers which positions are first, a bit for each in words
+  /// of 64. An object's number is the count of first positions before its own, so that many entries are numbered on
+  /// the threads from the bits and the counts of the words before, and only the counts run on the calling thread.
+  ScratchArray<std::uint64_t> NumberInOrder() {
+    const std::size_t nbEntries = m_Numbers.size();
+    ScratchArray<std::uint64_t> isFirst(nbEntries / kWordBits + 1);
+    if (nbEntries < kNumberedOnThreadsFromEntries) {
+      std::ranges::fill(isFirst, 0);
+      Number nbObjects = 0;
+      for (std::size_t i = 0; i < nbEntries; ++i) {
+        const bool first = m_Numbers[i] == i;
+        isFirst[i / kWordBits] |= std::uint64_t{first} << (i % kWordBits);
+        m_Numbers[i] = first ? nbObjects++ : m_Numbers[m_Numbers[i]];
+      }
+      m_Objects = ScratchArray<Object*>(nbObjects);
+      return isFirst;
     }
+    ForEachIndex(isFirst.size(), kParallelFrom, [&](std::size_t word) {
+      std::uint64_t bits = 0;
+      const std::size_t end = std::min(nbEntries, (word + 1) * kWordBits);
+      for (std::size_t i = word * kWordBits; i < end; ++i) bits |= std::uint64_t{m_Numbers[i] == i} << (i % kWordBits);
+      isFirst[word] = bits;
+    });
+    ScratchArray<Number> before(isFirst.size());
+    std::size_t nbObjects = 0;
+    for (std::size_t word = 0; word < isFirst.size(); ++word) {
+      before[word] = ListStarts::ToNumber(nbObjects);
+      nbObjects += static_cast<std::size_t>(std::popcount(isFirst[word]));
+    }
+    // Each entry reads the bits alone, and writes its own number only.
+    ForEach(m_Numbers, kParallelFromReads, [&](Number& number) {
+      const std::uint64_t word = isFirst[number / kWordBits];
+      number = before[number / kWordBits] + static_cast<Number>(std::popcount(word & (Bit(number) - 1)));
+    });
     m_Objects = ScratchArray<Object*>(nbObjects);
     return isFirst;
   }
+
+  static constexpr int kWordBits = 64;
+  /// Fewer entries are numbered in one pass on the calling thread: for them, the threads' three passes cost more.
+  static constexpr std::size_t kNumberedOnThreadsFromEntries = std::size_t{1} << 17;
+
+  static std::uint64_t Bit(std::size_t position) { return std::uint64_t{1} << (position % kWordBits); }
 
   ListStarts m_Starts;
   ScratchArray<Object*> m_Objects;

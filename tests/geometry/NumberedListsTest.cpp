@@ -41,6 +41,8 @@ struct RandomLists {
 // Short lists, many of them empty, long ones that span several pages of positions, and lists whose objects are mostly
 // apart, which fill a table that counts on shared ones; those of a small boundary's few thousand entries are numbered
 // on one thread, also where nearly every entry is an object of its own and the one-thread table is at its fullest.
+// Lists of more entries than one pass numbers in order on the calling thread are numbered in order on the threads, with
+// objects mostly shared and, in the last case, mostly apart, where most positions are the first of their objects.
 constexpr std::tuple<std::size_t, std::size_t, std::size_t> kCases[] = {{0, 6, 1},
                                                                         {1, 6, 1},
                                                                         {3, 6, 2},
@@ -49,7 +51,8 @@ constexpr std::tuple<std::size_t, std::size_t, std::size_t> kCases[] = {{0, 6, 1
                                                                         {5'000, 80, 2'501},
                                                                         {20'000, 6, 1'000'000},
                                                                         {2'000, 10, 3'000},
-                                                                        {2'000, 6, 1'000'000}};
+                                                                        {2'000, 6, 1'000'000},
+                                                                        {60'000, 6, 1'000'000}};
 
 }  // namespace
 

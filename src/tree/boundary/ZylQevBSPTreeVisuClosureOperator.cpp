@@ -47,8 +47,9 @@ constexpr std::size_t kPolygonsPerBatch = 128;
 /// A boundary of fewer polygons is still searched in about so many batches, so that the threads end together.
 constexpr std::size_t kFewestBatches = 64;
 constexpr std::size_t kParallelFromBatches = 2;
-/// A boundary of fewer polygons runs side by side the steps that read apart and write apart.
-constexpr std::size_t kSideBySideBelowPolygons = std::size_t{1} << 15;
+/// A boundary of fewer polygons runs side by side the steps that read apart and write apart. The lists that a larger
+/// one lets go first would stand on the height of its numbering; below this bound they take a few MB at most.
+constexpr std::size_t kSideBySideBelowPolygons = std::size_t{1} << 17;
 /// The closure follows the points of a boundary of fewer vertices in its loops, and numbers them for the writing.
 constexpr std::size_t kFollowedBelowVertices = std::size_t{1} << 15;
 
@@ -152,8 +153,10 @@ class Closure {
                   [&] {
                     if (beside) beside(m_Shown);
                   });
+    ScratchArray<Id> hashed = std::move(m_Survivors);
     TakeIndexedEquals(indexed, std::move(firsts));
     if (!m_IndexedAway.empty()) {
+      m_Hashed = std::move(hashed);
       std::vector<Id> merged;
       for (const auto& [point, id] : m_IndexedAway) merged.push_back(id);
       m_Twins->Merge(merged, m_Survivors);
@@ -166,7 +169,18 @@ class Closure {
     for (std::size_t i = 0; i < m_Survivors.size(); ++i) places += m_Survivors[i] == i;
     PrintInfo(kLabel, " : ", places, " different point signature");
 
-    if (!m_IndexedAway.empty()) {
+    if (!m_Hashed.empty()) {
+      // A vertex holds the point that hashing left for its number, which the index merged further where the two firsts
+      // differ: only the loops that hold such a point are read.
+      ForEachIndex(m_Polygons.size(), kParallelFromItems, [&](std::size_t i) {
+        const std::span<const Id> loop = m_Loops[i];
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+          const Id survivor = m_Survivors[loop[k]];
+          if (survivor != m_Hashed[loop[k]]) ZylQevBSPPoint::Replace(m_Polygons[i]->GetPoints()[k], m_Points[survivor]);
+        }
+      });
+      m_Hashed = {};
+    } else if (!m_IndexedAway.empty()) {
       ForEach(m_Polygons, kParallelFromItems, [&](ZylQevBSPPolygon* polygon) {
         const std::span<ZylQevBSPPoint*> loop = polygon->GetPoints();
         for (std::size_t k = 0; k < polygon->GetNbEdges(); ++k) {
@@ -485,6 +499,9 @@ class Closure {
   NumberedLists<ZylQevBSPPoint> m_Loops;  ///< The vertices of each polygon, until hashing or pairing is done with them.
   std::span<ZylQevBSPPoint* const> m_Points;
   ScratchArray<Id> m_Survivors;
+  /// Where the loops' numbers are kept and the index merged points that hashing kept, the firsts that hashing found,
+  /// until the polygons take the points that the index found.
+  ScratchArray<Id> m_Hashed;
   boost::unordered_flat_map<const ZylQevBSPPoint*, Id>
       m_IndexedAway;  ///< Points that hashing kept but the index found equal to an earlier one, by id.
   /// The edges' first twins, from the search for equal points until the junctions are found.
