@@ -148,7 +148,8 @@ class NumberedLists {
   }
 
   static constexpr int kWordBits = 64;
-  /// Fewer entries are numbered in one pass on the calling thread: for them, the threads' three passes cost more.
+  /// Fewer entries are numbered in one pass on the calling thread, which costs about a third of the three passes that
+  /// the threads share: so few do not repay waking them.
   static constexpr std::size_t kNumberedOnThreadsFromEntries = std::size_t{1} << 17;
 
   static std::uint64_t Bit(std::size_t position) { return std::uint64_t{1} << (position % kWordBits); }
