@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include <boost/container/devector.hpp>
 #include <boost/container/small_vector.hpp>
 #include <boost/unordered/unordered_flat_map.hpp>
 
@@ -38,15 +37,63 @@ struct Side {
 /// Most points have one or two sides that leave them.
 using Leaving = boost::container::small_vector<Side, 2>;
 
+/// The convex chain that closes the triangulated part of a stretch, from its lower side to its upper side. A chain
+/// grows and shrinks at both ends; most are short and live in place, so that a front that is born or split takes no
+/// block.
+class Front {
+ public:
+  explicit Front(int point) : m_Points{point} {}
+  Front(const int* begin, const int* end) : m_Points(begin, end) {}
+
+  [[nodiscard]] std::size_t size() const { return m_Points.size() - m_First; }
+  int operator[](std::size_t index) const { return m_Points[m_First + index]; }
+  [[nodiscard]] int back() const { return m_Points.back(); }
+  int* begin() { return m_Points.data() + m_First; }
+  int* end() { return m_Points.data() + m_Points.size(); }
+  [[nodiscard]] const int* begin() const { return m_Points.data() + m_First; }
+  [[nodiscard]] const int* end() const { return m_Points.data() + m_Points.size(); }
+
+  void push_back(int point) { m_Points.push_back(point); }
+  void pop_back() { m_Points.pop_back(); }
+  void pop_front() { ++m_First; }
+  /// Room before the chain is made as it is needed, as much as the chain holds, so that pushes at the front cost
+  /// a constant each over a run.
+  void push_front(int point) {
+    if (m_First == 0) {
+      const std::size_t room = std::max<std::size_t>(size(), 2);
+      m_Points.insert(m_Points.begin(), room, point);
+      m_First = room;
+    }
+    m_Points[--m_First] = point;
+  }
+  /// Drops the points from `from` on.
+  void Truncate(const int* from) { m_Points.resize(static_cast<std::size_t>(from - m_Points.data())); }
+  void Append(const int* begin, const int* end) { m_Points.insert(m_Points.end(), begin, end); }
+
+ private:
+  boost::container::small_vector<int, 6> m_Points;
+  std::size_t m_First = 0;  ///< Points before it have left the chain, or are room for those to come.
+};
+
 /// The working lists of one triangulation, which a thread keeps from one outline to the next: most outlines have a few
 /// sides, and allocating their lists afresh cost more than their sweep. Each call starts by clearing what it uses, and
 /// a list grown beyond `kKeptRoom` entries is given back once the call is done, so that the room kept stays small.
 struct Room {
+  /// A side's end: where it lies, and its place among the ends, first side first.
+  struct End {
+    double x;
+    double y;
+    int index;
+  };
+  std::vector<End> ends;
+  std::vector<int> ranks;
   std::vector<int> order;
   Points points;
   std::vector<Leaving> leaving;
   std::vector<Side> bundles;
   std::vector<Side> active;
+  std::vector<Front> fronts;
+  Triangles triangles;
   boost::unordered_flat_map<std::uint64_t, std::size_t> owners;
   std::vector<std::pair<int, int>> suspects;
 
@@ -56,11 +103,15 @@ struct Room {
     const auto giveBack = [](auto& list) {
       if (list.capacity() > kKeptRoom) std::exchange(list, {});
     };
+    giveBack(ends);
+    giveBack(ranks);
     giveBack(order);
     giveBack(points);
     giveBack(leaving);
     giveBack(bundles);
     giveBack(active);
+    giveBack(fronts);
+    giveBack(triangles);
     giveBack(suspects);
     if (owners.bucket_count() > kKeptRoom) std::exchange(owners, {});
   }
@@ -73,14 +124,50 @@ struct Room {
   return room;
 }
 
+/// The exact turn of three points, as `Orient` gives it, settled first in plain arithmetic where that proves it: the
+/// sweep asks it some ten times a point, and most of its answers are far from 0 or come of a side's own end. In any
+/// rounding, each of the five operations errs by less than a unit in the last place, twice 2^-53 of its result, so that
+/// the determinant lies within 8 2^-53 of the sum of the products' sizes, and some 2^-1074 more where a product
+/// underflows, which 10 2^-53 of a sum of at least 2^-1000 covers. A product that is 0 because a difference is 0 is
+/// exact, and a turn whose products are both so is none, as is that of two points at one place.
+int TurnOf(const ZylMathPoint2D& p, const ZylMathPoint2D& q, const ZylMathPoint2D& r) {
+  constexpr double kErrorBound = 10 * 0x1p-53;
+  constexpr double kLeastSum = 0x1p-1000;
+  const double qx = q.x - p.x;
+  const double ry = r.y - p.y;
+  const double qy = q.y - p.y;
+  const double rx = r.x - p.x;
+  const double left = qx * ry;
+  const double right = qy * rx;
+  const double determinant = left - right;
+  const double sum = std::abs(left) + std::abs(right);
+  if (sum >= kLeastSum) {
+    const double bound = kErrorBound * sum;
+    if (determinant > bound) return 1;
+    if (determinant < -bound) return -1;
+  } else if (left == 0 && right == 0 && (qx == 0 || ry == 0) && (qy == 0 || rx == 0)) {
+    return 0;
+  }
+  // Finite products come of finite points.
+  if (std::isfinite(sum) && (p == q || q == r || r == p)) return 0;
+  return Orient(p, q, r);
+}
+
 /// Triangulates the region that a set of sides encloses. Points are numbered in the order of the sweep: by x, then y.
 class Sweep {
  public:
   Sweep(const Points& points, Room& room)
-      : m_Points(points), m_Leaving(room.leaving), m_Bundles(room.bundles), m_Active(room.active) {
+      : m_Points(points),
+        m_Leaving(room.leaving),
+        m_Bundles(room.bundles),
+        m_Active(room.active),
+        m_Fronts(room.fronts),
+        m_Triangles(room.triangles) {
     m_Leaving.clear();
     m_Leaving.resize(points.size());
     m_Active.clear();
+    m_Fronts.clear();
+    m_Triangles.clear();
   }
 
   /// A side with the region on its left.
@@ -89,19 +176,16 @@ class Sweep {
     if (to < from) m_Leaving[to].push_back({to, from, -1});
   }
 
-  std::optional<Triangles> Run() {
+  /// Whether the sides enclose a region; its triangles are then in the room's list.
+  [[nodiscard]] bool Run() {
     for (int point = 0; point < std::ssize(m_Points); ++point) {
-      if (!Visit(point)) return std::nullopt;
+      if (!Visit(point)) return false;
     }
-    return std::move(m_Triangles);
+    return true;
   }
 
  private:
-  /// The convex chain that closes the triangulated part of a stretch, from its lower side to its upper side. A chain
-  /// grows and shrinks at both ends, and most are short, so that it takes one small block where a deque takes two.
-  using Front = boost::container::devector<int>;
-
-  int Turn(int a, int b, int c) const { return Orient(m_Points[a], m_Points[b], m_Points[c]); }
+  int Turn(int a, int b, int c) const { return TurnOf(m_Points[a], m_Points[b], m_Points[c]); }
   int Turn(const Side& side, int point) const { return Turn(side.from, side.to, point); }
 
   bool Visit(int point) {
@@ -163,7 +247,7 @@ class Sweep {
       m_Fronts.insert(upper, (nbLeaving - coveredBelow - coveredAbove) / 2, Front{point});
     } else if (coveredBelow) {
       Front& lower = *std::prev(upper);
-      lower.insert(lower.end(), upper->begin() + 1, upper->end());
+      lower.Append(upper->begin() + 1, upper->end());
       m_Fronts.erase(upper);
     }
   }
@@ -171,9 +255,9 @@ class Sweep {
   /// Cuts a front in two at its latest point, which any point ahead of it can see.
   void SplitFront(std::size_t index) {
     Front& lower = m_Fronts[index];
-    const auto peak = std::ranges::max_element(lower);
+    const int* const peak = std::ranges::max_element(lower);
     Front upper(peak, lower.end());
-    lower.erase(peak + 1, lower.end());
+    lower.Truncate(peak + 1);
     m_Fronts.insert(m_Fronts.begin() + index + 1, std::move(upper));
   }
 
@@ -205,8 +289,8 @@ class Sweep {
   std::vector<Side>& m_Bundles;  ///< Those of the point being visited.
   /// The sides that cross the sweep line, from the lowest up. Sides 2 i and 2 i + 1 bound the stretch of front i.
   std::vector<Side>& m_Active;
-  std::vector<Front> m_Fronts;
-  Triangles m_Triangles;
+  std::vector<Front>& m_Fronts;
+  Triangles& m_Triangles;
 };
 
 /// Whether four points are the corners of a rectangle whose sides run along the axes, each corner once: each
@@ -314,29 +398,47 @@ TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
 std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertices,
                                           std::span<const ZylPolyPolygon2D::Bar> sides) {
   Room& room = ThreadRoom();
-  const auto place = [&](int vertex) { return std::pair(vertices[vertex].x, vertices[vertex].y); };
+  // The ends in the order of the sweep, those at one place in the order of the sides, which is what a stable sort by
+  // place gives without the buffer that it allocates.
+  std::vector<Room::End>& ends = room.ends;
+  ends.clear();
+  ends.reserve(2 * sides.size());
+  for (const auto& [from, to] : sides) {
+    for (const int vertex : {from, to})
+      ends.push_back({vertices[vertex].x, vertices[vertex].y, static_cast<int>(ends.size())});
+  }
+  std::ranges::sort(ends, [](const Room::End& a, const Room::End& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.index < b.index;
+  });
+
+  // Of ends at one place, the first names the point.
   std::vector<int>& order = room.order;
-  order.clear();
-  order.reserve(2 * sides.size());
-  for (const auto& [from, to] : sides) order.insert(order.end(), {from, to});
-  std::ranges::stable_sort(order, {}, place);
-  order.erase(std::ranges::unique(order, {}, place).begin(), order.end());
-  const auto rank = [&](int vertex) {
-    return static_cast<int>(std::ranges::lower_bound(order, place(vertex), {}, place) - order.begin());
-  };
-
+  std::vector<int>& ranks = room.ranks;
   Points& points = room.points;
+  order.clear();
   points.clear();
-  points.reserve(order.size());
-  for (const int vertex : order) points.push_back(vertices[vertex]);
+  ranks.resize(ends.size());
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    const Room::End& end = ends[k];
+    if (k == 0 || end.x != ends[k - 1].x || end.y != ends[k - 1].y) {
+      const int vertex = sides[end.index / 2][end.index % 2];
+      order.push_back(vertex);
+      points.push_back(vertices[vertex]);
+    }
+    ranks[end.index] = static_cast<int>(order.size()) - 1;
+  }
   Sweep sweep(points, room);
-  for (const auto& [from, to] : sides) sweep.AddSide(rank(from), rank(to));
+  for (std::size_t side = 0; side < sides.size(); ++side) sweep.AddSide(ranks[2 * side], ranks[2 * side + 1]);
 
-  std::optional<Triangles> triangles = sweep.Run();
-  if (triangles) {
-    FlipToDelaunay(points, *triangles, room);
-    for (ZylPolyTriangle& triangle : *triangles)
-      triangle = {order[triangle[0]], order[triangle[1]], order[triangle[2]]};
+  std::optional<Triangles> triangles;
+  if (sweep.Run()) {
+    FlipToDelaunay(points, room.triangles, room);
+    triangles.emplace();
+    triangles->reserve(room.triangles.size());
+    for (const ZylPolyTriangle& triangle : room.triangles)
+      triangles->push_back({order[triangle[0]], order[triangle[1]], order[triangle[2]]});
   }
   room.GiveBackLarge();
   return triangles;
