@@ -380,6 +380,24 @@ std::optional<Triangles> TriangulateFace(const ZylPolyPolygon2D::Face& face, con
   return TriangulateSides(vertices, sides);
 }
 
+/// The triangle of three sides that close counter-clockwise over three points, numbered in the order of the sweep, as
+/// the sweep draws it: its corners from the one before the last point. None for other sides, which the sweep decides.
+std::optional<ZylPolyTriangle> FindOnlyTriangle(const Points& points, std::span<const int> ranks) {
+  constexpr int kNone = -1;
+  if (points.size() != 3 || ranks.size() != 6) return std::nullopt;
+  std::array<int, 3> next{kNone, kNone, kNone};
+  for (std::size_t side = 0; side < 3; ++side) {
+    const int from = ranks[2 * side];
+    const int to = ranks[2 * side + 1];
+    if (from == to || next[from] != kNone) return std::nullopt;
+    next[from] = to;
+  }
+  if (next[next[0]] == 0 || next[next[next[0]]] != 0) return std::nullopt;
+  const ZylPolyTriangle triangle{next[next[2]], 2, next[2]};
+  if (TurnOf(points[triangle[0]], points[triangle[1]], points[triangle[2]]) <= 0) return std::nullopt;
+  return triangle;
+}
+
 }  // namespace
 
 TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
@@ -429,10 +447,14 @@ std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertic
     }
     ranks[end.index] = static_cast<int>(order.size()) - 1;
   }
+  std::optional<Triangles> triangles;
+  if (const std::optional<ZylPolyTriangle> only = FindOnlyTriangle(points, ranks)) {
+    triangles.emplace(1, ZylPolyTriangle{order[(*only)[0]], order[(*only)[1]], order[(*only)[2]]});
+    return triangles;
+  }
   Sweep sweep(points, room);
   for (std::size_t side = 0; side < sides.size(); ++side) sweep.AddSide(ranks[2 * side], ranks[2 * side + 1]);
 
-  std::optional<Triangles> triangles;
   if (sweep.Run()) {
     FlipToDelaunay(points, room.triangles, room);
     triangles.emplace();
