@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mesh/Orientation.h"
 #include "platform/polygon2d/InteriorPoint.h"
 #include "platform/polygon2d/Triangulation.h"
 
@@ -177,6 +178,42 @@ TEST(Triangulation, GivesTheSameTrianglesAfterAFailureAndALongOutline) {
   ASSERT_TRUE(round);
   EXPECT_EQ(round->size(), circle.size() - 2);
   EXPECT_EQ(TriangulateSides(notched, sidesOf(notched.size())), first);
+}
+
+TEST(Triangulation, DrawsThreeSidesAsTheSweepDoes) {
+  // Three sides are drawn without the sweep, and two more that cancel make the sweep draw the same region: the triangle
+  // must be the sweep's, corner for corner, and there must be one exactly where the corners turn counter-clockwise,
+  // also where they lie within a few units in the last place of a line and the turn takes the exact arithmetic.
+  std::vector<Outline> triangles{
+      {{0, 0}, {4, 1}, {1, 3}}, {{0, 0}, {4, 0}, {4, 3}}, {{0, 0}, {3, 0}, {0, 3}},
+      {{0, 0}, {2, 2}, {4, 4}}, {{1, 1}, {1, 1}, {5, 2}},
+  };
+  std::mt19937 random(3);
+  for (int k = 0; k < 60; ++k) {
+    const double x = 0.1 * (1 + random() % 97);
+    const double t = 1 + 0x1p-52 * (static_cast<double>(random() % 7) - 3);
+    triangles.push_back({{0.1, 0.3}, {x, 3 * x}, {x * t / 3, x * t}});
+  }
+  const std::vector<ZylPolyPolygon2D::Bar> orders[] = {{{0, 1}, {1, 2}, {2, 0}}, {{1, 2}, {2, 0}, {0, 1}},
+                                                       {{2, 0}, {0, 1}, {1, 2}}, {{0, 2}, {2, 1}, {1, 0}},
+                                                       {{2, 1}, {1, 0}, {0, 2}}, {{1, 0}, {0, 2}, {2, 1}}};
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    Outline corners = triangles[t];
+    std::ranges::sort(corners, {}, [](const ZylMathPoint2D& p) { return std::pair(p.x, p.y); });
+    do {
+      for (const auto& sides : orders) {
+        SCOPED_TRACE(testing::Message() << t << ": " << corners[0].x << " " << corners[1].x << " " << corners[2].x
+                                        << ", " << sides[0][0] << " " << sides[0][1]);
+        std::vector<ZylPolyPolygon2D::Bar> swept = sides;
+        swept.insert(swept.end(), {{0, 1}, {1, 0}});
+        const std::optional<std::vector<ZylPolyTriangle>> drawn = TriangulateSides(corners, sides);
+        EXPECT_EQ(drawn, TriangulateSides(corners, swept));
+        const bool turnsLeft = Orient(corners[sides[0][0]], corners[sides[0][1]], corners[sides[1][1]]) > 0;
+        EXPECT_EQ(drawn && drawn->size() == 1, turnsLeft);
+      }
+    } while (
+        std::ranges::next_permutation(corners, {}, [](const ZylMathPoint2D& p) { return std::pair(p.x, p.y); }).found);
+  }
 }
 
 TEST(InteriorPoint, LiesInsideAConcavePolygon) {
