@@ -398,6 +398,37 @@ std::optional<ZylPolyTriangle> FindOnlyTriangle(const Points& points, std::span<
   return triangle;
 }
 
+/// Numbers the points of the sides' ends in the order of the sweep, by x, then y: the room's points, the vertex that
+/// each is (`order`) and the number of each end, two for each side (`ranks`). Of ends at one place the first names the
+/// point, which is what a stable sort by place gives, without the buffer that it allocates.
+void NumberEnds(std::span<const ZylMathPoint2D> vertices, std::span<const ZylPolyPolygon2D::Bar> sides, Room& room) {
+  std::vector<Room::End>& ends = room.ends;
+  ends.clear();
+  ends.reserve(2 * sides.size());
+  for (const auto& [from, to] : sides) {
+    for (const int vertex : {from, to})
+      ends.push_back({vertices[vertex].x, vertices[vertex].y, static_cast<int>(ends.size())});
+  }
+  std::ranges::sort(ends, [](const Room::End& a, const Room::End& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.index < b.index;
+  });
+
+  room.order.clear();
+  room.points.clear();
+  room.ranks.resize(ends.size());
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    const Room::End& end = ends[k];
+    if (k == 0 || end.x != ends[k - 1].x || end.y != ends[k - 1].y) {
+      const int vertex = sides[end.index / 2][end.index % 2];
+      room.order.push_back(vertex);
+      room.points.push_back(vertices[vertex]);
+    }
+    room.ranks[end.index] = static_cast<int>(room.order.size()) - 1;
+  }
+}
+
 }  // namespace
 
 TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
@@ -416,37 +447,10 @@ TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
 std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertices,
                                           std::span<const ZylPolyPolygon2D::Bar> sides) {
   Room& room = ThreadRoom();
-  // The ends in the order of the sweep, those at one place in the order of the sides, which is what a stable sort by
-  // place gives without the buffer that it allocates.
-  std::vector<Room::End>& ends = room.ends;
-  ends.clear();
-  ends.reserve(2 * sides.size());
-  for (const auto& [from, to] : sides) {
-    for (const int vertex : {from, to})
-      ends.push_back({vertices[vertex].x, vertices[vertex].y, static_cast<int>(ends.size())});
-  }
-  std::ranges::sort(ends, [](const Room::End& a, const Room::End& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.index < b.index;
-  });
-
-  // Of ends at one place, the first names the point.
-  std::vector<int>& order = room.order;
-  std::vector<int>& ranks = room.ranks;
-  Points& points = room.points;
-  order.clear();
-  points.clear();
-  ranks.resize(ends.size());
-  for (std::size_t k = 0; k < ends.size(); ++k) {
-    const Room::End& end = ends[k];
-    if (k == 0 || end.x != ends[k - 1].x || end.y != ends[k - 1].y) {
-      const int vertex = sides[end.index / 2][end.index % 2];
-      order.push_back(vertex);
-      points.push_back(vertices[vertex]);
-    }
-    ranks[end.index] = static_cast<int>(order.size()) - 1;
-  }
+  NumberEnds(vertices, sides, room);
+  const std::vector<int>& order = room.order;
+  const std::vector<int>& ranks = room.ranks;
+  const Points& points = room.points;
   std::optional<Triangles> triangles;
   if (const std::optional<ZylPolyTriangle> only = FindOnlyTriangle(points, ranks)) {
     triangles.emplace(1, ZylPolyTriangle{order[(*only)[0]], order[(*only)[1]], order[(*only)[2]]});
