@@ -400,20 +400,29 @@ std::optional<ZylPolyTriangle> FindOnlyTriangle(const Points& points, std::span<
 
 /// Numbers the points of the sides' ends in the order of the sweep, by x, then y: the room's points, the vertex that
 /// each is (`order`) and the number of each end, two for each side (`ranks`). Of ends at one place the first names the
-/// point, which is what a stable sort by place gives, without the buffer that it allocates.
+/// point, which is what a stable sort by place gives; finite ends are sorted by place and then by their order instead,
+/// without the buffer that a stable sort allocates, while others, which give no strict order, take the stable sort.
 void NumberEnds(std::span<const ZylMathPoint2D> vertices, std::span<const ZylPolyPolygon2D::Bar> sides, Room& room) {
   std::vector<Room::End>& ends = room.ends;
   ends.clear();
   ends.reserve(2 * sides.size());
+  bool areFinite = true;
   for (const auto& [from, to] : sides) {
-    for (const int vertex : {from, to})
+    for (const int vertex : {from, to}) {
+      areFinite = areFinite && vertices[vertex].IsFinite();
       ends.push_back({vertices[vertex].x, vertices[vertex].y, static_cast<int>(ends.size())});
+    }
   }
-  std::ranges::sort(ends, [](const Room::End& a, const Room::End& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.index < b.index;
-  });
+  const auto isBefore = [](const Room::End& a, const Room::End& b) {
+    return std::pair(a.x, a.y) < std::pair(b.x, b.y);
+  };
+  if (areFinite) {
+    std::ranges::sort(ends, [&](const Room::End& a, const Room::End& b) {
+      return isBefore(a, b) || (!isBefore(b, a) && a.index < b.index);
+    });
+  } else {
+    std::ranges::stable_sort(ends, isBefore);
+  }
 
   room.order.clear();
   room.points.clear();
