@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -94,6 +95,70 @@ class FirstAppearanceTable {
 
   ScratchArray<Position> m_Slots;
   std::size_t m_MostProbes;
+};
+
+/// As `FirstAppearanceTable`, for items that are addresses, in a word for each slot that holds the item's address
+/// beside the least position entered for it: a probe compares the address in the slot and reads nothing else, where a
+/// probe of `FirstAppearanceTable` reads the entered position's item where the caller keeps it. The positions take the
+/// upper bits, so that of two words of one item the lesser holds the lesser position; an address whose upper bits the
+/// positions would take, or that is not a multiple of 8, is not entered.
+template <class Item>
+class AddressFirstAppearanceTable {
+ public:
+  using Position = std::uint32_t;
+
+  /// Answered by `Enter` where the table has no room for one more item, or cannot hold the item's address.
+  static constexpr Position kFull = std::numeric_limits<Position>::max();
+
+  /// Room for `nbSlots` items among positions below `count`, searched no further than `mostProbes` slots from where an
+  /// item's hash points.
+  AddressFirstAppearanceTable(std::size_t count, std::size_t nbSlots, std::size_t mostProbes)
+      : m_Slots(nbSlots),
+        m_MostProbes(std::min(nbSlots, mostProbes)),
+        m_AddressBits(kWordBits - std::bit_width(count)) {
+    if (m_Slots.size() >= kFull) throw std::length_error("too many items to compare");
+    ForEach(m_Slots, kParallelFromSlots, [](std::uint64_t& slot) { slot = kVacant; });
+  }
+
+  /// Answers the slot of the position's item, or `kFull`. `hash` is well mixed.
+  Position Enter(Position position, const Item* item, std::uint32_t hash) {
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(item);
+    const std::uint64_t key = address >> kAlignmentBits;
+    if (address % (std::uint64_t{1} << kAlignmentBits) != 0 || key >> m_AddressBits != 0) return kFull;
+    const std::uint64_t entered = std::uint64_t{position} << m_AddressBits | key;
+    const std::uint64_t keyMask = (std::uint64_t{1} << m_AddressBits) - 1;
+    const std::size_t nbSlots = m_Slots.size();
+    std::size_t place = PlaceOf(hash);
+    for (std::size_t nbProbed = 0; nbProbed < m_MostProbes; ++nbProbed, place = place + 1 == nbSlots ? 0 : place + 1) {
+      const std::atomic_ref slot(m_Slots[place]);
+      std::uint64_t held = slot.load(std::memory_order_relaxed);
+      // A failed exchange reloads the word, which another thread may have taken for this item or for another one.
+      while (held == kVacant || (held & keyMask) == key) {
+        if ((held != kVacant && held <= entered) ||
+            slot.compare_exchange_weak(held, entered, std::memory_order_relaxed))
+          return static_cast<Position>(place);
+      }
+    }
+    return kFull;
+  }
+
+  /// The first position of the item of a slot, once all positions are entered.
+  Position FirstIn(Position slot) const { return static_cast<Position>(m_Slots[slot] >> m_AddressBits); }
+
+ private:
+  static constexpr std::uint64_t kVacant = std::numeric_limits<std::uint64_t>::max();
+  static constexpr int kWordBits = 64;
+  static constexpr int kAlignmentBits = 3;
+  /// Filling a slot costs so little that only a large table repays waking the threads.
+  static constexpr std::size_t kParallelFromSlots = std::size_t{1} << 16;
+
+  std::size_t PlaceOf(std::uint32_t hash) const {
+    return std::uint64_t{hash} * m_Slots.size() >> std::numeric_limits<Position>::digits;
+  }
+
+  ScratchArray<std::uint64_t> m_Slots;
+  std::size_t m_MostProbes;
+  int m_AddressBits;
 };
 
 /// For each position of a list, the first one that holds the same item. `hashOf(i)` is well mixed in its low 32 bits,

@@ -93,7 +93,8 @@ inline void ComputeVertices(std::span<ZylQevBSPPolygon* const> polygons) {
 /// A loop for each polygon, whose missing vertices are computed; a null one is empty.
 inline NumberedLists<ZylQevBSPPoint> NumberVertices(std::span<ZylQevBSPPolygon* const> polygons) {
   ComputeVertices(polygons);
-  return {polygons.size(), [&](std::size_t i) { return LoopOf(polygons[i]); }};
+  return {polygons.size(), [&](std::size_t i) { return LoopOf(polygons[i]); },
+          NumberedLists<ZylQevBSPPoint>::Sharing::kMostlyShared};
 }
 
 /// The polygons' vertices, numbered as `NumberVertices` numbers them, without the loops' numbers: `LoopOf` then reads

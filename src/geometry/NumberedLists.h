@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -28,15 +29,23 @@ class NumberedLists {
  public:
   using Number = ListStarts::Number;
 
+  /// Whether most objects are held by several lists, as the vertices of a boundary's polygons are: their entries may
+  /// then be compared in a table that has room for half of them.
+  enum class Sharing : bool { kMostlyApart, kMostlyShared };
+
   /// `listOf(i)` answers a span of pointers, or a reference to a list of them, the same at each call. It is called from
   /// many threads. Throws `std::length_error` when the lists hold more entries than a `Number` can count.
   template <class ListOf>
-  NumberedLists(std::size_t nbLists, const ListOf& listOf) : m_Starts(nbLists, listOf) {
+  NumberedLists(std::size_t nbLists, const ListOf& listOf, Sharing sharing = Sharing::kMostlyApart)
+      : m_Starts(nbLists, listOf) {
     if (m_Starts.NbEntries() < kOnOneThreadBelowEntries) {
       NumberOnOneThread(listOf);
       return;
     }
-    m_Numbers = FindFirsts(listOf);
+    if (sharing == Sharing::kMostlyShared && m_Starts.NbEntries() < kByAddressBelowEntries) {
+      m_Numbers = FindFirstsByAddress(listOf);
+    }
+    if (m_Numbers.empty()) m_Numbers = FindFirsts(listOf);
     const ScratchArray<std::uint64_t> isFirst = NumberInOrder();
     ForEachIndex(nbLists, kParallelFrom, [&](std::size_t i) {
       const auto& list = listOf(i);
@@ -76,6 +85,12 @@ class NumberedLists {
   /// Lists of fewer entries are numbered in one pass on the calling thread, by a table of the objects met so far that
   /// stays in its caches: waking the threads and the parallel steps' passes over the lists cost them more.
   static constexpr std::size_t kOnOneThreadBelowEntries = std::size_t{1} << 15;
+  /// Fewer shared entries are compared in a table that holds the objects' addresses beside 20 bits of their positions:
+  /// a word for every two entries, two thirds of the room of the table of positions alone, so that the pages touched
+  /// fresh cost no more.
+  static constexpr std::size_t kByAddressBelowEntries = std::size_t{1} << 20;
+  /// Searched no further, a table of shared objects gives up only where it is nearly full.
+  static constexpr std::size_t kMostProbes = 1024;
 
   template <class ListOf>
   void NumberOnOneThread(const ListOf& listOf) {
@@ -87,6 +102,29 @@ class NumberedLists {
     }
     m_Objects = ScratchArray<Object*>(numberOf.Objects().size());
     std::ranges::copy(numberOf.Objects(), m_Objects.begin());
+  }
+
+  /// As `FindFirsts`, in a table that holds the objects' addresses, so that an entry is compared without reading the
+  /// list of the position that the table holds, which lies scattered over the heap with its polygon. Empty where the
+  /// table, which has room for half the entries, is full, or cannot hold an address.
+  template <class ListOf>
+  ScratchArray<Number> FindFirstsByAddress(const ListOf& listOf) const {
+    const std::size_t nbEntries = m_Starts.NbEntries();
+    AddressFirstAppearanceTable<Object> table(nbEntries, nbEntries / 2, kMostProbes);
+    ScratchArray<Number> firsts(nbEntries);
+    std::atomic<bool> isFull = false;
+    ForEachIndex(m_Starts.NbLists(), kParallelFrom, [&](std::size_t i) {
+      if (isFull.load(std::memory_order_relaxed)) return;
+      const auto& list = listOf(i);
+      for (std::size_t k = 0; k < std::size(list); ++k) {
+        const auto position = static_cast<Number>(m_Starts[i] + k);
+        firsts[position] = table.Enter(position, list[k], static_cast<std::uint32_t>(HashOf(list[k])));
+        if (firsts[position] == table.kFull) return isFull.store(true, std::memory_order_relaxed);
+      }
+    });
+    if (isFull.load()) return {};
+    ForEach(firsts, kParallelFromReads, [&](Number& place) { place = table.FirstIn(place); });
+    return firsts;
   }
 
   /// For each position, the first that holds the same object.

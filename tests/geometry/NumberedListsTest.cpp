@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <span>
@@ -16,23 +17,26 @@ using namespace zyl;
 
 namespace {
 
+/// Of the alignment of the library's objects, whose addresses a table may hold without their last three bits.
+using Object = std::int64_t;
+
 struct RandomLists {
-  std::vector<int> objects;
-  std::vector<std::vector<int*>> lists;
+  std::vector<Object> objects;
+  std::vector<std::vector<Object*>> lists;
 
   RandomLists(std::size_t nbLists, std::size_t longest, std::size_t nbObjects, std::mt19937& random)
       : objects(nbObjects), lists(nbLists) {
-    for (std::vector<int*>& list : lists) {
+    for (std::vector<Object*>& list : lists) {
       list.resize(random() % longest);
       std::ranges::generate(list, [&] { return &objects[random() % objects.size()]; });
     }
   }
 
   /// The number of each object in order of first appearance.
-  std::map<const int*, std::size_t> Expected() const {
-    std::map<const int*, std::size_t> expected;
-    for (const std::vector<int*>& list : lists) {
-      for (const int* object : list) expected.try_emplace(object, expected.size());
+  std::map<const Object*, std::size_t> Expected() const {
+    std::map<const Object*, std::size_t> expected;
+    for (const std::vector<Object*>& list : lists) {
+      for (const Object* object : list) expected.try_emplace(object, expected.size());
     }
     return expected;
   }
@@ -56,30 +60,34 @@ constexpr std::tuple<std::size_t, std::size_t, std::size_t> kCases[] = {{0, 6, 1
 
 }  // namespace
 
-// Given up, the lists' numbers serve as those that numbers of the objects keep for their entries.
+// Given up, the lists' numbers serve as those that numbers of the objects keep for their entries. Lists said to share
+// their objects are compared by the objects' addresses on the threads, in a table that those mostly apart fill.
 TEST(NumberedLists, NumbersInOrderOfFirstAppearanceOnAnyNumberOfThreads) {
+  using Sharing = NumberedLists<Object>::Sharing;
   std::mt19937 random(1);
   for (const auto& [nbLists, longest, nbObjects] : kCases) {
-    const RandomLists made(nbLists, longest, nbObjects, random);
-    NumberedLists<int> numbered(nbLists, [&](std::size_t i) { return std::span(made.lists[i]); });
-    const std::map<const int*, std::size_t> expected = made.Expected();
-    for (std::size_t i = 0; i < nbLists; ++i) {
-      ASSERT_EQ(numbered[i].size(), made.lists[i].size());
-      for (std::size_t k = 0; k < made.lists[i].size(); ++k) {
-        ASSERT_EQ(numbered[i][k], expected.at(made.lists[i][k]));
-        ASSERT_EQ(numbered.Objects()[numbered[i][k]], made.lists[i][k]);
+    for (const Sharing sharing : {Sharing::kMostlyApart, Sharing::kMostlyShared}) {
+      const RandomLists made(nbLists, longest, nbObjects, random);
+      NumberedLists<Object> numbered(nbLists, [&](std::size_t i) { return std::span(made.lists[i]); }, sharing);
+      const std::map<const Object*, std::size_t> expected = made.Expected();
+      for (std::size_t i = 0; i < nbLists; ++i) {
+        ASSERT_EQ(numbered[i].size(), made.lists[i].size());
+        for (std::size_t k = 0; k < made.lists[i].size(); ++k) {
+          ASSERT_EQ(numbered[i][k], expected.at(made.lists[i][k]));
+          ASSERT_EQ(numbered.Objects()[numbered[i][k]], made.lists[i][k]);
+        }
       }
-    }
-    EXPECT_EQ(numbered.Objects().size(), expected.size());
+      EXPECT_EQ(numbered.Objects().size(), expected.size());
 
-    auto [starts, entries, objects] = std::move(numbered).Release();
-    const ObjectNumbers<int> kept(std::move(starts), std::move(entries), std::move(objects));
-    ASSERT_TRUE(kept.KeepsEntries() || expected.empty());
-    for (std::size_t i = 0; i < nbLists && kept.KeepsEntries(); ++i) {
-      ASSERT_EQ(kept[i].size(), made.lists[i].size());
-      for (std::size_t k = 0; k < made.lists[i].size(); ++k) ASSERT_EQ(kept[i][k], expected.at(made.lists[i][k]));
+      auto [starts, entries, objects] = std::move(numbered).Release();
+      const ObjectNumbers<Object> kept(std::move(starts), std::move(entries), std::move(objects));
+      ASSERT_TRUE(kept.KeepsEntries() || expected.empty());
+      for (std::size_t i = 0; i < nbLists && kept.KeepsEntries(); ++i) {
+        ASSERT_EQ(kept[i].size(), made.lists[i].size());
+        for (std::size_t k = 0; k < made.lists[i].size(); ++k) ASSERT_EQ(kept[i][k], expected.at(made.lists[i][k]));
+      }
+      for (const auto& [object, number] : expected) ASSERT_EQ(kept(object), number);
     }
-    for (const auto& [object, number] : expected) ASSERT_EQ(kept(object), number);
   }
 }
 
@@ -87,8 +95,8 @@ TEST(ObjectNumbers, NumbersAsTheListsWouldAndFindsEachObjectsNumber) {
   std::mt19937 random(2);
   for (const auto& [nbLists, longest, nbObjects] : kCases) {
     const RandomLists made(nbLists, longest, nbObjects, random);
-    const ObjectNumbers<int> numbers(nbLists, [&](std::size_t i) { return std::span(made.lists[i]); });
-    const std::map<const int*, std::size_t> expected = made.Expected();
+    const ObjectNumbers<Object> numbers(nbLists, [&](std::size_t i) { return std::span(made.lists[i]); });
+    const std::map<const Object*, std::size_t> expected = made.Expected();
     ASSERT_EQ(numbers.Objects().size(), expected.size());
     for (const auto& [object, number] : expected) {
       ASSERT_EQ(numbers.Objects()[number], object);
