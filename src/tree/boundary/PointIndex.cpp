@@ -38,6 +38,7 @@ PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const 
   for (const Entry& entry : m_Entries) {
     const auto [x, y, z] = entry.position;
     m_Rounding = std::max(m_Rounding, kRelativeRounding * (std::abs(x) + std::abs(y) + std::abs(z)));
+    m_LargestRadius = std::max(m_LargestRadius, entry.radius);
   }
 
   if (m_LeafCount > 1) BuildFrom(1);

@@ -8,6 +8,10 @@
 #include <limits>
 #include <span>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <zyl/geometry/ZylQevBSPPoint.h>
 
 #include "platform/system/ScratchArray.h"
@@ -30,37 +34,42 @@ class PointIndex {
   void ForEachNear(const ZylQevBSPPoint& a, const ZylQevBSPPoint& b, Visit&& visit) const {
     Search(Probe(a.GetApproximatedPoint().AsVector(), a.GetUncertainty(), b.GetApproximatedPoint().AsVector(),
                  b.GetUncertainty(), m_Rounding),
-           visit);
+           visit, [](Id) { return true; });
   }
 
   /// Finds each point of the set by its id from now on, for searches between points given by their ids. `nbIds`
   /// exceeds every id of the set.
   void NoteEntriesById(std::size_t nbIds);
 
-  /// The same, between the points of the set with these ids, once they are noted: the search reads the index's own
-  /// copies of their positions, and no point object. It takes the radius of each end's entry, which is no smaller than
-  /// the end's uncertainty, in its place, so it reports every point that the search between the point objects reports,
-  /// in the same order, and maybe a few more.
+  /// The same, between the points of the set with these ids, once they are noted, but for the two ends, which every
+  /// such search meets: the search reads the index's own copies of their positions, and no point object. It takes the
+  /// radius of each end's entry, which is no smaller than the end's uncertainty, in its place, so it reports every
+  /// point other than the ends that the search between the point objects reports, in the same order, and maybe a few
+  /// more.
   template <class Visit>
   void ForEachNear(Id a, Id b, Visit&& visit) const {
     const Entry& from = m_Entries[m_EntryOf[a]];
     const Entry& to = m_Entries[m_EntryOf[b]];
-    Search(Probe(from.position, from.radius, to.position, to.radius, m_Rounding), visit);
+    Search(Probe(from.position, from.radius, to.position, to.radius, m_Rounding), visit,
+           [a, b](Id id) { return id != a && id != b; });
   }
 
  private:
   class Probe;
 
-  template <class Visit>
-  void Search(const Probe& probe, Visit& visit) const {
+  /// Visits the entries that the probe meets, in their order, of the points that `isSought` answers true for.
+  template <class Visit, class IsSought>
+  void Search(const Probe& probe, Visit& visit, const IsSought& isSought) const {
     std::array<std::size_t, std::numeric_limits<Id>::digits> pending;
     std::size_t nbPending = 0;
     pending[nbPending++] = 1;
     while (nbPending > 0) {
       const std::size_t node = Descend(probe, pending[--nbPending]);
       if (node >= m_LeafCount) {
+        // No entry of a leaf has a larger radius than those of its parent.
+        const Window window = probe.WindowFor(node > 1 ? m_Divides[node / 2].radius : m_LargestRadius);
         for (const Entry& entry : EntriesOf(node)) {
-          if (probe.Meets(entry.GetBox())) visit(entry.id);
+          if (!window.RulesOut(entry.position) && isSought(entry.id) && probe.Meets(entry.GetBox())) visit(entry.id);
         }
       } else if (probe.Meets(m_Boxes[node])) {
         pending[nbPending++] = 2 * node + 1;
@@ -89,6 +98,30 @@ class PointIndex {
     Id id;
   };
 
+  /// Bounds on each axis beyond which a position lies farther from a probe than `Probe::Meets` lets an entry lie.
+  struct Window {
+    /// A comparison with a NaN rules nothing out.
+    bool RulesOut(const ZylMathVector& position) const {
+#ifdef __SSE2__
+      // The first two axes in the lanes of one vector, the third in the lower lane of another.
+      const __m128d xy = _mm_loadu_pd(&position.x);
+      const __m128d z = _mm_load_sd(&position.z);
+      const __m128d outsideXY =
+          _mm_or_pd(_mm_cmplt_pd(xy, _mm_loadu_pd(low.data())), _mm_cmpgt_pd(xy, _mm_loadu_pd(high.data())));
+      const __m128d outsideZ = _mm_or_pd(_mm_cmplt_sd(z, _mm_load_sd(&low[2])), _mm_cmpgt_sd(z, _mm_load_sd(&high[2])));
+      return _mm_movemask_pd(_mm_or_pd(outsideXY, outsideZ)) != 0;
+#else
+      // A sum leaves the processor no branch to guess.
+      return (position.x < low[0]) + (position.x > high[0]) + (position.y < low[1]) + (position.y > high[1]) +
+                 (position.z < low[2]) + (position.z > high[2]) >
+             0;
+#endif
+    }
+
+    std::array<double, 3> low;
+    std::array<double, 3> high;
+  };
+
   /// A segment with a thickness that covers the errors of its ends and those of the test.
   class Probe {
    public:
@@ -105,6 +138,21 @@ class PointIndex {
 
     bool IsBefore(const Divide& divide) const { return divide.coordinate - m_High[divide.axis] > divide.radius; }
     bool IsBeyond(const Divide& divide) const { return m_Low[divide.axis] - divide.coordinate > divide.radius; }
+
+    /// The bounds for the entries of radii at most `radius`. They lie beyond those of the first test of `Meets` by far
+    /// more than the roundings of both, so a position that they rule out fails that test: the window only spares the
+    /// test, which most of a leaf's entries fail, and leaves the entries that the probe meets as they were.
+    Window WindowFor(double radius) const {
+      constexpr double kRoundings = 16 * std::numeric_limits<double>::epsilon();
+      Window window;
+      for (std::size_t axis = 0; axis < window.low.size(); ++axis) {
+        const double extent = (m_Reach[axis] + m_Thickness) + radius;
+        const double slack = kRoundings * (std::abs(m_Middle[axis]) + extent);
+        window.low[axis] = m_Middle[axis] - extent - slack;
+        window.high[axis] = m_Middle[axis] + extent + slack;
+      }
+      return window;
+    }
 
     /// False when an axis, or the product of one with the segment, separates the two.
     bool Meets(const Box& box) const {
@@ -163,6 +211,7 @@ class PointIndex {
   ScratchArray<Divide> m_Divides;
   ScratchArray<std::uint32_t> m_EntryOf;  ///< Once noted, the entry of each point of the set, by its id.
   double m_Rounding = 0;
+  float m_LargestRadius = 0;  ///< That of the entries, for an index of one leaf.
 };
 
 }  // namespace zyl

@@ -452,9 +452,9 @@ class Closure {
   }
 
   /// Searches the first twins among a batch's edges by the numbers of their ends, whose positions the index holds:
-  /// nearly all of the searches meet only the edge's own ends, and then read neither a polygon nor a point. The search
-  /// may meet a few more points than one between the ends' point objects, which the exact tests leave out, and it
-  /// meets the others in the same order.
+  /// nearly all of the searches meet only the edge's own ends, which the index leaves out before it tests them, and
+  /// then read neither a polygon nor a point. The search may meet a few more points than one between the ends' point
+  /// objects, which the exact tests leave out, and it meets the others in the same order.
   void FindPointsInsideFirstTwins(std::size_t rank, const EdgeTwins& twins) {
     Junctions& junctions = m_Batches[rank].junctions;
     const std::size_t end = std::min((rank + 1) * m_PerBatch, m_Polygons.size());
@@ -465,7 +465,7 @@ class Closure {
         if (twins.FirstOf(first + edge) != first + edge) continue;
         const auto [from, to] = twins.EndsOf(first + edge);
         m_Index->ForEachNear(from, to, [&](Id id) {
-          if (id == from || id == to || m_Survivors[id] != id) return;
+          if (m_Survivors[id] != id) return;
           TakeIfInside(polygon, edge, m_Polygons[polygon]->GetPolygonEdge(edge), id, junctions);
         });
       }
