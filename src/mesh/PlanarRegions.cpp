@@ -181,15 +181,21 @@ class PairAnswers {
   std::vector<std::uint8_t> m_Answers;
 };
 
-/// The vertices in the middle of a crease, and where each region that passes them by goes on. Only the vertices of the
-/// outlines have a record while the outlines are noted, since the faces inside a region hold most of the vertices, and
-/// only those that are passed by keep one for the drawing. The records take their blocks of 64 bytes from the pool,
-/// where the slots of points let go are the first to serve them.
+/// The vertices in the middle of a crease, and where each region that passes them by goes on. A boundary of fewer
+/// vertices holds a record for every vertex in one table, so that a note reads one place. A larger one gives records
+/// only to the vertices of the outlines while they are noted, since the faces inside a region hold most of the
+/// vertices, and only those that are passed by keep one for the drawing; these records take their blocks of 64 bytes
+/// from the pool, where the slots of points let go are the first to serve them.
 class Creases {
  public:
   /// Throws `std::length_error` for more regions than a record can name.
-  Creases(std::size_t nbVertices, std::size_t nbRegions) : m_NbRegions(nbRegions), m_UseOf(nbVertices, kNone) {
+  Creases(std::size_t nbVertices, std::size_t nbRegions) : m_NbRegions(nbRegions) {
     if (nbRegions > Use::kMostRegions) throw std::length_error("too many regions to note their creases");
+    if (nbVertices < kByVertexBelowVertices) {
+      m_ByVertex.resize(nbVertices);
+    } else {
+      m_UseOf = BlockArray<int>(nbVertices, kNone);
+    }
   }
 
   /// Notes the sides of one region's outline: `forEachSide(visit)` calls `visit(from, to)` for each, in order. The
@@ -216,20 +222,27 @@ class Creases {
       const ZylQevBSPPlane* const second = planeOf(b);
       return first && second && !AreParallel(*first, *second);
     };
-    if (PairAnswers::Keeps(m_NbRegions)) {
-      PairAnswers crossings(m_NbRegions);
-      KeepAlongParallelPlanes(0, m_Uses.size(), [&](int a, int b) { return crossings(a, b, planesCross); });
-    } else {
-      const std::size_t nbStretches = (m_Uses.size() + kUsesPerStretch - 1) / kUsesPerStretch;
+    const auto weigh = [&](auto& uses) {
+      if (PairAnswers::Keeps(m_NbRegions)) {
+        PairAnswers crossings(m_NbRegions);
+        KeepAlongParallelPlanes(uses, 0, uses.size(), [&](int a, int b) { return crossings(a, b, planesCross); });
+        return;
+      }
+      const std::size_t nbStretches = (uses.size() + kUsesPerStretch - 1) / kUsesPerStretch;
       ForEachIndex(nbStretches, kParallelFromStretches, [&](std::size_t stretch) {
         const std::size_t begin = stretch * kUsesPerStretch;
-        KeepAlongParallelPlanes(begin, std::min(begin + kUsesPerStretch, m_Uses.size()), planesCross);
+        KeepAlongParallelPlanes(uses, begin, std::min(begin + kUsesPerStretch, uses.size()), planesCross);
       });
-    }
+    };
+    if (IsByVertex()) return weigh(m_ByVertex);
+    weigh(m_Uses);
     MovePassedToFront();
   }
 
-  bool IsPassedBy(int vertex) const { return m_UseOf[vertex] != kNone && UseOf(vertex).IsPassedBy(); }
+  bool IsPassedBy(int vertex) const {
+    if (IsByVertex()) return m_ByVertex[static_cast<std::size_t>(vertex)].IsPassedBy();
+    return m_UseOf[vertex] != kNone && UseOf(vertex).IsPassedBy();
+  }
 
   /// Where the region's outline goes on from a vertex that it passes by: the second region leaves to where the first
   /// came from.
@@ -276,12 +289,12 @@ class Creases {
 
   /// Keeps the vertices of the records from `begin` to before `end` that two regions pass by where `cross(a, b)`
   /// finds their planes parallel, asking it once for each run of one pair.
-  template <class Cross>
-  void KeepAlongParallelPlanes(std::size_t begin, std::size_t end, const Cross& cross) {
+  template <class Uses, class Cross>
+  static void KeepAlongParallelPlanes(Uses& uses, std::size_t begin, std::size_t end, const Cross& cross) {
     std::uint64_t lastPair = EdgeKey(kNone, kNone);
     bool crosses = false;
     for (std::size_t i = begin; i < end; ++i) {
-      Use& use = m_Uses[i];
+      Use& use = uses[i];
       if (!use.IsPassedBy()) continue;
       if (const std::uint64_t pair = EdgeKey(use.first, use.Second()); pair != lastPair) {
         lastPair = pair;
@@ -308,17 +321,28 @@ class Creases {
     });
   }
 
+  /// The table of a record for every vertex then takes 8 MB at most, and stays until the drawing ends.
+  static constexpr std::size_t kByVertexBelowVertices = std::size_t{1} << 19;
   static constexpr std::size_t kUsesPerStretch = 4096;
   static constexpr std::size_t kParallelFromStretches = 4;
   /// Renumbering a vertex's record costs two loads, so only many repay waking the threads.
   static constexpr std::size_t kParallelFromVertices = std::size_t{1} << 14;
 
-  Use& UseOf(int vertex) { return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])]; }
-  const Use& UseOf(int vertex) const { return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])]; }
+  bool IsByVertex() const { return m_UseOf.empty(); }
+
+  /// The record of a vertex that has one.
+  Use& UseOf(int vertex) {
+    if (IsByVertex()) return m_ByVertex[static_cast<std::size_t>(vertex)];
+    return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])];
+  }
+  const Use& UseOf(int vertex) const {
+    if (IsByVertex()) return m_ByVertex[static_cast<std::size_t>(vertex)];
+    return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])];
+  }
 
   /// Either `from` or `to` is given: the outline comes into the vertex from `from`, or goes out of it to `to`.
   void Note(int vertex, int region, int from, int to) {
-    if (m_UseOf[vertex] == kNone) {
+    if (!IsByVertex() && m_UseOf[vertex] == kNone) {
       m_UseOf[vertex] = static_cast<int>(m_Uses.size());
       m_Uses.push_back(Use{});
     }
@@ -340,7 +364,9 @@ class Creases {
   }
 
   std::size_t m_NbRegions;
-  /// The number of each vertex's record; none for a vertex on no outline, or kept.
+  /// Each vertex's record, where the boundary has few vertices: a vertex on no outline keeps the record of none.
+  std::vector<Use> m_ByVertex;
+  /// Elsewhere, the number of each vertex's record; none for a vertex on no outline, or kept.
   BlockArray<int> m_UseOf;
   /// Grows while the outlines are noted, since their vertices are not known beforehand; then holds only the records of
   /// the vertices that are passed by.
