@@ -94,6 +94,13 @@ class NetSides {
     return std::ranges::all_of(m_Net, [](const auto& entry) { return entry.second == 0; });
   }
 
+  void Clear() { m_Net.clear(); }
+
+  /// Gives the table's room back where it has grown beyond so many buckets.
+  void GiveBackAbove(std::size_t nbBuckets) {
+    if (m_Net.bucket_count() > nbBuckets) std::exchange(m_Net, {});
+  }
+
  private:
   boost::unordered_flat_map<std::uint64_t, int> m_Net;
 };
@@ -123,21 +130,50 @@ void ForEachSide(const BoundaryFaces& faces, std::uint32_t face, Visit&& visit) 
   }
 }
 
+/// The list and table that finding an outline works in, which a thread keeps from one region to the next: most regions
+/// have a few faces, and making their list and table afresh cost more than counting their sides. A list or table grown
+/// beyond `kKeptRoom` entries is given back once the outline is found, so that the room kept stays small.
+struct OutlineRoom {
+  Sides sides;
+  NetSides left;
+
+  static constexpr std::size_t kKeptRoom = 1024;
+
+  void GiveBackLarge() {
+    if (sides.capacity() > kKeptRoom) std::exchange(sides, {});
+    left.GiveBackAbove(kKeptRoom);
+  }
+};
+
+/// The calling thread's room. Kept out of line, so that the thread's copy is found once a call.
+[[gnu::noinline]] OutlineRoom& ThreadOutlineRoom() {
+  thread_local OutlineRoom room;
+  return room;
+}
+
 /// The sides that the faces of a region leave to other regions, in the order in which the faces give them. The faces'
 /// sides are gathered first, so that their vertices' numbers are looked up once.
 Sides FindOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> members) {
-  Sides sides;
+  if (members.size() == 1) {
+    Sides sides;
+    ForEachSide(faces, members.front(), [&](int from, int to) { sides.push_back({from, to}); });
+    return sides;
+  }
+  OutlineRoom& room = ThreadOutlineRoom();
+  Sides& sides = room.sides;
+  sides.clear();
   for (const std::uint32_t face : members)
     ForEachSide(faces, face, [&](int from, int to) { sides.push_back({from, to}); });
-  if (members.size() == 1) return sides;
   // The joins that the faces leave to other regions, taken off one by one as the faces give them.
-  NetSides left;
+  NetSides& left = room.left;
+  left.Clear();
   left.Reserve(sides.size());
   for (const auto& [from, to] : sides) left.Add(from, to, 1);
   Sides outline;
   for (const auto& [from, to] : sides) {
     if (left.TakeOne(from, to)) outline.push_back({from, to});
   }
+  room.GiveBackLarge();
   return outline;
 }
 
