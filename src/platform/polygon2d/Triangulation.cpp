@@ -96,6 +96,12 @@ struct Room {
   Triangles triangles;
   boost::unordered_flat_map<std::uint64_t, std::size_t> owners;
   std::vector<std::pair<int, int>> suspects;
+  /// For a loop: the vertex after each vertex, each vertex's point, the point ahead of each in the sweep along its run
+  /// of the loop, and the front.
+  std::vector<int> after;
+  std::vector<int> rankOf;
+  std::vector<int> ahead;
+  std::vector<int> chain;
 
   static constexpr std::size_t kKeptRoom = 1024;
 
@@ -113,6 +119,10 @@ struct Room {
     giveBack(fronts);
     giveBack(triangles);
     giveBack(suspects);
+    giveBack(after);
+    giveBack(rankOf);
+    giveBack(ahead);
+    giveBack(chain);
     if (owners.bucket_count() > kKeptRoom) std::exchange(owners, {});
   }
 };
@@ -438,6 +448,112 @@ void NumberEnds(std::span<const ZylMathPoint2D> vertices, std::span<const ZylPol
   }
 }
 
+/// Where the sides make one loop through every vertex, each at a place of its own, numbers the points as `NumberEnds`
+/// does, which then names each place by its one vertex, from a sort of the vertices in place of the ends, and keeps in
+/// the room the vertex after each one along the loop (`after`) and each vertex's point (`rankOf`). False for other
+/// sides, whose numbers are left to `NumberEnds`: most outlines are such loops, gathered from their faces in no order.
+bool NumberLoop(std::span<const ZylMathPoint2D> vertices, std::span<const ZylPolyPolygon2D::Bar> sides, Room& room) {
+  constexpr int kNone = -1;
+  const std::size_t nbSides = sides.size();
+  if (nbSides < 3 || vertices.size() != nbSides) return false;
+  std::vector<int>& after = room.after;
+  after.assign(nbSides, kNone);
+  for (const auto& [from, to] : sides) {
+    if (after[from] != kNone || !vertices[from].IsFinite()) return false;
+    after[from] = to;
+  }
+  // Every vertex has one side that leaves it: the loop that passes 0 is the only one if it passes all.
+  int passed = 0;
+  std::size_t length = 0;
+  do {
+    passed = after[passed];
+    ++length;
+  } while (passed != 0 && length < nbSides);
+  if (passed != 0 || length != nbSides) return false;
+
+  std::vector<int>& order = room.order;
+  order.resize(nbSides);
+  for (std::size_t k = 0; k < nbSides; ++k) order[k] = static_cast<int>(k);
+  const auto placeOf = [&](int vertex) { return std::pair(vertices[vertex].x, vertices[vertex].y); };
+  std::ranges::sort(order, {}, placeOf);
+  std::vector<int>& rankOf = room.rankOf;
+  rankOf.resize(nbSides);
+  room.points.clear();
+  for (std::size_t k = 0; k < nbSides; ++k) {
+    if (k > 0 && placeOf(order[k]) == placeOf(order[k - 1])) return false;
+    rankOf[order[k]] = static_cast<int>(k);
+    room.points.push_back(vertices[order[k]]);
+  }
+  room.ranks.resize(2 * nbSides);
+  for (std::size_t side = 0; side < nbSides; ++side) {
+    room.ranks[2 * side] = rankOf[sides[side][0]];
+    room.ranks[2 * side + 1] = rankOf[sides[side][1]];
+  }
+  return true;
+}
+
+/// The triangles that the sweep draws over a loop of points numbered by `NumberLoop`, in its order, where the loop runs
+/// forward from the first point of the sweep to the last and back, counter-clockwise, and each point lies strictly on
+/// its side of the other run: the sweep then holds two sides and one front all along, and what it does with them is
+/// done here without its lists. False, with nothing to keep, for other loops, which the sweep decides. Between two
+/// points of the sweep the two sides that it holds are then apart at both ends, and so all along: its test of crossing
+/// sides cannot find a crossing, and is not made.
+bool SweepLoop(const Points& points, Room& room) {
+  const int last = static_cast<int>(points.size()) - 1;
+  const auto after = [&](int point) { return room.rankOf[room.after[room.order[point]]]; };
+  std::vector<int>& ahead = room.ahead;
+  ahead.resize(points.size());
+  int point = 0;
+  for (; point != last; point = ahead[point]) {
+    ahead[point] = after(point);
+    if (ahead[point] < point) return false;
+  }
+  for (int next = after(point); next != 0; point = next, next = after(point)) {
+    if (next > point) return false;
+    ahead[next] = point;
+  }
+  const int before = point;
+
+  const auto turn = [&](int a, int b, int c) { return TurnOf(points[a], points[b], points[c]); };
+  if (turn(0, ahead[0], before) <= 0) return false;
+  std::array<int, 2> lower{0, ahead[0]};
+  std::array<int, 2> upper{0, before};
+
+  Triangles& triangles = room.triangles;
+  triangles.clear();
+  std::vector<int>& chain = room.chain;
+  chain.resize(2 * points.size() + 1);
+  std::size_t first = points.size();
+  std::size_t end = first + 1;
+  chain[first] = 0;
+  const auto tryTriangle = [&](int a, int b, int c) {
+    if (turn(a, b, c) <= 0) return false;
+    triangles.push_back({a, b, c});
+    return true;
+  };
+  const auto attachBelow = [&](int next) {
+    while (end - first > 1 && tryTriangle(chain[first], next, chain[first + 1])) ++first;
+    chain[--first] = next;
+  };
+  const auto attachAbove = [&](int next) {
+    while (end - first > 1 && tryTriangle(chain[end - 2], next, chain[end - 1])) --end;
+    chain[end++] = next;
+  };
+  for (int next = 1; next < last; ++next) {
+    if (next == lower[1]) {
+      if (turn(upper[0], upper[1], next) >= 0) return false;
+      attachBelow(next);
+      lower = {next, ahead[next]};
+    } else {
+      if (turn(lower[0], lower[1], next) <= 0) return false;
+      attachAbove(next);
+      upper = {next, ahead[next]};
+    }
+  }
+  attachBelow(last);
+  return true;
+}
+
 }  // namespace
 
 TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
@@ -456,7 +572,8 @@ TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
 std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertices,
                                           std::span<const ZylPolyPolygon2D::Bar> sides) {
   Room& room = ThreadRoom();
-  NumberEnds(vertices, sides, room);
+  const bool isLoop = NumberLoop(vertices, sides, room);
+  if (!isLoop) NumberEnds(vertices, sides, room);
   const std::vector<int>& order = room.order;
   const std::vector<int>& ranks = room.ranks;
   const Points& points = room.points;
@@ -465,10 +582,12 @@ std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertic
     triangles.emplace(1, ZylPolyTriangle{order[(*only)[0]], order[(*only)[1]], order[(*only)[2]]});
     return triangles;
   }
-  Sweep sweep(points, room);
-  for (std::size_t side = 0; side < sides.size(); ++side) sweep.AddSide(ranks[2 * side], ranks[2 * side + 1]);
-
-  if (sweep.Run()) {
+  const auto sweepAll = [&] {
+    Sweep sweep(points, room);
+    for (std::size_t side = 0; side < sides.size(); ++side) sweep.AddSide(ranks[2 * side], ranks[2 * side + 1]);
+    return sweep.Run();
+  };
+  if ((isLoop && SweepLoop(points, room)) || sweepAll()) {
     FlipToDelaunay(points, room.triangles, room);
     triangles.emplace();
     triangles->reserve(room.triangles.size());

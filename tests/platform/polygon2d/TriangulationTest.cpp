@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <ranges>
@@ -214,6 +215,57 @@ TEST(Triangulation, DrawsThreeSidesAsTheSweepDoes) {
     } while (
         std::ranges::next_permutation(corners, {}, [](const ZylMathPoint2D& p) { return std::pair(p.x, p.y); }).found);
   }
+}
+
+TEST(Triangulation, DrawsLoopsAsTheSweepDoes) {
+  // An outline that is one loop through its corners, in any order of its sides, is drawn without the sweep's lists
+  // where it runs forward in the sweep's order and back; two more sides that cancel make the sweep draw the same
+  // region. The triangles must be the sweep's, in its order, for such loops and for others: turning either way,
+  // crossing themselves, with corners on a side of the other run, in a row, one above another, or off a line by a few
+  // units in the last place, as corners on a small grid often are.
+  std::mt19937 random(7);
+  const auto draw = [&](const Outline& corners, const std::vector<int>& loop) {
+    std::vector<ZylPolyPolygon2D::Bar> sides;
+    for (std::size_t k = 0; k < loop.size(); ++k) sides.push_back({loop[k], loop[(k + 1) % loop.size()]});
+    std::ranges::shuffle(sides, random);
+    std::vector<ZylPolyPolygon2D::Bar> swept = sides;
+    swept.insert(swept.end(), {{0, 1}, {1, 0}});
+    const std::optional<std::vector<ZylPolyTriangle>> drawn = TriangulateSides(corners, sides);
+    EXPECT_EQ(drawn, TriangulateSides(corners, swept));
+    return drawn.has_value();
+  };
+  int nbDrawn = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    const std::size_t nbCorners = 4 + random() % 7;
+    Outline corners;
+    while (corners.size() < nbCorners) {
+      const ZylMathPoint2D corner{double(random() % 6), double(random() % 6)};
+      if (std::ranges::find(corners, corner) == corners.end()) corners.push_back(corner);
+    }
+    if (trial % 4 == 3) {
+      for (ZylMathPoint2D& corner : corners) corner = {corner.x * (1 + 0x1p-52 * double(random() % 5)), 3 * corner.x};
+      corners.back().y += 1;
+    }
+    std::vector<int> loop(nbCorners);
+    std::iota(loop.begin(), loop.end(), 0);
+    if (trial % 2 == 0) {
+      // Forward along the sweep's order through the lower corners, and back through the others.
+      std::ranges::sort(loop, {}, [&](int k) { return std::pair(corners[k].x, corners[k].y); });
+      const bool isAny = random() % 4 == 0;
+      const auto isLower = [&](int k) {
+        return isAny ? random() % 2 == 0 : Orient(corners[loop.front()], corners[loop.back()], corners[k]) <= 0;
+      };
+      const auto upper = std::stable_partition(loop.begin() + 1, loop.end() - 1, isLower);
+      std::reverse(upper, loop.end() - 1);
+      std::rotate(upper, loop.end() - 1, loop.end());
+      if (random() % 8 == 0) std::ranges::reverse(loop);
+    } else {
+      std::ranges::shuffle(loop, random);
+    }
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    nbDrawn += draw(corners, loop);
+  }
+  EXPECT_GT(nbDrawn, 1500);
 }
 
 TEST(InteriorPoint, LiesInsideAConcavePolygon) {
