@@ -95,6 +95,7 @@ struct Room {
   std::vector<Front> fronts;
   Triangles triangles;
   boost::unordered_flat_map<std::uint64_t, std::size_t> owners;
+  std::vector<int> pairOwners;
   std::vector<std::pair<int, int>> suspects;
   /// For a loop: the vertex after each vertex, each vertex's point, the point ahead of each in the sweep along its run
   /// of the loop, and the front.
@@ -340,16 +341,55 @@ bool IsInCircle(const ZylMathPoint2D& a, const ZylMathPoint2D& b, const ZylMathP
   return (sign == kUnsettledSign ? kUndecidedSign : sign) > 0;
 }
 
+/// The triangle on the left of each edge, by the edge's ends, in a table of every pair of points: for a few points,
+/// clearing it costs less than hashing each edge.
+class PairOwners {
+ public:
+  /// The table of at most that many points that the room keeps.
+  static constexpr std::size_t kMostPoints = 32;
+
+  PairOwners(std::vector<int>& slots, std::size_t nbPoints) : m_Slots(slots), m_NbPoints(nbPoints) {
+    m_Slots.assign(nbPoints * nbPoints, kNone);
+  }
+  [[nodiscard]] bool Has(int from, int to) const { return m_Slots[Index(from, to)] != kNone; }
+  std::size_t SlotOf(int from, int to) const { return static_cast<std::size_t>(m_Slots[Index(from, to)]); }
+  void Set(int from, int to, std::size_t slot) { m_Slots[Index(from, to)] = static_cast<int>(slot); }
+  void Erase(int from, int to) { m_Slots[Index(from, to)] = kNone; }
+
+ private:
+  static constexpr int kNone = -1;
+  [[nodiscard]] std::size_t Index(int from, int to) const {
+    return static_cast<std::size_t>(from) * m_NbPoints + static_cast<std::size_t>(to);
+  }
+
+  std::vector<int>& m_Slots;
+  std::size_t m_NbPoints;
+};
+
+/// The same, hashed by the edge.
+class HashedOwners {
+ public:
+  explicit HashedOwners(boost::unordered_flat_map<std::uint64_t, std::size_t>& slots) : m_Slots(slots) {
+    m_Slots.clear();
+  }
+  [[nodiscard]] bool Has(int from, int to) const { return m_Slots.contains(EdgeKey(from, to)); }
+  std::size_t SlotOf(int from, int to) const { return m_Slots.find(EdgeKey(from, to))->second; }
+  void Set(int from, int to, std::size_t slot) { m_Slots[EdgeKey(from, to)] = slot; }
+  void Erase(int from, int to) { m_Slots.erase(EdgeKey(from, to)); }
+
+ private:
+  boost::unordered_flat_map<std::uint64_t, std::size_t>& m_Slots;
+};
+
 /// The sides of the face have one triangle only, so they are never flipped.
-void FlipToDelaunay(const Points& points, Triangles& triangles, Room& room) {
-  boost::unordered_flat_map<std::uint64_t, std::size_t>& owners = room.owners;
-  std::vector<std::pair<int, int>>& suspects = room.suspects;
-  owners.clear();
+template <class Owners>
+void FlipToDelaunay(const Points& points, Triangles& triangles, Owners owners,
+                    std::vector<std::pair<int, int>>& suspects) {
   suspects.clear();
   const auto place = [&](std::size_t slot, ZylPolyTriangle triangle) {
     triangles[slot] = triangle;
     for (int k = 0; k < 3; ++k) {
-      owners[EdgeKey(triangle[k], triangle[NextCorner(k)])] = slot;
+      owners.Set(triangle[k], triangle[NextCorner(k)], slot);
       suspects.emplace_back(triangle[k], triangle[NextCorner(k)]);
     }
   };
@@ -358,16 +398,24 @@ void FlipToDelaunay(const Points& points, Triangles& triangles, Room& room) {
   while (!suspects.empty()) {
     const auto [from, to] = suspects.back();
     suspects.pop_back();
-    if (!owners.contains(EdgeKey(from, to)) || !owners.contains(EdgeKey(to, from))) continue;
-    const std::size_t leftSlot = owners[EdgeKey(from, to)];
-    const std::size_t rightSlot = owners[EdgeKey(to, from)];
+    if (!owners.Has(from, to) || !owners.Has(to, from)) continue;
+    const std::size_t leftSlot = owners.SlotOf(from, to);
+    const std::size_t rightSlot = owners.SlotOf(to, from);
     const int left = OppositeVertex(triangles[leftSlot], from, to);
     const int right = OppositeVertex(triangles[rightSlot], from, to);
     if (!IsInCircle(points[from], points[to], points[left], points[right])) continue;
-    owners.erase(EdgeKey(from, to));
-    owners.erase(EdgeKey(to, from));
+    owners.Erase(from, to);
+    owners.Erase(to, from);
     place(leftSlot, {from, right, left});
     place(rightSlot, {to, left, right});
+  }
+}
+
+void FlipToDelaunay(const Points& points, Triangles& triangles, Room& room) {
+  if (points.size() <= PairOwners::kMostPoints) {
+    FlipToDelaunay(points, triangles, PairOwners(room.pairOwners, points.size()), room.suspects);
+  } else {
+    FlipToDelaunay(points, triangles, HashedOwners(room.owners), room.suspects);
   }
 }
 
