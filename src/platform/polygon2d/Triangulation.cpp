@@ -95,6 +95,7 @@ struct Room {
   std::vector<Front> fronts;
   Triangles triangles;
   boost::unordered_flat_map<std::uint64_t, std::size_t> owners;
+  /// The triangle on the left of each edge, by its ends, for outlines of a few points.
   std::vector<int> pairOwners;
   std::vector<std::pair<int, int>> suspects;
   /// For a loop: the vertex after each vertex, each vertex's point, the point ahead of each in the sweep along its run
@@ -540,6 +541,26 @@ bool NumberLoop(std::span<const ZylMathPoint2D> vertices, std::span<const ZylPol
   return true;
 }
 
+/// For a loop numbered by `NumberLoop` that runs forward from the first point of the sweep to the last and back, the
+/// point after each along its run in the sweep's order (`ahead`), and the point before the first along the loop, where
+/// the run back ends. None for other loops.
+std::optional<int> FindRuns(Room& room) {
+  const int last = static_cast<int>(room.points.size()) - 1;
+  const auto after = [&](int point) { return room.rankOf[room.after[room.order[point]]]; };
+  std::vector<int>& ahead = room.ahead;
+  ahead.resize(room.points.size());
+  int point = 0;
+  for (; point != last; point = ahead[point]) {
+    ahead[point] = after(point);
+    if (ahead[point] < point) return std::nullopt;
+  }
+  for (int next = after(point); next != 0; point = next, next = after(point)) {
+    if (next > point) return std::nullopt;
+    ahead[next] = point;
+  }
+  return point;
+}
+
 /// The triangles that the sweep draws over a loop of points numbered by `NumberLoop`, in its order, where the loop runs
 /// forward from the first point of the sweep to the last and back, counter-clockwise, and each point lies strictly on
 /// its side of the other run: the sweep then holds two sides and one front all along, and what it does with them is
@@ -547,21 +568,11 @@ bool NumberLoop(std::span<const ZylMathPoint2D> vertices, std::span<const ZylPol
 /// points of the sweep the two sides that it holds are then apart at both ends, and so all along: its test of crossing
 /// sides cannot find a crossing, and is not made.
 bool SweepLoop(const Points& points, Room& room) {
+  const std::optional<int> runsBack = FindRuns(room);
+  if (!runsBack) return false;
+  const int before = *runsBack;
   const int last = static_cast<int>(points.size()) - 1;
-  const auto after = [&](int point) { return room.rankOf[room.after[room.order[point]]]; };
-  std::vector<int>& ahead = room.ahead;
-  ahead.resize(points.size());
-  int point = 0;
-  for (; point != last; point = ahead[point]) {
-    ahead[point] = after(point);
-    if (ahead[point] < point) return false;
-  }
-  for (int next = after(point); next != 0; point = next, next = after(point)) {
-    if (next > point) return false;
-    ahead[next] = point;
-  }
-  const int before = point;
-
+  const std::vector<int>& ahead = room.ahead;
   const auto turn = [&](int a, int b, int c) { return TurnOf(points[a], points[b], points[c]); };
   if (turn(0, ahead[0], before) <= 0) return false;
   std::array<int, 2> lower{0, ahead[0]};

@@ -225,8 +225,8 @@ TEST(Triangulation, DrawsLoopsAsTheSweepDoes) {
   // units in the last place, as corners on a small grid often are.
   std::mt19937 random(7);
   const auto draw = [&](const Outline& corners, const std::vector<int>& loop) {
-    std::vector<ZylPolyPolygon2D::Bar> sides;
-    for (std::size_t k = 0; k < loop.size(); ++k) sides.push_back({loop[k], loop[(k + 1) % loop.size()]});
+    std::vector<ZylPolyPolygon2D::Bar> sides(loop.size());
+    for (std::size_t k = 0; k < loop.size(); ++k) sides[k] = {loop[k], loop[(k + 1) % loop.size()]};
     std::ranges::shuffle(sides, random);
     std::vector<ZylPolyPolygon2D::Bar> swept = sides;
     swept.insert(swept.end(), {{0, 1}, {1, 0}});
