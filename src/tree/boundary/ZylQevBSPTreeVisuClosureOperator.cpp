@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -400,13 +401,27 @@ class Closure {
   /// `ioFirsts` nothing else.
   ScratchArray<Id> SearchIndexForEquals(ScratchArray<Id>& ioFirsts) {
     ScratchArray<Id> hashed = IndexSurvivors();
-    double largest = 0;
-    for (const Id i : hashed) largest = std::max(largest, m_Points[i]->GetUncertainty());
-    // A point that has its signature wherever an equal one may lie has no equal among the others that hashing left.
+    // Two equal points that hashing left apart have different signatures, so the one of the larger uncertainty, or
+    // either where both are alike, does not have its signature wherever a point of its own uncertainty may lie. Only
+    // such points are searched, and each notes every equal one that it meets: every pair of one kind is noted from one
+    // end at least, and each point's entry ends at the least id of its kind, whatever the threads do.
     ForEach(hashed, kParallelFromItems, [&](Id i) {
-      if (!HasItsSignatureWherever(*m_Points[i], largest)) ioFirsts[i] = FindFirstEqual(i);
+      if (!HasItsSignatureWherever(*m_Points[i], m_Points[i]->GetUncertainty())) NoteEquals(i, ioFirsts);
     });
     return hashed;
+  }
+
+  /// Lowers the entry of the later point of each pair that this one makes with an equal indexed point to the earlier
+  /// one. Any thread may note at once.
+  void NoteEquals(Id i, std::span<Id> ioFirsts) const {
+    m_Index->ForEachNear(*m_Points[i], *m_Points[i], [&](Id other) {
+      if (other == i || !AreEqual(i, other)) return;
+      const std::atomic_ref later(ioFirsts[std::max(i, other)]);
+      const Id earlier = std::min(i, other);
+      for (Id held = later.load(std::memory_order_relaxed);
+           earlier < held && !later.compare_exchange_weak(held, earlier, std::memory_order_relaxed);) {
+      }
+    });
   }
 
   /// Makes the firsts that the index found those of every point, and notes the points that it found equal to an earlier
@@ -432,14 +447,6 @@ class Closure {
   }
 
   bool AreEqual(Id i, Id j) const { return ZylQevBSPPredicates::ArePointsEqual(*m_Points[i], *m_Points[j]) == kTrue; }
-
-  Id FindFirstEqual(Id i) const {
-    Id first = i;
-    m_Index->ForEachNear(*m_Points[i], *m_Points[i], [&](Id other) {
-      if (other < first && AreEqual(i, other)) first = other;
-    });
-    return first;
-  }
 
   void FindPointsInside(Id polygonId, Id edge, Junctions& junctions) const {
     const ZylQevBSPPolygonEdge ends = m_Polygons[polygonId]->GetPolygonEdge(edge);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,36 @@ TEST(VisuClosureTest, PointsThatDoublesCannotTellApartStayApartAndInOrder) {
   EXPECT_EQ(base->GetPolygon(5)->GetNbEdges(), 8u);
   EXPECT_EQ(CountUnpairedEdges(all), 0u);
   EXPECT_TRUE(ArePolygonsSound(all));
+}
+
+TEST(VisuClosureTest, AnEarlierPointOfLargerUncertaintyTakesThePlaceOfALaterOneThatHashingLeftApart) {
+  // Two triangles meet at a corner that the first holds as three tilted planes and the second as an exact point, just
+  // below a rounding of the closure's signatures in x. The estimate of the first lies above it, so hashing leaves the
+  // two apart, and only the index, searched from the earlier point, whose uncertainty is the larger, can merge them.
+  const ZylMathPoint corner{1 + 0x1p-35 - 0x1p-44, 1.25, 1.5};
+  const auto polygons = MakePolyhedron({corner,
+                                        {corner.x + 1, corner.y, corner.z},
+                                        {corner.x, corner.y + 1, corner.z},
+                                        corner,
+                                        {corner.x, corner.y - 1, corner.z},
+                                        {corner.x + 1, corner.y - 1, corner.z}},
+                                       {{0, 1, 2}, {3, 4, 5}});
+  std::vector<Ref<ZylQevBSPPlane>> planes;
+  for (const auto& [a, b, c] : {std::array{4, 17, 23}, {5, 17, 24}, {6, 18, 23}}) {
+    // Small integers times the corner's coordinates leave the planes' offsets exact.
+    planes.push_back(MakePlane({double(a), double(b), double(c), -(a * corner.x + b * corner.y + c * corner.z)}));
+  }
+  bool met = false;
+  const Ref<ZylQevBSPPoint> tilted =
+      Adopt(ZylQevBSPPointNS::CreatePoint(planes[0].get(), planes[1].get(), planes[2].get(), met, false));
+  ASSERT_TRUE(met && !tilted->IsCartesian());
+  ASSERT_GT(tilted->GetApproximatedPoint().x, 1 + 0x1p-35);
+  ZylQevBSPPoint::Replace(polygons->GetPolygon(0)->GetPoints()[0], tilted.get());
+
+  const CapturedConsole console;
+  ASSERT_EQ(Close(polygons), kSuccess);
+  EXPECT_TRUE(console.Contains(" : 1 have been merged"));
+  EXPECT_EQ(polygons->GetPolygon(1)->GetPoints()[0], tilted.get());
 }
 
 TEST(PointOnEdgeComparatorTest, EndsAreNotInsideAndOrderFollowsTheEdge) {
