@@ -1,6 +1,7 @@
 #include "tree/boundary/PointIndex.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "geometry/Parallel.h"
@@ -13,6 +14,7 @@ namespace {
 /// entries.
 constexpr std::size_t kPointsPerLeaf = 24;
 constexpr std::size_t kParallelFromPoints = 1024;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 /// Far more than the few roundings of a box and of a test against it, relative to the largest coordinate.
 constexpr double kRelativeRounding = 64 * std::numeric_limits<double>::epsilon();
@@ -48,6 +50,48 @@ void PointIndex::NoteEntriesById(std::size_t nbIds) {
   m_EntryOf = ScratchArray<std::uint32_t>(nbIds);
   ForEachIndex(m_Entries.size(), kParallelFromPoints,
                [&](std::size_t i) { m_EntryOf[m_Entries[i].id] = static_cast<std::uint32_t>(i); });
+  if (m_LeafCount > 1) NoteCells();
+}
+
+namespace {
+
+/// Below which a probe's upper bound passes the descent's test of lying before the divide. It is found with that test's
+/// own subtraction, whose rounded result moves with its operands, so that it holds in the rounding that both use; a
+/// bound that no few steps find rules nothing in.
+double BeforeBound(double coordinate, float radius) {
+  constexpr int kTries = 4;
+  double bound = coordinate - radius;
+  for (int i = 0; i < kTries && std::isfinite(bound); ++i, bound = std::nextafter(bound, -kInfinity)) {
+    if (coordinate - bound > radius) return bound;
+  }
+  return -kInfinity;
+}
+
+/// Above which a probe's lower bound passes the test of lying beyond the divide, found alike.
+double BeyondBound(double coordinate, float radius) {
+  constexpr int kTries = 4;
+  double bound = coordinate + radius;
+  for (int i = 0; i < kTries && std::isfinite(bound); ++i, bound = std::nextafter(bound, kInfinity)) {
+    if (bound - coordinate > radius) return bound;
+  }
+  return kInfinity;
+}
+
+}  // namespace
+
+/// A child's cell is its parent's, narrowed on the divide's axis to the side of the child; the root's holds everything.
+void PointIndex::NoteCells() {
+  m_Cells = ScratchArray<Cell>(2 * m_LeafCount);
+  m_Cells[1] = {{-kInfinity, -kInfinity, -kInfinity}, {kInfinity, kInfinity, kInfinity}};
+  for (std::size_t node = 1; node < m_LeafCount; ++node) {
+    const Divide& divide = m_Divides[node];
+    Cell before = m_Cells[node];
+    Cell beyond = m_Cells[node];
+    before.high[divide.axis] = std::min(before.high[divide.axis], BeforeBound(divide.coordinate, divide.radius));
+    beyond.low[divide.axis] = std::max(beyond.low[divide.axis], BeyondBound(divide.coordinate, divide.radius));
+    m_Cells[2 * node] = before;
+    m_Cells[2 * node + 1] = beyond;
+  }
 }
 
 /// Each node's halves are built as soon as it is halved, without waiting for the other nodes of its level: a small

@@ -37,32 +37,35 @@ class PointIndex {
            visit, [](Id) { return true; });
   }
 
-  /// Finds each point of the set by its id from now on, for searches between points given by their ids. `nbIds`
-  /// exceeds every id of the set.
+  /// Finds each point of the set by its id from now on, for searches between points given by their ids, and notes the
+  /// bounds within which such a search may start below the root. `nbIds` exceeds every id of the set.
   void NoteEntriesById(std::size_t nbIds);
 
   /// The same, between the points of the set with these ids, once they are noted, but for the two ends, which every
   /// such search meets: the search reads the index's own copies of their positions, and no point object. It takes the
   /// radius of each end's entry, which is no smaller than the end's uncertainty, in its place, so it reports every
   /// point other than the ends that the search between the point objects reports, in the same order, and maybe a few
-  /// more.
+  /// more. It starts at the node above both ends where the descent from the root would first have a turn to take.
   template <class Visit>
   void ForEachNear(Id a, Id b, Visit&& visit) const {
-    const Entry& from = m_Entries[m_EntryOf[a]];
-    const Entry& to = m_Entries[m_EntryOf[b]];
-    Search(Probe(from.position, from.radius, to.position, to.radius, m_Rounding), visit,
-           [a, b](Id id) { return id != a && id != b; });
+    const std::uint32_t fromEntry = m_EntryOf[a];
+    const std::uint32_t toEntry = m_EntryOf[b];
+    const Entry& from = m_Entries[fromEntry];
+    const Entry& to = m_Entries[toEntry];
+    const Probe probe(from.position, from.radius, to.position, to.radius, m_Rounding);
+    Search(probe, visit, [a, b](Id id) { return id != a && id != b; }, StartOf(probe, fromEntry, toEntry));
   }
 
  private:
   class Probe;
 
   /// Visits the entries that the probe meets, in their order, of the points that `isSought` answers true for.
+  /// `start` is the root, or a node that the descent from the root reaches before it meets any other turn.
   template <class Visit, class IsSought>
-  void Search(const Probe& probe, Visit& visit, const IsSought& isSought) const {
+  void Search(const Probe& probe, Visit& visit, const IsSought& isSought, std::size_t start = 1) const {
     std::array<std::size_t, std::numeric_limits<Id>::digits> pending;
     std::size_t nbPending = 0;
-    pending[nbPending++] = 1;
+    pending[nbPending++] = start;
     while (nbPending > 0) {
       const std::size_t node = Descend(probe, pending[--nbPending]);
       if (node >= m_LeafCount) {
@@ -77,6 +80,12 @@ class PointIndex {
       }
     }
   }
+
+  /// Where a probe lies strictly between these bounds, it lies on the node's side of each divide above the node.
+  struct Cell {
+    std::array<double, 3> low;
+    std::array<double, 3> high;
+  };
 
   struct Box {
     ZylMathVector centre;
@@ -134,6 +143,14 @@ class PointIndex {
         m_Low[axis] = m_Middle[axis] - (m_Reach[axis] + m_Thickness);
         m_High[axis] = m_Middle[axis] + (m_Reach[axis] + m_Thickness);
       }
+    }
+
+    /// Whether the probe lies strictly inside; false where it has a NaN.
+    bool IsInside(const Cell& cell) const {
+      // A sum leaves the processor no branch to guess.
+      return (m_Low[0] > cell.low[0]) + (m_Low[1] > cell.low[1]) + (m_Low[2] > cell.low[2]) +
+                 (m_High[0] < cell.high[0]) + (m_High[1] < cell.high[1]) + (m_High[2] < cell.high[2]) ==
+             6;
     }
 
     bool IsBefore(const Divide& divide) const { return divide.coordinate - m_High[divide.axis] > divide.radius; }
@@ -196,6 +213,22 @@ class PointIndex {
     return {rank * m_Entries.size() >> level, (rank + 1) * m_Entries.size() >> level};
   }
 
+  /// The leaf that holds an entry: the inverse of `RangeOf`.
+  std::size_t LeafOf(std::size_t entry) const {
+    const int level = std::bit_width(m_LeafCount) - 1;
+    return m_LeafCount + ((((entry + 1) << level) - 1) / m_Entries.size());
+  }
+
+  /// The deepest node above both ends' leaves whose cell holds the probe, or the root: the descent from the root goes
+  /// straight down to it, so the search may start there.
+  std::size_t StartOf(const Probe& probe, std::size_t fromEntry, std::size_t toEntry) const {
+    if (m_Cells.empty()) return 1;
+    const std::size_t from = LeafOf(fromEntry);
+    std::size_t node = from >> std::bit_width(from ^ LeafOf(toEntry));
+    while (node > 1 && !probe.IsInside(m_Cells[node])) node /= 2;
+    return node;
+  }
+
   std::span<const Entry> EntriesOf(std::size_t node) const {
     const auto [first, end] = RangeOf(node);
     return {m_Entries.data() + first, end - first};
@@ -203,6 +236,7 @@ class PointIndex {
 
   void Build(std::size_t node);
   void BuildFrom(std::size_t node);
+  void NoteCells();
 
   ScratchArray<Entry> m_Entries;
   std::size_t m_LeafCount;
@@ -210,6 +244,7 @@ class PointIndex {
   ScratchArray<Box> m_Boxes;
   ScratchArray<Divide> m_Divides;
   ScratchArray<std::uint32_t> m_EntryOf;  ///< Once noted, the entry of each point of the set, by its id.
+  ScratchArray<Cell> m_Cells;             ///< Once noted, the cell of each node, leaves included, for a search's start.
   double m_Rounding = 0;
   float m_LargestRadius = 0;  ///< That of the entries, for an index of one leaf.
 };

@@ -27,6 +27,21 @@ std::vector<PointRef> GridPoints(std::mt19937& random) {
   return points;
 }
 
+std::vector<ZylQevBSPPoint*> PointersTo(const std::vector<PointRef>& grid) {
+  std::vector<ZylQevBSPPoint*> points;
+  points.reserve(grid.size());
+  for (const PointRef& point : grid) points.push_back(point.get());
+  return points;
+}
+
+/// So many of the points, spread over the list.
+std::vector<PointIndex::Id> SomeIds(std::size_t size, std::size_t nbPoints) {
+  std::vector<PointIndex::Id> ids;
+  ids.reserve(size);
+  for (PointIndex::Id i = 0; i < size; ++i) ids.push_back(static_cast<PointIndex::Id>(3 * i % nbPoints));
+  return ids;
+}
+
 /// Whether p lies on the closed segment between a and b; grid coordinates keep every product exact.
 bool IsOnSegment(const ZylMathPoint& p, const ZylMathPoint& a, const ZylMathPoint& b) {
   const ZylMathVector ab = b - a;
@@ -42,12 +57,10 @@ bool IsOnSegment(const ZylMathPoint& p, const ZylMathPoint& a, const ZylMathPoin
 TEST(PointIndex, ReportsEveryIndexedPointOnASegment) {
   std::mt19937 random(7);
   const std::vector<PointRef> grid = GridPoints(random);
-  std::vector<ZylQevBSPPoint*> points;
-  for (const PointRef& point : grid) points.push_back(point.get());
+  const std::vector<ZylQevBSPPoint*> points = PointersTo(grid);
 
   for (const std::size_t size : {1, 2, 23, 24, 25, 49, 200, 512}) {
-    std::vector<PointIndex::Id> ids;
-    for (PointIndex::Id i = 0; i < size; ++i) ids.push_back(static_cast<PointIndex::Id>(3 * i % points.size()));
+    const std::vector<PointIndex::Id> ids = SomeIds(size, points.size());
     const PointIndex index(points, ids);
     for (int probe = 0; probe < 300; ++probe) {
       const ZylQevBSPPoint& a = *points[ids[random() % size]];
@@ -59,6 +72,44 @@ TEST(PointIndex, ReportsEveryIndexedPointOnASegment) {
         if (!isIndexed) {
           EXPECT_FALSE(reported[i]) << "size " << size << ", point " << i;
         } else if (IsOnSegment(points[i]->GetApproximatedPoint(), a.GetApproximatedPoint(), b.GetApproximatedPoint())) {
+          EXPECT_TRUE(reported[i]) << "size " << size << ", point " << i;
+        }
+      }
+    }
+  }
+}
+
+/// Whether two grid points differ on one axis at most, so that the segment between them holds others of the grid, and
+/// leaves of the index share their coordinates at its divides.
+bool AreOnOneGridLine(const ZylMathPoint& a, const ZylMathPoint& b) {
+  return (a.x == b.x) + (a.y == b.y) + (a.z == b.z) >= 2;
+}
+
+// The search between noted points starts below the root where it can: it still reports every indexed point on the
+// segment but for its ends, from one leaf, from neighbouring leaves and across the whole index, along the grid's
+// lines too, whose points lie on the divides.
+TEST(PointIndex, ReportsEveryIndexedPointOnASegmentBetweenIds) {
+  std::mt19937 random(11);
+  const std::vector<PointRef> grid = GridPoints(random);
+  const std::vector<ZylQevBSPPoint*> points = PointersTo(grid);
+
+  for (const std::size_t size : {1, 25, 200, 512}) {
+    const std::vector<PointIndex::Id> ids = SomeIds(size, points.size());
+    PointIndex index(points, ids);
+    index.NoteEntriesById(points.size());
+    for (int probe = 0; probe < 600; ++probe) {
+      const PointIndex::Id a = ids[random() % size];
+      PointIndex::Id b = ids[random() % size];
+      while (probe % 2 == 1 && !AreOnOneGridLine(points[a]->GetApproximatedPoint(), points[b]->GetApproximatedPoint()))
+        b = ids[random() % size];
+      std::vector<bool> reported(points.size());
+      index.ForEachNear(a, b, [&](PointIndex::Id id) { reported[id] = true; });
+      for (PointIndex::Id i = 0; i < points.size(); ++i) {
+        const bool isIndexed = std::ranges::find(ids, i) != ids.end();
+        if (!isIndexed || i == a || i == b) {
+          EXPECT_FALSE(reported[i]) << "size " << size << ", point " << i;
+        } else if (IsOnSegment(points[i]->GetApproximatedPoint(), points[a]->GetApproximatedPoint(),
+                               points[b]->GetApproximatedPoint())) {
           EXPECT_TRUE(reported[i]) << "size " << size << ", point " << i;
         }
       }
