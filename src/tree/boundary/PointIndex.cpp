@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kPointsPerLeaf = 24;
 constexpr std::size_t kParallelFromPoints = 1024;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+/// The cells of an index of more leaves are noted on the threads, so many subtrees at once.
+constexpr std::size_t kCellSubtrees = 64;
 
 /// Far more than the few roundings of a box and of a test against it, relative to the largest coordinate.
 constexpr double kRelativeRounding = 64 * std::numeric_limits<double>::epsilon();
@@ -79,19 +81,29 @@ double BeyondBound(double coordinate, float radius) {
 
 }  // namespace
 
-/// A child's cell is its parent's, narrowed on the divide's axis to the side of the child; the root's holds everything.
+/// The upper levels on the calling thread, then each subtree below them on a thread of its own: the searches wait for
+/// the cells, and a small boundary's searches, themselves on the threads, spare less than a pass on one thread takes.
 void PointIndex::NoteCells() {
   m_Cells = ScratchArray<Cell>(2 * m_LeafCount);
   m_Cells[1] = {{-kInfinity, -kInfinity, -kInfinity}, {kInfinity, kInfinity, kInfinity}};
-  for (std::size_t node = 1; node < m_LeafCount; ++node) {
-    const Divide& divide = m_Divides[node];
-    Cell before = m_Cells[node];
-    Cell beyond = m_Cells[node];
-    before.high[divide.axis] = std::min(before.high[divide.axis], BeforeBound(divide.coordinate, divide.radius));
-    beyond.low[divide.axis] = std::max(beyond.low[divide.axis], BeyondBound(divide.coordinate, divide.radius));
-    m_Cells[2 * node] = before;
-    m_Cells[2 * node + 1] = beyond;
-  }
+  const std::size_t top = std::min(m_LeafCount, kCellSubtrees);
+  for (std::size_t node = 1; node < top; ++node) NoteChildCells(node);
+  ForEachIndex(top, kCellSubtrees, [&](std::size_t root) {
+    for (std::size_t first = top + root, nb = 1; first < m_LeafCount; first *= 2, nb *= 2) {
+      for (std::size_t node = first; node < first + nb; ++node) NoteChildCells(node);
+    }
+  });
+}
+
+/// A child's cell is its parent's, narrowed on the divide's axis to the side of the child; the root's holds everything.
+void PointIndex::NoteChildCells(std::size_t node) {
+  const Divide& divide = m_Divides[node];
+  Cell before = m_Cells[node];
+  Cell beyond = m_Cells[node];
+  before.high[divide.axis] = std::min(before.high[divide.axis], BeforeBound(divide.coordinate, divide.radius));
+  beyond.low[divide.axis] = std::max(beyond.low[divide.axis], BeyondBound(divide.coordinate, divide.radius));
+  m_Cells[2 * node] = before;
+  m_Cells[2 * node + 1] = beyond;
 }
 
 /// Each node's halves are built as soon as it is halved, without waiting for the other nodes of its level: a small

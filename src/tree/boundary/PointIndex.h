@@ -237,6 +237,7 @@ class PointIndex {
   void Build(std::size_t node);
   void BuildFrom(std::size_t node);
   void NoteCells();
+  void NoteChildCells(std::size_t node);
 
   ScratchArray<Entry> m_Entries;
   std::size_t m_LeafCount;
