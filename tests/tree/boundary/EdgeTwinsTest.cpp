@@ -1,4 +1,6 @@
+#include <array>
 #include <cstddef>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -70,6 +72,43 @@ TEST(EdgeTwinsTest, PointsMergedAfterPairingGiveTheTwinsOfAFreshPairing) {
     }
   }
   EXPECT_GT(changed, 200u);
+}
+
+// A boundary large enough to be split over the threads, in loops over few points so that edges meet their twins across
+// the chunks, with some points where many edges meet and some edges that shrink to one point: each edge's first twin is
+// the lowest edge of the same two ends, found here by a map in one pass.
+TEST(EdgeTwinsTest, SplitPairingGivesTheFirstTwinsOfOnePass) {
+  for (const std::size_t nbPoints : {40u, 3000u, 70000u}) {
+    SCOPED_TRACE(nbPoints);
+    std::mt19937 random(static_cast<unsigned>(nbPoints));
+    std::vector<PointRef> points;
+    points.reserve(nbPoints);
+    for (std::size_t i = 0; i < nbPoints; ++i) points.push_back(PointAt({static_cast<double>(i), 0, 0}));
+    std::vector<std::vector<ZylQevBSPPoint*>> polygons(30000);
+    for (auto& loop : polygons) {
+      const std::size_t near = random() % nbPoints;
+      for (std::size_t k = 0, size = 3 + random() % 4; k < size; ++k) {
+        const std::size_t point = random() % 8 == 0 ? random() % 5 : (near + random() % 6) % nbPoints;
+        loop.push_back(points[point].get());
+      }
+    }
+    const NumberedLists<ZylQevBSPPoint> loops(polygons.size(), [&](std::size_t i) { return polygons[i]; });
+    const std::size_t nbNumbers = loops.Objects().size();
+    const std::vector<Id> survivors =
+        Survivors(nbNumbers, [&](Id i) { return random() % 16 ? i : static_cast<Id>(random() % (i + 1)); });
+
+    const EdgeTwins twins(loops, survivors, polygons.size());
+    ASSERT_FALSE(twins.IsEmpty());
+    std::map<std::array<Id, 2>, Id> firstOfEnds;
+    std::size_t paired = 0;
+    for (Id e = 0; e < twins.NbEdges(); ++e) {
+      const std::array<Id, 2> ends = twins.EndsOf(e);
+      const Id first = ends[0] == ends[1] ? e : firstOfEnds.try_emplace(ends, e).first->second;
+      ASSERT_EQ(twins.FirstOf(e), first) << e;
+      paired += first != e;
+    }
+    EXPECT_GT(paired, twins.NbEdges() / 10);
+  }
 }
 
 }  // namespace
