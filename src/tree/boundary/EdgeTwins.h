@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -45,7 +46,7 @@ class EdgeTwins {
         m_Polygons[m_Starts[i] + k] = static_cast<Id>(i);
       }
     });
-    m_Firsts = FindFirsts(survivors.size());
+    m_Firsts = nbEdges < kSplitFromEdges ? FindFirstsInOnePass(survivors.size()) : FindFirsts(survivors.size());
   }
 
   /// Whether no table pairs the edges.
@@ -99,7 +100,8 @@ class EdgeTwins {
   /// The table takes about 30 bytes an edge, some 15 MB at most. The bound leaves room for the edges that a boundary of
   /// a quarter of a million gains with its junctions, so that its next export still pairs them.
   static constexpr std::size_t kPairedBelowEdges = std::size_t{1} << 19;
-  /// Below so many edges one task pairs them all: waking the threads would cost more than the split spares.
+  /// Below so many edges the calling thread pairs them all in one pass: waking the threads, and the buckets, would cost
+  /// more than the split spares.
   static constexpr std::size_t kSplitFromEdges = std::size_t{1} << 15;
   /// A larger boundary is split in tasks of about so many edges, and in at most so many tasks.
   static constexpr std::size_t kEdgesPerTask = std::size_t{1} << 12;
@@ -107,6 +109,39 @@ class EdgeTwins {
   /// The edges of one lesser end, up to so many, are each compared with those before it; more are sorted, which keeps
   /// the point at which many edges meet from costing the square of their number.
   static constexpr std::size_t kComparedUpTo = 16;
+  static constexpr Id kNone = std::numeric_limits<Id>::max();
+
+  /// Pairs a smaller boundary on the calling thread, for less than the buckets cost it. The edges are sorted by their
+  /// lesser end, keeping their order, and those of one lesser end are met in order with a mark on each greater end: the
+  /// first to mark an end is the first twin of those that meet it after. An edge whose two ends are one point is
+  /// nobody's twin.
+  ScratchArray<Id> FindFirstsInOnePass(std::size_t nbPoints) const {
+    const std::size_t nbEdges = m_Ends.size();
+    ScratchArray<Id> starts(nbPoints + 1);
+    std::ranges::fill(starts, 0);
+    for (const Ends& ends : m_Ends) starts[ends[0] + 1] += ends[0] != ends[1];
+    for (std::size_t point = 0; point < nbPoints; ++point) starts[point + 1] += starts[point];
+    ScratchArray<Id> byLesserEnd(starts[nbPoints]);
+    ScratchArray<Id> next(nbPoints);
+    std::copy(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(nbPoints), next.begin());
+    ScratchArray<Id> firsts(nbEdges);
+    for (Id e = 0; e < nbEdges; ++e) {
+      firsts[e] = e;
+      if (m_Ends[e][0] != m_Ends[e][1]) byLesserEnd[next[m_Ends[e][0]]++] = e;
+    }
+    ScratchArray<Id> marks(nbPoints);
+    std::ranges::fill(marks, kNone);
+    for (std::size_t point = 0; point < nbPoints; ++point) {
+      const std::span<const Id> edges(byLesserEnd.data() + starts[point], byLesserEnd.data() + starts[point + 1]);
+      for (const Id e : edges) {
+        Id& mark = marks[m_Ends[e][1]];
+        if (mark == kNone) mark = e;
+        firsts[e] = mark;
+      }
+      for (const Id e : edges) marks[m_Ends[e][1]] = kNone;
+    }
+    return firsts;
+  }
 
   /// Twins share their lesser end, so the edges are put in buckets, each of a range of lesser ends, keeping their
   /// order, and each bucket is paired on its own: the tasks write the first twins of their own edges only, and each
@@ -114,7 +149,7 @@ class EdgeTwins {
   /// point has no inside, but its line is its polygon's own: it is nobody's twin.
   ScratchArray<Id> FindFirsts(std::size_t nbPoints) const {
     const std::size_t nbEdges = m_Ends.size();
-    const std::size_t nbTasks = nbEdges < kSplitFromEdges ? 1 : std::min(kMostTasks, nbEdges / kEdgesPerTask);
+    const std::size_t nbTasks = std::min(kMostTasks, nbEdges / kEdgesPerTask);
     // Bucket b holds the lesser ends from b << shift on.
     int shift = 0;
     while (((nbPoints - 1) >> shift) + 1 > nbTasks) ++shift;
