@@ -41,6 +41,14 @@ constexpr std::size_t kParallelFromRegions = 64;
 /// straight passes do.
 constexpr std::size_t kParallelFromFaces = 512;
 constexpr int kNone = -1;
+/// The faces below which the regions' table is given room at once, for a region of so many faces. A small boundary
+/// holds about one region to every four or five faces; a larger one may hold far fewer, and its regions are found
+/// where room taken ahead would stand on its height.
+constexpr std::size_t kRoomForRegionsBelow = 262'144;
+constexpr std::size_t kFacesARegion = 4;
+/// How far ahead the regions' search asks for the polygons that it reads next: they lie far apart, and waiting for each
+/// one's plane and attribute took most of its time.
+constexpr std::size_t kFacesAhead = 8;
 
 /// Whether the view along each axis keeps the turn of a loop seen from the positive end of the axis.
 constexpr std::array<bool, 3> kViewKeepsTurn{true, false, true};
@@ -697,8 +705,11 @@ class RegionDrawing {
 FaceRegions::FaceRegions(std::span<ZylQevBSPPolygon* const> polygons, const std::vector<bool>& isReversed) {
   std::vector<std::uint32_t> regionOf(polygons.size());
   boost::unordered_flat_map<RegionKey, std::uint32_t, RegionKeyHash> numbers;
+  // Growing the table takes fresh memory, which beside the closure's search costs more than the lookups.
+  if (polygons.size() < kRoomForRegionsBelow) numbers.reserve(polygons.size() / kFacesARegion);
   std::uint32_t nbRegions = 0;
   for (std::size_t i = 0; i < polygons.size(); ++i) {
+    if (i + kFacesAhead < polygons.size()) __builtin_prefetch(polygons[i + kFacesAhead]);
     const ZylQevBSPPlane* const plane = polygons[i]->GetSupportingPlane();
     if (!plane) {
       regionOf[i] = nbRegions++;
