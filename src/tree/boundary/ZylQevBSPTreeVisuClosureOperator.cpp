@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,8 @@ namespace {
 constexpr const char* kCategory = "ClosureOpe";
 constexpr const char* kLabel = "ZylQevBSPPolyhedronClosureOperator";
 constexpr std::size_t kParallelFromItems = 256;
+/// A loop that only reads and writes flat arrays repays waking the threads only over so many items.
+constexpr std::size_t kParallelFromReads = std::size_t{1} << 16;
 
 /// Polygons are searched in batches, which each keep their findings in one list, of at most so many polygons.
 constexpr std::size_t kPolygonsPerBatch = 128;
@@ -51,8 +54,9 @@ constexpr std::size_t kParallelFromBatches = 2;
 /// A boundary of fewer polygons runs side by side the steps that read apart and write apart. The lists that a larger
 /// one lets go first would stand on the height of its numbering; below this bound they take a few MB at most.
 constexpr std::size_t kSideBySideBelowPolygons = std::size_t{1} << 17;
-/// The closure follows the points of a boundary of fewer vertices in its loops, and numbers them for the writing.
-constexpr std::size_t kFollowedBelowVertices = std::size_t{1} << 15;
+/// The closure follows the points of a paired boundary, and numbers them for the writing: those of fewer vertices in
+/// its loops on the calling thread, as the writing would, and those of more on the threads.
+constexpr std::size_t kFollowedOnOneThreadBelowVertices = std::size_t{1} << 15;
 
 std::size_t PolygonsPerBatch(std::size_t nbPolygons) {
   return std::clamp<std::size_t>((nbPolygons + kFewestBatches - 1) / kFewestBatches, 1, kPolygonsPerBatch);
@@ -199,8 +203,7 @@ class Closure {
     m_Batches.resize((m_Polygons.size() + m_PerBatch - 1) / m_PerBatch);
     if (!m_Twins) m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size());
     const EdgeTwins& twins = *m_Twins;
-    // A small boundary keeps its loops' numbers, from which its vertices are numbered again.
-    if (m_Loops.NbEntries() >= kFollowedBelowVertices) m_Loops.KeepObjectsOnly();
+    // A paired boundary keeps its loops' numbers, from which its vertices are numbered again.
     if (!twins.IsEmpty()) m_Index->NoteEntriesById(m_Points.size());
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
       if (!twins.IsEmpty()) {
@@ -226,16 +229,30 @@ class Closure {
   /// The polygons that the tree shows, which closing changed only in their loops, and the numbers of the vertices of
   /// those that do not cancel where the closure followed its points. The closure is done with.
   ShownBoundary TakeShown() {
-    if (FollowsPoints()) m_Shown.netVertices = NumberNetVertices();
+    if (FollowsPoints())
+      m_Shown.netVertices = FollowsOnOneThread() ? NumberNetVertices() : NumberNetVerticesOnThreads();
     return std::move(m_Shown);
   }
 
   ZylQevErrorTypes InsertJunctions() {
-    if (FollowsPoints()) NoteInsertions();
-    return ForEach(m_Batches, kParallelFromBatches, [&](Batch& batch) {
-      while (!batch.junctions.empty()) {
-        if (const auto error = SplitLastEdge(batch.junctions)) return error;
+    if (FollowsPoints() && FollowsOnOneThread()) NoteInsertions();
+    const bool numbersJoined = FollowsPoints() && !FollowsOnOneThread();
+    if (numbersJoined) m_Joined = ScratchArray<JoinedLoop>(m_Polygons.size());
+    return ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
+      Batch& batch = m_Batches[rank];
+      if (numbersJoined) MakeRoomForJoined(rank);
+      // From the last polygon to the first, so that the edges are split in the order of before.
+      const std::span<const Junction> junctions = batch.junctions;
+      for (std::size_t end = junctions.size(); end > 0;) {
+        const Id polygon = junctions[end - 1].polygon;
+        std::size_t first = end - 1;
+        while (first > 0 && junctions[first - 1].polygon == polygon) --first;
+        const std::span<const Junction> own = junctions.subspan(first, end - first);
+        end = first;
+        if (const auto error = SplitEdges(own)) return error;
+        if (numbersJoined && batch.isFollowed) batch.isFollowed = NumberJoinedLoop(batch, polygon, own);
       }
+      batch.junctions.clear();
       return kSuccess;
     });
   }
@@ -252,6 +269,7 @@ class Closure {
   }
 
   using VertexNumber = ObjectNumbers<ZylQevBSPPoint>::Number;
+  static constexpr VertexNumber kNoEntry = std::numeric_limits<VertexNumber>::max();
 
   /// A point strictly inside an edge.
   struct Junction {
@@ -266,6 +284,15 @@ class Closure {
 
   struct Batch {
     Junctions junctions;  ///< By polygon, then by edge.
+    /// Where a larger boundary's points are followed: the ids of the vertices of the batch's loops that took junctions,
+    /// one loop after the other, and false where such a loop holds a point that the closure did not follow.
+    std::vector<VertexNumber> joined;
+    bool isFollowed = true;
+  };
+  /// Where a loop that took junctions lies in its batch's `joined`; that of a loop that took none is empty.
+  struct JoinedLoop {
+    Id start = 0;
+    Id size = 0;
   };
 
   /// Calls `visit(polygon, edge)` for the edges of a batch's polygons, in order.
@@ -278,10 +305,11 @@ class Closure {
     }
   }
 
-  /// Whether the loops' numbers are kept, so that the vertices are numbered from the closure's ids: a small boundary's
-  /// vertices, which the writing would number on the calling thread as the closure does. A larger one's are numbered
-  /// on the threads.
-  bool FollowsPoints() const { return m_Loops.NbEntries() > 0 && m_Loops.NbEntries() < kFollowedBelowVertices; }
+  /// Whether the loops' numbers are kept, so that the vertices are numbered from the closure's ids, as those of a
+  /// paired boundary are: the closure has read its loops and inserted its junctions, so that numbering them again from
+  /// the ids reads only the polygons that take junctions, while they are in the caches, and no table of the points.
+  bool FollowsPoints() const { return m_Loops.NbEntries() > 0; }
+  bool FollowsOnOneThread() const { return m_Loops.NbEntries() < kFollowedOnOneThreadBelowVertices; }
 
   /// Notes, before the junctions go into the loops, which polygons take some and the id of each point that goes in.
   void NoteInsertions() {
@@ -317,7 +345,12 @@ class Closure {
     for (std::size_t i = 0; i < net.size(); ++i) {
       VertexNumber* const numbers = entries.data() + starts[i];
       if (m_TakesJunctions[net[i]]) {
-        if (!NumberJoinedLoop(net[i], numbers)) return std::nullopt;
+        const auto insertedId = [&](const ZylQevBSPPoint* point) -> std::optional<Id> {
+          const auto inserted = m_InsertedIds.find(point);
+          if (inserted == m_InsertedIds.end()) return std::nullopt;
+          return inserted->second;
+        };
+        if (!NumberJoinedLoop(net[i], numbers, insertedId)) return std::nullopt;
         continue;
       }
       const std::span<const Id> loop = m_Loops[net[i]];
@@ -326,9 +359,121 @@ class Closure {
     return ObjectNumbers<ZylQevBSPPoint>::Unordered(std::move(starts), std::move(entries), std::move(objects));
   }
 
+  /// Marks the batch's polygons as having taken no junction, and gives its list of joined loops room for all of them.
+  void MakeRoomForJoined(std::size_t rank) {
+    Batch& batch = m_Batches[rank];
+    const std::size_t end = std::min((rank + 1) * m_PerBatch, m_Polygons.size());
+    for (std::size_t polygon = rank * m_PerBatch; polygon < end; ++polygon) m_Joined[polygon] = {};
+    std::size_t nbEntries = batch.junctions.size();
+    for (std::size_t i = 0; i < batch.junctions.size(); ++i) {
+      const Id polygon = batch.junctions[i].polygon;
+      if (i == 0 || polygon != batch.junctions[i - 1].polygon) nbEntries += m_Loops[polygon].size();
+    }
+    batch.joined.reserve(nbEntries);
+  }
+
+  /// Numbers the loop of a polygon that has just taken its junctions, which the insertion left in this thread's caches:
+  /// the inserted points' ids are found among the polygon's own junctions. False where the loop holds a point that the
+  /// closure did not follow.
+  bool NumberJoinedLoop(Batch& batch, Id polygon, std::span<const Junction> own) {
+    const auto insertedId = [&](const ZylQevBSPPoint* point) -> std::optional<Id> {
+      const auto found =
+          std::ranges::find(own, point, [&](const Junction& junction) { return m_Points[junction.point]; });
+      if (found == own.end()) return std::nullopt;
+      return found->point;
+    };
+    const auto start = static_cast<Id>(batch.joined.size());
+    const auto size = static_cast<Id>(m_Polygons[polygon]->GetNbEdges());
+    batch.joined.resize(start + size);
+    if (!NumberJoinedLoop(polygon, batch.joined.data() + start, insertedId)) return false;
+    m_Joined[polygon] = {start, size};
+    return true;
+  }
+
+  /// The vertices of the polygons that do not cancel, numbered on the threads in order of first appearance, as the
+  /// writing would number their points: each point that stands for others has an id of its own, which no other point
+  /// has. The loops are read from their numbers and from those that the insertion gave the loops that took junctions,
+  /// so no polygon is read. Answers nothing where such a loop holds a point that the closure did not follow.
+  std::optional<ObjectNumbers<ZylQevBSPPoint>> NumberNetVerticesOnThreads() const {
+    if (!std::ranges::all_of(m_Batches, &Batch::isFollowed)) return std::nullopt;
+    std::vector<Id> net;
+    net.reserve(m_Polygons.size() - static_cast<std::size_t>(std::ranges::count(m_Shown.netOrientations, 0)));
+    for (Id polygon = 0; polygon < m_Polygons.size(); ++polygon) {
+      if (m_Shown.netOrientations[polygon] != 0) net.push_back(polygon);
+    }
+    ListStarts starts(net.size(), [&](std::size_t i) { return IdsOf(net[i]); });
+    ScratchArray<VertexNumber> entries(starts.NbEntries());
+    const ScratchArray<VertexNumber> firstOf = EnterIds(net, starts, entries);
+    ScratchArray<ZylQevBSPPoint*> objects = NumberByFirstEntries(firstOf, entries);
+    return ObjectNumbers<ZylQevBSPPoint>(std::move(starts), std::move(entries), std::move(objects));
+  }
+
+  /// The ids of a polygon's vertices: those that the insertion numbered where it took junctions, and else the numbers
+  /// of its loop, which stand for their survivors.
+  std::span<const VertexNumber> IdsOf(Id polygon) const {
+    const JoinedLoop joined = m_Joined[polygon];
+    if (joined.size == 0) return m_Loops[polygon];
+    return std::span<const VertexNumber>(m_Batches[polygon / m_PerBatch].joined).subspan(joined.start, joined.size);
+  }
+
+  /// Writes the id of each entry of these polygons' loops, and answers the first entry of each id.
+  ScratchArray<VertexNumber> EnterIds(std::span<const Id> net, const ListStarts& starts,
+                                      std::span<VertexNumber> oEntries) const {
+    ScratchArray<VertexNumber> firstOf(m_Points.size());
+    ForEach(firstOf, kParallelFromItems, [](VertexNumber& first) { first = kNoEntry; });
+    ForEachIndex(net.size(), kParallelFromItems, [&](std::size_t i) {
+      const std::span<const VertexNumber> ids = IdsOf(net[i]);
+      const bool isJoined = m_Joined[net[i]].size != 0;
+      for (std::size_t k = 0; k < ids.size(); ++k) {
+        const VertexNumber id = isJoined ? ids[k] : m_Survivors[ids[k]];
+        const auto position = static_cast<VertexNumber>(starts[i] + k);
+        oEntries[position] = id;
+        const std::atomic_ref first(firstOf[id]);
+        for (VertexNumber held = first.load(std::memory_order_relaxed);
+             position < held && !first.compare_exchange_weak(held, position, std::memory_order_relaxed);) {
+        }
+      }
+    });
+    return firstOf;
+  }
+
+  /// Writes over each entry's id the number of its point, the count of first entries before that of its id, and
+  /// answers the points by their numbers.
+  ScratchArray<ZylQevBSPPoint*> NumberByFirstEntries(std::span<const VertexNumber> firstOf,
+                                                     std::span<VertexNumber> ioEntries) const {
+    constexpr std::size_t kWordBits = 64;
+    ScratchArray<std::uint64_t> isFirst(ioEntries.size() / kWordBits + 1);
+    ForEachIndex(isFirst.size(), kParallelFromItems, [&](std::size_t word) {
+      std::uint64_t bits = 0;
+      const std::size_t end = std::min(ioEntries.size(), (word + 1) * kWordBits);
+      for (std::size_t i = word * kWordBits; i < end; ++i)
+        bits |= std::uint64_t{firstOf[ioEntries[i]] == i} << (i % kWordBits);
+      isFirst[word] = bits;
+    });
+    ScratchArray<VertexNumber> before(isFirst.size());
+    std::size_t nbObjects = 0;
+    for (std::size_t word = 0; word < isFirst.size(); ++word) {
+      before[word] = ListStarts::ToNumber(nbObjects);
+      nbObjects += static_cast<std::size_t>(std::popcount(isFirst[word]));
+    }
+    ScratchArray<ZylQevBSPPoint*> objects(nbObjects);
+    // Each entry reads the bits and its id's first entry, and writes its own number only.
+    ForEachIndex(ioEntries.size(), kParallelFromReads, [&](std::size_t i) {
+      const VertexNumber id = ioEntries[i];
+      const VertexNumber first = firstOf[id];
+      const std::uint64_t below = (std::uint64_t{1} << (first % kWordBits)) - 1;
+      const auto number =
+          before[first / kWordBits] + static_cast<VertexNumber>(std::popcount(isFirst[first / kWordBits] & below));
+      if (first == i) objects[number] = m_Points[id];
+      ioEntries[i] = number;
+    });
+    return objects;
+  }
+
   /// Writes the id of each vertex of a polygon that took junctions, in order; false where a vertex is neither the next
-  /// of those it was numbered with nor an inserted point.
-  bool NumberJoinedLoop(Id polygon, VertexNumber* numbers) const {
+  /// of those it was numbered with nor an inserted point, whose id `insertedId` answers.
+  template <class InsertedId>
+  bool NumberJoinedLoop(Id polygon, VertexNumber* numbers, const InsertedId& insertedId) const {
     const std::span<const Id> before = m_Loops[polygon];
     const std::span<ZylQevBSPPoint* const> loop = LoopOf(m_Polygons[polygon]);
     std::size_t kept = 0;
@@ -337,9 +482,9 @@ class Closure {
         numbers[k] = m_Survivors[before[kept++]];
         continue;
       }
-      const auto inserted = m_InsertedIds.find(loop[k]);
-      if (inserted == m_InsertedIds.end()) return false;
-      numbers[k] = inserted->second;
+      const std::optional<Id> inserted = insertedId(loop[k]);
+      if (!inserted) return false;
+      numbers[k] = *inserted;
     }
     return kept == before.size();
   }
@@ -489,16 +634,19 @@ class Closure {
     if (comparator.IsStrictlyInsideEdge(*m_Points[id])) junctions.push_back({polygonId, edge, id});
   }
 
-  /// Takes the junctions of one edge off the list. The edges before it keep their indices.
-  ZylQevErrorTypes SplitLastEdge(Junctions& junctions) const {
-    const Junction last = junctions.back();
-    std::vector<ZylQevBSPPoint*> points;
-    for (; !junctions.empty() && junctions.back().polygon == last.polygon && junctions.back().edge == last.edge;
-         junctions.pop_back()) {
-      points.push_back(m_Points[junctions.back().point]);
+  /// Inserts the junctions of a list's edges, from its last edge to its first, so that the edges before each keep
+  /// their indices. The list stays as it is.
+  ZylQevErrorTypes SplitEdges(std::span<const Junction> junctions) const {
+    for (std::size_t end = junctions.size(); end > 0;) {
+      const Junction last = junctions[end - 1];
+      std::vector<ZylQevBSPPoint*> points;
+      for (; end > 0 && junctions[end - 1].polygon == last.polygon && junctions[end - 1].edge == last.edge; --end)
+        points.push_back(m_Points[junctions[end - 1].point]);
+      ZylQevBSPPolygon* const polygon = m_Polygons[last.polygon];
+      if (const auto error = InsertPointsInOneEdge(polygon, polygon->GetPolygonEdge(last.edge), std::move(points)))
+        return error;
     }
-    ZylQevBSPPolygon* const polygon = m_Polygons[last.polygon];
-    return InsertPointsInOneEdge(polygon, polygon->GetPolygonEdge(last.edge), std::move(points));
+    return kSuccess;
   }
 
   ShownBoundary m_Shown;
@@ -516,7 +664,8 @@ class Closure {
   std::size_t m_PerBatch = 1;
   std::vector<Batch> m_Batches;
   std::optional<PointIndex> m_Index;
-  std::vector<bool> m_TakesJunctions;  ///< For each polygon, where the closure follows its points.
+  std::vector<bool> m_TakesJunctions;  ///< For each polygon, where the closure follows its points on one thread.
+  ScratchArray<JoinedLoop> m_Joined;   ///< For each polygon, where it follows them on the threads.
   boost::unordered_flat_map<const ZylQevBSPPoint*, Id> m_InsertedIds;  ///< The points that go into the loops, by id.
 };
 

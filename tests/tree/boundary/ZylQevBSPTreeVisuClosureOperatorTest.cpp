@@ -53,7 +53,7 @@ Ref<ZylQevBSPPolyhedron> Shatter(const Ref<ZylQevBSPPolyhedron>& polygons, Rando
 void ExpectNumberedAsTheirLoops(const ShownBoundary& shown) {
   ASSERT_TRUE(shown.netVertices);
   const NetBoundary boundary = NetBoundaryOf(shown);
-  const ObjectNumbers<ZylQevBSPPoint> expected = NumberVertexObjects(boundary.polygons);
+  const ObjectNumbers<ZylQevBSPPoint> expected = NumberVertexLoops(boundary.polygons);
   const ObjectNumbers<ZylQevBSPPoint>& numbers = *shown.netVertices;
   const auto ranks = numbers.RanksOfFirstAppearance();
   for (std::size_t i = 0; i < boundary.polygons.size(); ++i) {
@@ -142,6 +142,33 @@ TEST(VisuClosureTest, NumbersTheVerticesOfAShatteredSurfaceAsItsLoops) {
     std::optional<ShownBoundary> shown;
     ASSERT_EQ(CloseShownBoundary(*tree, nullptr, &shown), kSuccess);
     ExpectNumberedAsTheirLoops(*shown);
+  }
+}
+
+TEST(VisuClosureTest, NumbersTheVerticesOfALargeShatteredSurfaceInTheOrderOfItsLoops) {
+  // Loops of so many vertices are numbered on the threads, from the ids that the insertion gives the loops that take
+  // junctions, and in order of first appearance: the numbers are those of numbering the closed loops.
+  constexpr std::size_t kOnThreadsFromVertices = std::size_t{1} << 15;
+  for (unsigned seed = 0; seed < 2; ++seed) {
+    SCOPED_TRACE(seed);
+    Random random(seed);
+    auto surface = RandomSolid(kSolidKinds[seed % kSolidKinds.size()], random);
+    const auto nbVertices = [&] {
+      std::size_t count = 0;
+      for (const ZylQevBSPPolygon* polygon : surface->GetPolygons()) count += polygon->GetNbEdges();
+      return count;
+    };
+    while (nbVertices() < kOnThreadsFromVertices) surface = Shatter(surface, random);
+    const auto tree = MakeRef<ZylQevBSPTree>();
+    tree->BuildRootNode()->SetVisuPolyhedron(surface.get());
+    std::optional<ShownBoundary> shown;
+    ASSERT_EQ(CloseShownBoundary(*tree, nullptr, &shown), kSuccess);
+    EXPECT_EQ(CountUnpairedEdges(surface), 0u);
+    ExpectNumberedAsTheirLoops(*shown);
+    ASSERT_TRUE(shown->netVertices->IsInOrder());
+    const NetBoundary boundary = NetBoundaryOf(*shown);
+    const ObjectNumbers<ZylQevBSPPoint> expected = NumberVertexLoops(boundary.polygons);
+    EXPECT_TRUE(std::ranges::equal(shown->netVertices->Objects(), expected.Objects()));
   }
 }
 
