@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -307,10 +306,11 @@ struct AheadMove {
       exception = std::current_exception();
     }
     isBuilt.store(true, std::memory_order_release);
+    isBuilt.notify_one();
   }
-  void AwaitBuilt() const {
-    while (!isBuilt.load(std::memory_order_acquire)) std::this_thread::yield();
-  }
+  /// Asleep: a thread that yields in a loop still holds its core, which the builders and the merges need, and each of
+  /// its yields is a call into the system.
+  void AwaitBuilt() const { isBuilt.wait(false, std::memory_order_acquire); }
 };
 
 }  // namespace
