@@ -14,6 +14,7 @@ namespace {
 /// entries.
 constexpr std::size_t kPointsPerLeaf = 24;
 constexpr std::size_t kParallelFromPoints = 1024;
+constexpr std::size_t kParallelFromLeaves = kParallelFromPoints / kPointsPerLeaf;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 /// The cells of an index of more leaves are noted on the threads, so many subtrees at once.
 constexpr std::size_t kCellSubtrees = 64;
@@ -49,9 +50,15 @@ PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const 
 }
 
 void PointIndex::NoteEntriesById(std::size_t nbIds) {
-  m_EntryOf = ScratchArray<std::uint32_t>(nbIds);
-  ForEachIndex(m_Entries.size(), kParallelFromPoints,
-               [&](std::size_t i) { m_EntryOf[m_Entries[i].id] = static_cast<std::uint32_t>(i); });
+  m_NotedOf = ScratchArray<Noted>(nbIds);
+  // Each leaf notes its own entries, which spares a division for each.
+  ForEachIndex(m_LeafCount, kParallelFromLeaves, [&](std::size_t rank) {
+    const std::size_t leaf = m_LeafCount + rank;
+    const auto [first, end] = RangeOf(leaf);
+    for (std::size_t i = first; i < end; ++i) {
+      m_NotedOf[m_Entries[i].id] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(leaf)};
+    }
+  });
   if (m_LeafCount > 1) NoteCells();
 }
 

@@ -48,12 +48,12 @@ class PointIndex {
   /// more. It starts at the node above both ends where the descent from the root would first have a turn to take.
   template <class Visit>
   void ForEachNear(Id a, Id b, Visit&& visit) const {
-    const std::uint32_t fromEntry = m_EntryOf[a];
-    const std::uint32_t toEntry = m_EntryOf[b];
-    const Entry& from = m_Entries[fromEntry];
-    const Entry& to = m_Entries[toEntry];
+    const Noted fromNoted = m_NotedOf[a];
+    const Noted toNoted = m_NotedOf[b];
+    const Entry& from = m_Entries[fromNoted.entry];
+    const Entry& to = m_Entries[toNoted.entry];
     const Probe probe(from.position, from.radius, to.position, to.radius, m_Rounding);
-    Search(probe, visit, [a, b](Id id) { return id != a && id != b; }, StartOf(probe, fromEntry, toEntry));
+    Search(probe, visit, [a, b](Id id) { return id != a && id != b; }, StartOf(probe, fromNoted.leaf, toNoted.leaf));
   }
 
  private:
@@ -97,6 +97,13 @@ class PointIndex {
     double coordinate;
     float radius;
     std::uint32_t axis;
+  };
+
+  /// Where a point of the set lies: its entry, and the leaf that holds it (the root, where it is the only leaf). A
+  /// search between two points reads both at once, where finding the leaf from the entry would take a division.
+  struct Noted {
+    std::uint32_t entry;
+    std::uint32_t leaf;
   };
 
   struct Entry {
@@ -213,18 +220,11 @@ class PointIndex {
     return {rank * m_Entries.size() >> level, (rank + 1) * m_Entries.size() >> level};
   }
 
-  /// The leaf that holds an entry: the inverse of `RangeOf`.
-  std::size_t LeafOf(std::size_t entry) const {
-    const int level = std::bit_width(m_LeafCount) - 1;
-    return m_LeafCount + ((((entry + 1) << level) - 1) / m_Entries.size());
-  }
-
   /// The deepest node above both ends' leaves whose cell holds the probe, or the root: the descent from the root goes
   /// straight down to it, so the search may start there.
-  std::size_t StartOf(const Probe& probe, std::size_t fromEntry, std::size_t toEntry) const {
+  std::size_t StartOf(const Probe& probe, std::size_t from, std::size_t to) const {
     if (m_Cells.empty()) return 1;
-    const std::size_t from = LeafOf(fromEntry);
-    std::size_t node = from >> std::bit_width(from ^ LeafOf(toEntry));
+    std::size_t node = from >> std::bit_width(from ^ to);
     while (node > 1 && !probe.IsInside(m_Cells[node])) node /= 2;
     return node;
   }
@@ -244,8 +244,8 @@ class PointIndex {
   // The internal nodes of a complete binary tree: the root is 1, the children of n are 2 n and 2 n + 1.
   ScratchArray<Box> m_Boxes;
   ScratchArray<Divide> m_Divides;
-  ScratchArray<std::uint32_t> m_EntryOf;  ///< Once noted, the entry of each point of the set, by its id.
-  ScratchArray<Cell> m_Cells;             ///< Once noted, the cell of each node, leaves included, for a search's start.
+  ScratchArray<Noted> m_NotedOf;  ///< Once noted, where each point of the set lies, by its id.
+  ScratchArray<Cell> m_Cells;     ///< Once noted, the cell of each node, leaves included, for a search's start.
   double m_Rounding = 0;
   float m_LargestRadius = 0;  ///< That of the entries, for an index of one leaf.
 };
