@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -13,6 +12,7 @@
 
 #include "geometry/FirstAppearances.h"
 #include "geometry/FirstMetNumbers.h"
+#include "geometry/FirstPositions.h"
 #include "geometry/InternTable.h"
 #include "geometry/ListStarts.h"
 #include "geometry/Parallel.h"
@@ -152,8 +152,8 @@ class NumberedLists {
   /// the threads from the bits and the counts of the words before, and only the counts run on the calling thread.
   ScratchArray<std::uint64_t> NumberInOrder() {
     const std::size_t nbEntries = m_Numbers.size();
-    ScratchArray<std::uint64_t> isFirst(nbEntries / kWordBits + 1);
     if (nbEntries < kNumberedOnThreadsFromEntries) {
+      ScratchArray<std::uint64_t> isFirst(nbEntries / kWordBits + 1);
       std::ranges::fill(isFirst, 0);
       Number nbObjects = 0;
       for (std::size_t i = 0; i < nbEntries; ++i) {
@@ -164,25 +164,12 @@ class NumberedLists {
       m_Objects = ScratchArray<Object*>(nbObjects);
       return isFirst;
     }
-    ForEachIndex(isFirst.size(), kParallelFrom, [&](std::size_t word) {
-      std::uint64_t bits = 0;
-      const std::size_t end = std::min(nbEntries, (word + 1) * kWordBits);
-      for (std::size_t i = word * kWordBits; i < end; ++i) bits |= std::uint64_t{m_Numbers[i] == i} << (i % kWordBits);
-      isFirst[word] = bits;
-    });
-    ScratchArray<Number> before(isFirst.size());
-    std::size_t nbObjects = 0;
-    for (std::size_t word = 0; word < isFirst.size(); ++word) {
-      before[word] = ListStarts::ToNumber(nbObjects);
-      nbObjects += static_cast<std::size_t>(std::popcount(isFirst[word]));
-    }
+    FirstPositions firsts =
+        FirstPositions::Where(nbEntries, kParallelFrom, [&](std::size_t i) { return m_Numbers[i] == i; });
     // Each entry reads the bits alone, and writes its own number only.
-    ForEach(m_Numbers, kParallelFromReads, [&](Number& number) {
-      const std::uint64_t word = isFirst[number / kWordBits];
-      number = before[number / kWordBits] + static_cast<Number>(std::popcount(word & (Bit(number) - 1)));
-    });
-    m_Objects = ScratchArray<Object*>(nbObjects);
-    return isFirst;
+    ForEach(m_Numbers, kParallelFromReads, [&](Number& number) { number = firsts.NumberOf(number); });
+    m_Objects = ScratchArray<Object*>(firsts.NbFirsts());
+    return std::move(firsts).TakeBits();
   }
 
   static constexpr int kWordBits = 64;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -17,6 +16,7 @@
 
 #include "geometry/FirstAppearances.h"
 #include "geometry/FirstMetNumbers.h"
+#include "geometry/FirstPositions.h"
 #include "geometry/InternTable.h"
 #include "geometry/ListStarts.h"
 #include "geometry/Parallel.h"
@@ -131,7 +131,6 @@ class ObjectNumbers {
   static constexpr std::size_t kSharedFrom = std::size_t{1} << 12;
   /// Searched no further, a table that is at most two thirds full gives up for hardly any list.
   static constexpr std::size_t kMostProbes = 1024;
-  static constexpr int kWordBits = 64;
   /// Lists of fewer entries are numbered in one pass on the calling thread, by a table of the objects met so far that
   /// stays in its caches: waking the threads and the parallel steps' passes over the lists cost them more.
   static constexpr std::size_t kOnOneThreadBelowEntries = std::size_t{1} << 15;
@@ -172,32 +171,20 @@ class ObjectNumbers {
   /// Numbers the objects in the order of their first positions, which the table then holds in place of them.
   template <class ListOf>
   void NumberInOrder(const ListStarts& starts, const ListOf& listOf) {
-    const std::size_t nbWords = starts.NbEntries() / kWordBits + 1;
-    ScratchArray<std::uint64_t> isFirst(nbWords);
-    ForEach(isFirst, kParallelFromWords, [](std::uint64_t& word) { word = 0; });
-    m_Table->ForEachFirst([&](Number position) { isFirst[position / kWordBits] |= Bit(position); });
-    ScratchArray<Number> before(nbWords);
-    std::size_t nbObjects = 0;
-    for (std::size_t word = 0; word < nbWords; ++word) {
-      before[word] = ListStarts::ToNumber(nbObjects);
-      nbObjects += static_cast<std::size_t>(std::popcount(isFirst[word]));
-    }
-    const auto numberOf = [&](Number position) {
-      const std::uint64_t word = isFirst[position / kWordBits];
-      return before[position / kWordBits] + static_cast<Number>(std::popcount(word & (Bit(position) - 1)));
-    };
-    m_Objects = ScratchArray<Object*>(nbObjects);
+    const FirstPositions firsts = FirstPositions::Of(starts.NbEntries(), kParallelFromWords, [&](const auto& mark) {
+      m_Table->ForEachFirst([&](Number position) { mark(position); });
+    });
+    const auto numberOf = [&](Number position) { return firsts.NumberOf(position); };
+    m_Objects = ScratchArray<Object*>(firsts.NbFirsts());
     ForEachIndex(starts.NbLists(), kParallelFrom, [&](std::size_t i) {
       const auto& list = listOf(i);
       for (std::size_t k = 0; k < std::size(list); ++k) {
         const auto position = static_cast<Number>(starts[i] + k);
-        if (isFirst[position / kWordBits] & Bit(position)) m_Objects[numberOf(position)] = list[k];
+        if (firsts.IsFirst(position)) m_Objects[numberOf(position)] = list[k];
       }
     });
     m_Table->Renumber(numberOf);
   }
-
-  static std::uint64_t Bit(Number position) { return std::uint64_t{1} << (position % kWordBits); }
 
   /// The table of numbers found already, from their objects, which are distinct unless the numbers are in another
   /// order: it then keeps the least number of each object.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +22,7 @@
 
 #include "geometry/Boundary.h"
 #include "geometry/FirstAppearances.h"
+#include "geometry/FirstPositions.h"
 #include "geometry/InternTable.h"
 #include "geometry/ListStarts.h"
 #include "geometry/NumberedBoundary.h"
@@ -441,30 +441,14 @@ class Closure {
   /// answers the points by their numbers.
   ScratchArray<ZylQevBSPPoint*> NumberByFirstEntries(std::span<const VertexNumber> firstOf,
                                                      std::span<VertexNumber> ioEntries) const {
-    constexpr std::size_t kWordBits = 64;
-    ScratchArray<std::uint64_t> isFirst(ioEntries.size() / kWordBits + 1);
-    ForEachIndex(isFirst.size(), kParallelFromItems, [&](std::size_t word) {
-      std::uint64_t bits = 0;
-      const std::size_t end = std::min(ioEntries.size(), (word + 1) * kWordBits);
-      for (std::size_t i = word * kWordBits; i < end; ++i)
-        bits |= std::uint64_t{firstOf[ioEntries[i]] == i} << (i % kWordBits);
-      isFirst[word] = bits;
-    });
-    ScratchArray<VertexNumber> before(isFirst.size());
-    std::size_t nbObjects = 0;
-    for (std::size_t word = 0; word < isFirst.size(); ++word) {
-      before[word] = ListStarts::ToNumber(nbObjects);
-      nbObjects += static_cast<std::size_t>(std::popcount(isFirst[word]));
-    }
-    ScratchArray<ZylQevBSPPoint*> objects(nbObjects);
+    const FirstPositions firsts = FirstPositions::Where(ioEntries.size(), kParallelFromItems,
+                                                        [&](std::size_t i) { return firstOf[ioEntries[i]] == i; });
+    ScratchArray<ZylQevBSPPoint*> objects(firsts.NbFirsts());
     // Each entry reads the bits and its id's first entry, and writes its own number only.
     ForEachIndex(ioEntries.size(), kParallelFromReads, [&](std::size_t i) {
       const VertexNumber id = ioEntries[i];
-      const VertexNumber first = firstOf[id];
-      const std::uint64_t below = (std::uint64_t{1} << (first % kWordBits)) - 1;
-      const auto number =
-          before[first / kWordBits] + static_cast<VertexNumber>(std::popcount(isFirst[first / kWordBits] & below));
-      if (first == i) objects[number] = m_Points[id];
+      const VertexNumber number = firsts.NumberOf(firstOf[id]);
+      if (firstOf[id] == i) objects[number] = m_Points[id];
       ioEntries[i] = number;
     });
     return objects;
