@@ -27,43 +27,75 @@ constexpr std::size_t kParallelFromTasks = 8;
 
 using PolyhedronList = InlineList<ZylQevBSPPolyhedron*, 1>;
 
-/// A node alone, or with its subtree.
+/// A subtree to walk whole, or a run of polyhedra already collected in place.
 struct CollectionTask {
   const ZylQevBSPTreeNode* node;
   bool isWhole;
   PolyhedronList shown;
 };
 
-/// Shares out the nodes of a subtree, in the order of `ForEachNode`: those `depth` levels down with their subtrees,
-/// the others above them alone where they show something.
-std::vector<CollectionTask> ShareOut(const ZylQevBSPTreeNode* start, int depth) {
+/// Whether a subtree is so small that walking it costs less than a task: a node whose children are leaves or absent.
+/// Under a small boundary's partition most cells are such.
+bool IsTakenInPlace(const ZylQevBSPTreeNode& node) {
+  const ZylQevBSPTreeNode* const left = node.GetLeftChild();
+  const ZylQevBSPTreeNode* const right = node.GetRightChild();
+  return (!left || left->IsALeaf()) && (!right || right->IsALeaf());
+}
+
+/// The share of a subtree: its tasks, and how many pieces they were cut from, the nodes `depth` levels down and those
+/// above them that show something.
+struct Shares {
   std::vector<CollectionTask> tasks;
+  std::size_t nbPieces = 0;
+};
+
+/// Shares out the nodes of a subtree, in the order of `ForEachNode`: those `depth` levels down with their subtrees,
+/// the others above them alone where they show something. The nodes above, and the small subtrees where `inPlace`, are
+/// collected here, into runs between the subtrees left whole for the threads.
+Shares ShareOut(const ZylQevBSPTreeNode* start, int depth, bool inPlace) {
+  Shares shares;
+  std::vector<CollectionTask>& tasks = shares.tasks;
+  const auto takeInPlace = [&](const ZylQevBSPTreeNode& node) {
+    if (!node.GetVisuPolyhedron()) return;
+    if (tasks.empty() || tasks.back().isWhole) tasks.push_back({nullptr, false, {}});
+    tasks.back().shown.push_back(node.GetVisuPolyhedron());
+  };
   WalkStack<std::pair<const ZylQevBSPTreeNode*, int>> stack{{start, 0}};
   while (!stack.empty()) {
     const auto [node, level] = stack.back();
     stack.pop_back();
     if (!node) continue;
-    const bool isWhole = level == depth;
-    if (isWhole || node->GetVisuPolyhedron()) tasks.push_back({node, isWhole, {}});
-    if (!isWhole) stack.insert(stack.end(), {{node->GetLeftChild(), level + 1}, {node->GetRightChild(), level + 1}});
+    shares.nbPieces += level == depth || node->GetVisuPolyhedron();
+    if (level == depth) {
+      if (inPlace && IsTakenInPlace(*node)) {
+        ForEachNode(node, takeInPlace);
+      } else {
+        tasks.push_back({node, true, {}});
+      }
+      continue;
+    }
+    takeInPlace(*node);
+    stack.insert(stack.end(), {{node->GetLeftChild(), level + 1}, {node->GetRightChild(), level + 1}});
   }
-  return tasks;
+  return shares;
 }
 
 /// Appends the visible polyhedra of the subtree under `start` to `shown`, in the order of `ForEachNode`; the subtrees
 /// `depthLeft` levels down are walked whole.
 template <class List>
-void CollectInto(const ZylQevBSPTreeNode* start, int depthLeft, List& shown) {
+void CollectInto(const ZylQevBSPTreeNode* start, int depthLeft, bool inPlace, List& shown) {
   if (depthLeft == 0) {
     return ForEachNode(start, [&](const ZylQevBSPTreeNode& node) {
       if (node.GetVisuPolyhedron()) shown.push_back(node.GetVisuPolyhedron());
     });
   }
   const int depth = std::min(depthLeft, kDepthPerRound);
-  std::vector<CollectionTask> tasks = ShareOut(start, depth);
-  ForEach(tasks, kParallelFromTasks, [&](CollectionTask& task) {
-    if (task.isWhole) return CollectInto(task.node, depthLeft - depth, task.shown);
-    task.shown.push_back(task.node->GetVisuPolyhedron());
+  Shares shares = ShareOut(start, depth, inPlace);
+  std::vector<CollectionTask>& tasks = shares.tasks;
+  // The threads take the loop wherever they took it when each piece was a task of its own, even for a single run, so
+  // that the runs change where the work is done, never whether the threads are asked for.
+  ForEach(tasks, shares.nbPieces < kParallelFromTasks ? kNeverParallel : 0, [&](CollectionTask& task) {
+    if (task.isWhole) CollectInto(task.node, depthLeft - depth, inPlace, task.shown);
   });
   std::size_t total = shown.size();
   for (const CollectionTask& task : tasks) total += task.shown.size();
@@ -205,7 +237,9 @@ bool ZylQevBSPTree::IsEmpty() const {
 }
 
 void zyl::CollectShown(const ZylQevBSPTreeNode* iStart, ZylQevBSPTree::Polyhedra& ioPolyhedra) {
-  CollectInto(iStart, kDepthOfTasks, ioPolyhedra);
+  // A whole tree's small cells are taken in place. A rebuild, which collects one cell that the moves have just cut,
+  // keeps a task for each of its small pieces: the moves measured slower with those taken in place.
+  CollectInto(iStart, kDepthOfTasks, iStart && !iStart->GetMother(), ioPolyhedra);
 }
 
 ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQevBSPTreeNode* iStart) const try {

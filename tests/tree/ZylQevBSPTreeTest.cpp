@@ -198,6 +198,47 @@ TEST(Tree, GathersBelowAStartNodeThatTheComputationMergesAway) {
   EXPECT_TRUE(cell->IsALeaf());
 }
 
+/// Hangs a full subtree of `height` levels under `node`, each node of it showing a polyhedron but every third.
+void Grow(Node* node, int height, int& count) {
+  if (count++ % 3 != 1) node->SetVisuPolyhedron(MakeRef<ZylQevBSPPolyhedron>());
+  if (height == 0) return;
+  for (const bool left : {true, false}) {
+    const auto child = MakeRef<Node>();
+    left ? node->SetLeftChild(child.get()) : node->SetRightChild(child.get());
+    Grow(child.get(), height - 1, count);
+  }
+}
+
+TEST(Tree, CollectsTheShownPolyhedraInTheOrderOfItsWalkWhateverTheShapeOfItsCells) {
+  // A spine 30 levels deep with a subtree of another shape beside each of its nodes, so that the walk meets leaves,
+  // small subtrees, lone children and deep subtrees at every level where it shares out its work.
+  const auto tree = MakeRef<ZylQevBSPTree>();
+  Node* node = tree->BuildRootNode();
+  int count = 0;
+  for (int level = 0; level < 30; ++level) {
+    if (count++ % 3 != 1) node->SetVisuPolyhedron(MakeRef<ZylQevBSPPolyhedron>());
+    const auto next = MakeRef<Node>();
+    if (level % 7 == 3) {
+      node->SetLeftChild(next.get());
+    } else {
+      const auto side = MakeRef<Node>();
+      node->SetLeftChild(side.get());
+      node->SetRightChild(next.get());
+      Grow(side.get(), level % 5, count);
+    }
+    node = next.get();
+  }
+
+  ZylQevBSPTree::Polyhedra walked;
+  tree->IterateOverNodeAndCallFunction([&](Node* visited, bool&) {
+    if (visited->GetVisuPolyhedron()) walked.push_back(visited->GetVisuPolyhedron());
+  });
+  ZylQevBSPTree::Polyhedra collected;
+  ASSERT_EQ(tree->CollectVisuPolygon(collected), kSuccess);
+  EXPECT_GT(walked.size(), 100U);
+  EXPECT_EQ(collected, walked);
+}
+
 TEST(Tree, DrawsItself) {
   const auto draw = [](const ZylQevBSPTree& tree) {
     const CapturedConsole console;
