@@ -16,6 +16,10 @@ constexpr std::size_t kPointsPerLeaf = 24;
 constexpr std::size_t kParallelFromPoints = 1024;
 constexpr std::size_t kParallelFromLeaves = kParallelFromPoints / kPointsPerLeaf;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+/// The leaves of an index of so many points or more are sorted along an axis, so that a search tests only the entries
+/// of a leaf that lie within its window on that axis: a large boundary's searches for junctions spent most of their
+/// time testing the entries of the leaves that they reach, most of which lie outside the window.
+constexpr std::size_t kSortedFromPoints = std::size_t{1} << 15;
 /// The cells of an index of more leaves are noted on the threads, so many subtrees at once.
 constexpr std::size_t kCellSubtrees = 64;
 
@@ -46,7 +50,12 @@ PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const 
     m_LargestRadius = std::max(m_LargestRadius, entry.radius);
   }
 
-  if (m_LeafCount > 1) BuildFrom(1);
+  if (ids.size() >= kSortedFromPoints) m_SortedAxes = ScratchArray<std::uint8_t>(m_LeafCount);
+  if (m_LeafCount > 1) {
+    BuildFrom(1);
+  } else {
+    SortLeaf(1);
+  }
 }
 
 void PointIndex::NoteEntriesById(std::size_t nbIds) {
@@ -117,7 +126,11 @@ void PointIndex::NoteChildCells(std::size_t node) {
 /// index's levels are each too short to repay the threads' joining at their end.
 void PointIndex::BuildFrom(std::size_t node) {
   Build(node);
-  if (2 * node >= m_LeafCount) return;
+  if (2 * node >= m_LeafCount) {
+    SortLeaf(2 * node);
+    SortLeaf(2 * node + 1);
+    return;
+  }
   constexpr std::size_t kHalves = 2;
   const std::size_t parallelFrom = EntriesOf(node).size() < kParallelFromPoints ? kNeverParallel : kHalves;
   ForEachIndex(kHalves, parallelFrom, [&](std::size_t half) { BuildFrom(2 * node + half); });
@@ -134,13 +147,39 @@ void PointIndex::Build(std::size_t node) {
   const ZylMathVector size = bounds.GetDiagonal();
   m_Boxes[node] = {bounds.GetCenter().AsVector(), size / 2 + ZylMathVector{radius, radius, radius}};
 
-  constexpr std::array kCoordinates{&ZylMathVector::x, &ZylMathVector::y, &ZylMathVector::z};
   const std::uint32_t axis = std::ranges::max({0u, 1u, 2u}, {}, [&](std::size_t i) { return size[i]; });
   const auto coordinateOf = [member = kCoordinates[axis]](const Entry& entry) { return entry.position.*member; };
   const auto [first, end] = RangeOf(node);
   Entry* const middle = m_Entries.data() + RangeOf(2 * node)[1];
   std::ranges::nth_element(m_Entries.data() + first, middle, m_Entries.data() + end, {}, coordinateOf);
   m_Divides[node] = {coordinateOf(*middle), radius, axis};
+}
+
+/// Sorts a leaf's entries along the axis of their largest extent, and by id where they tie, which ids never do: the
+/// order then depends on the entries alone. A leaf that holds a coordinate that is not finite is left as it is.
+void PointIndex::SortLeaf(std::size_t leaf) {
+  if (m_SortedAxes.empty()) return;
+  const auto [first, end] = RangeOf(leaf);
+  const std::span<Entry> entries(m_Entries.data() + first, end - first);
+  std::uint8_t& sortedAxis = m_SortedAxes[leaf - m_LeafCount];
+  sortedAxis = kNotSorted;
+  std::array<double, 3> low{kInfinity, kInfinity, kInfinity};
+  std::array<double, 3> high{-kInfinity, -kInfinity, -kInfinity};
+  for (const Entry& entry : entries) {
+    for (std::size_t axis = 0; axis < low.size(); ++axis) {
+      const double coordinate = entry.position.*kCoordinates[axis];
+      if (!std::isfinite(coordinate)) return;
+      low[axis] = std::min(low[axis], coordinate);
+      high[axis] = std::max(high[axis], coordinate);
+    }
+  }
+  const std::uint8_t axis = std::ranges::max({std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}, {},
+                                             [&](std::uint8_t i) { return high[i] - low[i]; });
+  const double ZylMathVector::* const member = kCoordinates[axis];
+  std::ranges::sort(entries, [member](const Entry& a, const Entry& b) {
+    return a.position.*member < b.position.*member || (a.position.*member == b.position.*member && a.id < b.id);
+  });
+  sortedAxis = axis;
 }
 
 }  // namespace zyl

@@ -71,15 +71,19 @@ class PointIndex {
       if (node >= m_LeafCount) {
         // No entry of a leaf has a larger radius than those of its parent.
         const Window window = probe.WindowFor(node > 1 ? m_Divides[node / 2].radius : m_LargestRadius);
-        for (const Entry& entry : EntriesOf(node)) {
+        ForEachWithinWindow(node, window, [&](const Entry& entry) {
           if (!window.RulesOut(entry.position) && isSought(entry.id) && probe.Meets(entry.GetBox())) visit(entry.id);
-        }
+        });
       } else if (probe.Meets(m_Boxes[node])) {
         pending[nbPending++] = 2 * node + 1;
         pending[nbPending++] = 2 * node;
       }
     }
   }
+
+  static constexpr std::array kCoordinates{&ZylMathVector::x, &ZylMathVector::y, &ZylMathVector::z};
+  /// A leaf that holds a coordinate that is not finite keeps its order.
+  static constexpr std::uint8_t kNotSorted = 3;
 
   /// Where a probe lies strictly between these bounds, it lies on the node's side of each divide above the node.
   struct Cell {
@@ -234,8 +238,35 @@ class PointIndex {
     return {m_Entries.data() + first, end - first};
   }
 
+  /// Calls `take(entry)` for the entries of a leaf, in their order, but for those that the window rules out on the
+  /// axis along which they are sorted, which lie before and after the others: all of them where they are not sorted, or
+  /// where a bound of the window is a NaN, which rules nothing out.
+  template <class Take>
+  void ForEachWithinWindow(std::size_t leaf, const Window& window, const Take& take) const {
+    const std::span<const Entry> entries = EntriesOf(leaf);
+    const std::uint8_t axis = m_SortedAxes.empty() ? kNotSorted : m_SortedAxes[leaf - m_LeafCount];
+    if (axis == kNotSorted || !(window.low[axis] <= window.high[axis])) {
+      for (const Entry& entry : entries) take(entry);
+      return;
+    }
+    const double ZylMathVector::* const member = kCoordinates[axis];
+    const double low = window.low[axis];
+    const double high = window.high[axis];
+    // Counted over the whole leaf without a branch: where a window starts and ends in a leaf is no more foreseeable
+    // than a coin, and a search that halves the leaf waits on each of its loads in turn.
+    std::size_t first = 0;
+    std::size_t end = 0;
+    for (const Entry& entry : entries) {
+      const double coordinate = entry.position.*member;
+      first += static_cast<std::size_t>(coordinate < low);
+      end += static_cast<std::size_t>(coordinate <= high);
+    }
+    for (std::size_t k = first; k < end; ++k) take(entries[k]);
+  }
+
   void Build(std::size_t node);
   void BuildFrom(std::size_t node);
+  void SortLeaf(std::size_t leaf);
   void NoteCells();
   void NoteChildCells(std::size_t node);
 
@@ -246,6 +277,9 @@ class PointIndex {
   ScratchArray<Divide> m_Divides;
   ScratchArray<Noted> m_NotedOf;  ///< Once noted, where each point of the set lies, by its id.
   ScratchArray<Cell> m_Cells;     ///< Once noted, the cell of each node, leaves included, for a search's start.
+  /// For each leaf of a large index, the axis along which its entries are sorted, or `kNotSorted`; empty for a smaller
+  /// one, whose leaves keep the order in which the halvings left them.
+  ScratchArray<std::uint8_t> m_SortedAxes;
   double m_Rounding = 0;
   float m_LargestRadius = 0;  ///< That of the entries, for an index of one leaf.
 };

@@ -117,4 +117,43 @@ TEST(PointIndex, ReportsEveryIndexedPointOnASegmentBetweenIds) {
   }
 }
 
+// An index of many points sorts each leaf along an axis and tests only the entries within a search's window there: on
+// a grid, where whole rows of entries share the coordinate of that axis, every point on a segment is still reported,
+// between point objects and between noted ids, along the grid's lines and across them.
+TEST(PointIndex, ReportsEveryPointOnASegmentFromSortedLeaves) {
+  constexpr int kWide = 36;
+  constexpr int kHigh = 26;
+  std::mt19937 random(13);
+  std::vector<PointRef> grid;
+  for (int x = 0; x < kWide; ++x) {
+    for (int y = 0; y < kWide; ++y) {
+      for (int z = 0; z < kHigh; ++z) grid.push_back(PointAt({x * 0.75 - 9, y * 1.5, z * 0.5 + 3}));
+    }
+  }
+  std::ranges::shuffle(grid, random);
+  const std::vector<ZylQevBSPPoint*> points = PointersTo(grid);
+  std::vector<PointIndex::Id> ids(points.size());
+  for (PointIndex::Id i = 0; i < ids.size(); ++i) ids[i] = i;
+  PointIndex index(points, ids);
+  index.NoteEntriesById(points.size());
+
+  for (int probe = 0; probe < 400; ++probe) {
+    const PointIndex::Id a = ids[random() % ids.size()];
+    PointIndex::Id b = ids[random() % ids.size()];
+    while (probe % 2 == 1 && !AreOnOneGridLine(points[a]->GetApproximatedPoint(), points[b]->GetApproximatedPoint()))
+      b = ids[random() % ids.size()];
+    std::vector<bool> betweenObjects(points.size());
+    index.ForEachNear(*points[a], *points[b], [&](PointIndex::Id id) { betweenObjects[id] = true; });
+    std::vector<bool> betweenIds(points.size());
+    index.ForEachNear(a, b, [&](PointIndex::Id id) { betweenIds[id] = true; });
+    for (PointIndex::Id i = 0; i < points.size(); ++i) {
+      if (!IsOnSegment(points[i]->GetApproximatedPoint(), points[a]->GetApproximatedPoint(),
+                       points[b]->GetApproximatedPoint()))
+        continue;
+      EXPECT_TRUE(betweenObjects[i]) << "probe " << probe << ", point " << i;
+      EXPECT_EQ(betweenIds[i], i != a && i != b) << "probe " << probe << ", point " << i;
+    }
+  }
+}
+
 }  // namespace
