@@ -49,7 +49,7 @@ class FirstPositions {
   /// The number of the object whose first entry this is.
   Number NumberOf(std::size_t position) const {
     const std::uint64_t word = m_IsFirst[position / kWordBits];
-    return m_Before[position / kWordBits] + static_cast<Number>(std::popcount(word & (Bit(position) - 1)));
+    return m_Before[position / kWordBits] + static_cast<Number>(CountBits(word & (Bit(position) - 1)));
   }
   std::size_t NbFirsts() const { return m_NbFirsts; }
   /// A bit for each position, in words of 64.
@@ -62,11 +62,20 @@ class FirstPositions {
   void Count() {
     for (std::size_t word = 0; word < m_IsFirst.size(); ++word) {
       m_Before[word] = ListStarts::ToNumber(m_NbFirsts);
-      m_NbFirsts += static_cast<std::size_t>(std::popcount(m_IsFirst[word]));
+      m_NbFirsts += static_cast<std::size_t>(CountBits(m_IsFirst[word]));
     }
   }
 
   static std::uint64_t Bit(std::size_t position) { return std::uint64_t{1} << (position % kWordBits); }
+
+  /// `std::popcount`, in line: built for processors without an instruction that counts bits, the library's own is a
+  /// call for each of the many entries numbered.
+  static int CountBits(std::uint64_t word) {
+    word -= (word >> 1) & 0x5555'5555'5555'5555;
+    word = (word & 0x3333'3333'3333'3333) + ((word >> 2) & 0x3333'3333'3333'3333);
+    word = (word + (word >> 4)) & 0x0F0F'0F0F'0F0F'0F0F;
+    return static_cast<int>((word * 0x0101'0101'0101'0101) >> 56);
+  }
 
   ScratchArray<std::uint64_t> m_IsFirst;
   ScratchArray<Number> m_Before;
