@@ -252,16 +252,11 @@ class PointIndex {
     const double ZylMathVector::* const member = kCoordinates[axis];
     const double low = window.low[axis];
     const double high = window.high[axis];
-    // Counted over the whole leaf without a branch: where a window starts and ends in a leaf is no more foreseeable
-    // than a coin, and a search that halves the leaf waits on each of its loads in turn.
-    std::size_t first = 0;
-    std::size_t end = 0;
-    for (const Entry& entry : entries) {
-      const double coordinate = entry.position.*member;
-      first += static_cast<std::size_t>(coordinate < low);
-      end += static_cast<std::size_t>(coordinate <= high);
-    }
-    for (std::size_t k = first; k < end; ++k) take(entries[k]);
+    // Walked from the front: a search that halves the leaf waits on each of its loads in turn, and one that counts
+    // both ends over the whole leaf reads every entry again.
+    std::size_t k = 0;
+    while (k < entries.size() && entries[k].position.*member < low) ++k;
+    for (; k < entries.size() && !(entries[k].position.*member > high); ++k) take(entries[k]);
   }
 
   void Build(std::size_t node);
