@@ -71,9 +71,14 @@ class PointIndex {
       if (node >= m_LeafCount) {
         // No entry of a leaf has a larger radius than those of its parent.
         const Window window = probe.WindowFor(node > 1 ? m_Divides[node / 2].radius : m_LargestRadius);
-        ForEachWithinWindow(node, window, [&](const Entry& entry) {
+        const auto take = [&](const Entry& entry) {
           if (!window.RulesOut(entry.position) && isSought(entry.id) && probe.Meets(entry.GetBox())) visit(entry.id);
-        });
+        };
+        if (m_SortedAxes.empty()) {
+          for (const Entry& entry : EntriesOf(node)) take(entry);
+        } else {
+          ForEachWithinWindow(node, window, take);
+        }
       } else if (probe.Meets(m_Boxes[node])) {
         pending[nbPending++] = 2 * node + 1;
         pending[nbPending++] = 2 * node;
@@ -238,13 +243,13 @@ class PointIndex {
     return {m_Entries.data() + first, end - first};
   }
 
-  /// Calls `take(entry)` for the entries of a leaf, in their order, but for those that the window rules out on the
-  /// axis along which they are sorted, which lie before and after the others: all of them where they are not sorted, or
-  /// where a bound of the window is a NaN, which rules nothing out.
+  /// Calls `take(entry)` for the entries of a leaf of an index whose leaves are sorted, in their order, but for those
+  /// that the window rules out on the axis along which they are sorted, which lie before and after the others: all of
+  /// them where the leaf is not sorted, or where a bound of the window is a NaN, which rules nothing out.
   template <class Take>
   void ForEachWithinWindow(std::size_t leaf, const Window& window, const Take& take) const {
     const std::span<const Entry> entries = EntriesOf(leaf);
-    const std::uint8_t axis = m_SortedAxes.empty() ? kNotSorted : m_SortedAxes[leaf - m_LeafCount];
+    const std::uint8_t axis = m_SortedAxes[leaf - m_LeafCount];
     if (axis == kNotSorted || !(window.low[axis] <= window.high[axis])) {
       for (const Entry& entry : entries) take(entry);
       return;
