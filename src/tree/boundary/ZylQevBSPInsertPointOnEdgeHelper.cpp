@@ -27,3 +27,12 @@ ZylQevErrorTypes InsertPointsInOneEdge(ZylQevBSPPolygon* ioPolygon, const ZylQev
   }
   return kSuccess;
 }
+
+ZylQevErrorTypes InsertPointInOneEdge(ZylQevBSPPolygon* ioPolygon, const ZylQevBSPPolygonEdge& iEdge,
+                                      ZylQevBSPPoint* iPoint) {
+  const std::int32_t found = ioPolygon ? ioPolygon->GetEdgePosition(iEdge) : -1;
+  if (found < 0) return kFailure;
+  const auto position = static_cast<std::size_t>(found);
+  return ioPolygon->InsertPointOnEdge(position, iPoint, ioPolygon->GetEdge(position),
+                                      ioPolygon->GetKnownEdgeOrientation(position));
+}

@@ -8,3 +8,7 @@
 /// A point object that is listed twice counts once. Fails when the polygon has no such edge.
 ZylQevErrorTypes InsertPointsInOneEdge(ZylQevBSPPolygon* ioPolygon, const ZylQevBSPPolygonEdge& iEdge,
                                        std::vector<ZylQevBSPPoint*> iPoints);
+
+/// The same for one point, which needs no order: most edges that take points take one, and so spare the list.
+ZylQevErrorTypes InsertPointInOneEdge(ZylQevBSPPolygon* ioPolygon, const ZylQevBSPPolygonEdge& iEdge,
+                                      ZylQevBSPPoint* iPoint);

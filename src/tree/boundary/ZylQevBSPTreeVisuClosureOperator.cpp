@@ -623,10 +623,16 @@ class Closure {
   ZylQevErrorTypes SplitEdges(std::span<const Junction> junctions) const {
     for (std::size_t end = junctions.size(); end > 0;) {
       const Junction last = junctions[end - 1];
+      ZylQevBSPPolygon* const polygon = m_Polygons[last.polygon];
+      if (end == 1 || junctions[end - 2].polygon != last.polygon || junctions[end - 2].edge != last.edge) {
+        if (const auto error = InsertPointInOneEdge(polygon, polygon->GetPolygonEdge(last.edge), m_Points[last.point]))
+          return error;
+        --end;
+        continue;
+      }
       std::vector<ZylQevBSPPoint*> points;
       for (; end > 0 && junctions[end - 1].polygon == last.polygon && junctions[end - 1].edge == last.edge; --end)
         points.push_back(m_Points[junctions[end - 1].point]);
-      ZylQevBSPPolygon* const polygon = m_Polygons[last.polygon];
       if (const auto error = InsertPointsInOneEdge(polygon, polygon->GetPolygonEdge(last.edge), std::move(points)))
         return error;
     }
