@@ -59,6 +59,7 @@ void FindInOrder(std::size_t count, std::size_t parallelFrom, const Find& find, 
   };
   const auto nbFinders = static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency() - 1, 1));
   constexpr std::size_t kAlways = 2;
+  const ParallelSection section;
   tbb::parallel_invoke(
       [&] {
         ForEachIndex(nbFinders, kAlways, [&](std::size_t) {

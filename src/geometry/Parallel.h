@@ -14,6 +14,8 @@
 #include <zyl/geometry/ZylQevErrorTypes.h>
 #include <zyl/geometry/ZylQevIsParallelismDisabled.h>
 
+#include "geometry/AwakeThreads.h"
+
 namespace zyl {
 
 /// The threshold of a loop that stays on the calling thread.
@@ -51,6 +53,7 @@ auto ForEachIndex(std::size_t count, std::size_t parallelFrom, Body&& body) {
   } else if (count < parallelFrom || ZylQevIsParallelismDisabled()) {
     for (std::size_t i = 0; i < count; ++i) body(i);
   } else {
+    const ParallelSection section;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& range) {
       for (std::size_t i = range.begin(); i < range.end(); ++i) body(i);
     });
@@ -70,6 +73,7 @@ void RunSideBySide(const Steps&... steps) {
   if (ZylQevIsParallelismDisabled()) {
     (steps(), ...);
   } else {
+    const ParallelSection section(sizeof...(Steps));
     tbb::parallel_invoke(steps...);
   }
 }
@@ -83,6 +87,7 @@ void RunWithAside(const Step& step, const Aside& aside) {
     aside();
     return;
   }
+  const ParallelSection section(2);
   tbb::task_group group;
   group.run(aside);
   try {

@@ -10,6 +10,7 @@
 #include <zyl/tree/check/ZylQevBSPTreeInfoOpe.h>
 #include <zyl/tree/convert/ZylQevBSPRecomputeTreeOpe.h>
 
+#include "geometry/AwakeThreads.h"
 #include "geometry/Boundary.h"
 #include "mesh/BoundaryWriting.h"
 #include "platform/mesh/Decimation.h"
@@ -82,10 +83,15 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::ExportAsMesh(const ZylQevMeshExporterSettin
   const bool recomputesSubTree = IsEnvSet("QEV_RECOMPUTE_BSPSUBTREE");
 
   const bool rebuilds = recomputesTree || recomputesSubTree;
+  // A small boundary's parallel loops are short, and this thread runs alone between them long enough for the others
+  // to fall asleep, which costs the next loop more to wake them than its work. They are kept awake until the mesh is
+  // written; the decimation runs on this thread alone.
+  std::optional<ThreadsKeptAwake> awake(std::in_place);
   if (const auto error = iSettings.closing && !rebuilds
                              ? WriteClosedBoundary(iSettings)
                              : WriteCollectedBoundary(iSettings, recomputesTree, recomputesSubTree))
     return error;
+  awake.reset();
   if (const auto error = iSettings.decimation ? DecimateExport(iSettings) : kSuccess) return error;
   NoteMaximum(m_Spy, "MaxNbTriangles", iSettings.mesh->GetNbTriangles());
   if (m_Spy) m_Spy->UpdateMaxMemUsed("ExportAsMesh");

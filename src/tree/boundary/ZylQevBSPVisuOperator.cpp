@@ -200,6 +200,7 @@ ZylQevErrorTypes ZylQevBSPVisuOperator::ComputeVisuFromSHPClassification() {
       visit(next, [&](const Visit& child) { stack.push_back(child); });
     }
   } else {
+    const ParallelSection section;
     tbb::parallel_for_each(start.begin(), start.end(), [&](const Visit& next, tbb::feeder<Visit>& feeder) {
       visit(next, [&](const Visit& child) { feeder.add(child); });
     });
