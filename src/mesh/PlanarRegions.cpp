@@ -417,16 +417,15 @@ class Creases {
   BlockArray<Use> m_Uses;
 };
 
-/// The outline without the vertices that the region passes by.
-Sides Shorten(std::span<const Side> outline, const Creases& creases, int region) {
-  Sides shortened;
+/// The outline without the vertices that the region passes by, into `shortened`.
+void Shorten(std::span<const Side> outline, const Creases& creases, int region, Sides& shortened) {
+  shortened.clear();
   shortened.reserve(outline.size());
   for (auto [from, to] : outline) {
     if (creases.IsPassedBy(from)) continue;
     while (creases.IsPassedBy(to) && to != from) to = creases.After(to, region);
     shortened.push_back({from, to});
   }
-  return shortened;
 }
 
 /// The fan of one face, without the triangles that repeat a vertex. Flat ones stay: they close the surface along a side
@@ -443,52 +442,150 @@ void AppendFan(const BoundaryFaces& faces, std::uint32_t face, Triangles& triang
   }
 }
 
+/// How often each pair of an outline's few local vertices is joined in one direction more than in the other, in a table
+/// of every pair: for a few vertices, clearing it costs less than hashing each join.
+class FewNetSides {
+ public:
+  /// The table of at most that many vertices that the room keeps.
+  static constexpr std::size_t kMostVertices = 32;
+
+  FewNetSides(std::vector<int>& net, std::size_t nbVertices) : m_Net(net), m_NbVertices(nbVertices) {
+    m_Net.assign(nbVertices * nbVertices, 0);
+  }
+
+  void Add(int from, int to, int times) {
+    if (from < to) m_Net[Index(from, to)] += times;
+    if (to < from) m_Net[Index(to, from)] -= times;
+  }
+
+  bool IsZero() const {
+    return std::ranges::all_of(m_Net, [](int net) { return net == 0; });
+  }
+
+ private:
+  [[nodiscard]] std::size_t Index(int low, int high) const {
+    return static_cast<std::size_t>(low) * m_NbVertices + static_cast<std::size_t>(high);
+  }
+
+  std::vector<int>& m_Net;
+  std::size_t m_NbVertices;
+};
+
+/// The lists and tables that drawing a region works in, which a thread keeps from one region to the next, as finding an
+/// outline does: most regions have a few sides, and making them afresh cost more than numbering and checking the
+/// sides. Those grown beyond `kKeptRoom` entries are given back once the region is drawn.
+struct DrawingRoom {
+  Sides shortened;
+  std::vector<int> numbers;  ///< The vertex of each local number.
+  std::vector<ZylMathPoint2D> points;
+  Sides sides;
+  /// The local numbers of the vertices of a long outline; a short one searches `numbers`.
+  boost::unordered_flat_map<int, int> locals;
+  NetSides left;
+  std::vector<int> fewLeft;
+
+  static constexpr std::size_t kKeptRoom = 1024;
+  /// An outline of at most so many sides finds its vertices' local numbers by a search of those it has given.
+  static constexpr std::size_t kSearchedSides = 32;
+
+  void GiveBackLarge() {
+    const auto giveBack = [](auto& list) {
+      if (list.capacity() > kKeptRoom) std::exchange(list, {});
+    };
+    giveBack(shortened);
+    giveBack(numbers);
+    giveBack(points);
+    giveBack(sides);
+    if (locals.bucket_count() > kKeptRoom) std::exchange(locals, {});
+    left.GiveBackAbove(kKeptRoom);
+  }
+};
+
+/// The calling thread's room. Kept out of line, so that the thread's copy is found once a call.
+[[gnu::noinline]] DrawingRoom& ThreadDrawingRoom() {
+  thread_local DrawingRoom room;
+  return room;
+}
+
+/// Whether the triangles leave exactly the sides to the neighbours: every pair of vertices joined as often each way by
+/// the sides and the triangles' edges together.
+template <class Net>
+bool LeavesSides(Net left, std::span<const Side> sides, std::span<const ZylPolyTriangle> triangles) {
+  for (const auto& [from, to] : sides) left.Add(from, to, 1);
+  for (const ZylPolyTriangle& triangle : triangles) {
+    for (int k = 0; k < 3; ++k) left.Add(triangle[k], triangle[NextCorner(k)], -1);
+  }
+  return left.IsZero();
+}
+
+/// Gives the outline's vertices local numbers in the order in which its sides first meet them, whether searched or
+/// hashed, into `room.numbers`, with their points seen along `axis` into `room.points` and the sides between local
+/// numbers, turned where `isTurned`, into `room.sides`.
+void NumberLocally(const BoundaryFaces& faces, int axis, bool isTurned, std::span<const Side> outline,
+                   DrawingRoom& room) {
+  const bool isSearched = outline.size() <= DrawingRoom::kSearchedSides;
+  std::vector<int>& numbers = room.numbers;
+  numbers.clear();
+  numbers.reserve(outline.size());
+  room.points.clear();
+  room.points.reserve(outline.size());
+  if (!isSearched) {
+    room.locals.clear();
+    room.locals.reserve(outline.size());
+  }
+  const auto add = [&](int vertex) {
+    numbers.push_back(vertex);
+    room.points.push_back(ViewAlong(axis, faces.vertices.Objects()[vertex]->GetApproximatedPoint()));
+    return static_cast<int>(numbers.size() - 1);
+  };
+  const auto local = [&](int vertex) {
+    if (isSearched) {
+      const auto found = std::ranges::find(numbers, vertex);
+      return found != numbers.end() ? static_cast<int>(found - numbers.begin()) : add(vertex);
+    }
+    const auto [entry, isNew] = room.locals.try_emplace(vertex, static_cast<int>(numbers.size()));
+    if (isNew) add(vertex);
+    return entry->second;
+  };
+  room.sides.clear();
+  room.sides.reserve(outline.size());
+  for (const auto& [from, to] : outline)
+    room.sides.push_back(isTurned ? Side{local(to), local(from)} : Side{local(from), local(to)});
+}
+
 /// The triangles of a region that lie within its outline and leave exactly its sides to the neighbours; nothing when
-/// the outline, rounded and seen along the axis where its plane shows most, crosses itself.
-std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t owner, const Sides& outline) {
+/// the outline, rounded and seen along the axis where its plane shows most, crosses itself. Works in the thread's
+/// room, but for `room.shortened`, which may hold the outline.
+std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t owner, std::span<const Side> outline,
+                                     DrawingRoom& room) {
   const ZylMathVector normal = faces.polygons[owner]->GetSupportingPlane()->GetNormalVector();
   const std::array<double, 3> size{std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)};
   const auto axis = static_cast<int>(std::ranges::max_element(size) - size.begin());
   const bool isTurned = ((normal[axis] > 0) != kViewKeepsTurn[axis]) != faces.isReversed[owner];
+  NumberLocally(faces, axis, isTurned, outline, room);
+  const std::vector<int>& numbers = room.numbers;
+  const Sides& sides = room.sides;
 
-  boost::unordered_flat_map<int, int> locals;
-  locals.reserve(outline.size());
-  std::vector<int> numbers;
-  numbers.reserve(outline.size());
-  std::vector<ZylMathPoint2D> points;
-  points.reserve(outline.size());
-  const auto local = [&](int vertex) {
-    const auto [entry, isNew] = locals.try_emplace(vertex, static_cast<int>(numbers.size()));
-    if (isNew) {
-      numbers.push_back(vertex);
-      points.push_back(ViewAlong(axis, faces.vertices.Objects()[vertex]->GetApproximatedPoint()));
-    }
-    return entry->second;
+  const std::optional<std::vector<ZylPolyTriangle>> drawn = TriangulateSides(room.points, sides);
+  const auto leavesSides = [&] {
+    if (numbers.size() <= FewNetSides::kMostVertices)
+      return LeavesSides(FewNetSides(room.fewLeft, numbers.size()), sides, *drawn);
+    room.left.Clear();
+    room.left.Reserve(sides.size());
+    return LeavesSides<NetSides&>(room.left, sides, *drawn);
   };
-  Sides sides;
-  sides.reserve(outline.size());
-  NetSides left;
-  left.Reserve(outline.size());
-  for (const auto& [from, to] : outline) {
-    const Side side = isTurned ? Side{local(to), local(from)} : Side{local(from), local(to)};
-    sides.push_back(side);
-    left.Add(side[0], side[1], 1);
+  const bool isDrawn = drawn && leavesSides();
+  std::optional<Triangles> triangles;
+  if (isDrawn) {
+    triangles.emplace();
+    triangles->reserve(drawn->size());
+    for (const auto& [a, b, c] : *drawn) {
+      ZylPolyTriangle corners{numbers[a], numbers[b], numbers[c]};
+      if (isTurned) std::swap(corners[0], corners[2]);
+      triangles->push_back({corners, owner});
+    }
   }
-
-  const std::optional<std::vector<ZylPolyTriangle>> drawn = TriangulateSides(points, sides);
-  if (!drawn) return std::nullopt;
-  for (const ZylPolyTriangle& triangle : *drawn) {
-    for (int k = 0; k < 3; ++k) left.Add(triangle[k], triangle[NextCorner(k)], -1);
-  }
-  if (!left.IsZero()) return std::nullopt;
-
-  Triangles triangles;
-  triangles.reserve(drawn->size());
-  for (const auto& [a, b, c] : *drawn) {
-    ZylPolyTriangle corners{numbers[a], numbers[b], numbers[c]};
-    if (isTurned) std::swap(corners[0], corners[2]);
-    triangles.push_back({corners, owner});
-  }
+  room.GiveBackLarge();
   return triangles;
 }
 
@@ -629,12 +726,14 @@ class RegionDrawing {
     const Sides* const kept = KeptOutline(region);
     const Sides found = kept ? Sides() : FindOutline(m_Faces, members);
     const std::span<const Side> before = kept ? std::span<const Side>(*kept) : std::span<const Side>(found);
-    const Sides outline = Shorten(before, *m_Creases, static_cast<int>(region));
+    DrawingRoom& room = ThreadDrawingRoom();
+    Sides& outline = room.shortened;
+    Shorten(before, *m_Creases, static_cast<int>(region), outline);
     if (members.size() == 1 && outline.size() == before.size()) return Fan(region);
     // A region that would pass by all its vertices but one has no area to draw, and its partners need them.
     const bool closesOnItself = std::ranges::any_of(outline, [](const Side& side) { return side[0] == side[1]; });
     if (closesOnItself || !m_Faces.polygons[members.front()]->GetSupportingPlane()) return std::nullopt;
-    return DrawOutline(m_Faces, members.front(), outline);
+    return DrawOutline(m_Faces, members.front(), outline, room);
   }
 
   Triangles Fan(std::size_t region) const {

@@ -44,6 +44,14 @@ Cells Slab(int n) {
   return cells;
 }
 
+/// A row of 2 n - 1 cells with a tooth on every other one: the top's outline has 4 n corners.
+Cells Comb(int n) {
+  Cells cells;
+  for (int x = 0; x < 2 * n - 1; ++x) cells.push_back({x, 0, 0});
+  for (int x = 0; x < 2 * n - 1; x += 2) cells.push_back({x, 1, 0});
+  return cells;
+}
+
 // Each unit square of a cell's side is a fragment of its plane. The regions keep only the vertices where three of them
 // meet, or where one touches itself, and a closed surface of genus g over V vertices has 2 V - 4 + 4 g triangles.
 TEST(PlanarRegions, FragmentsOfAPlaneBecomeOneRegion) {
@@ -57,6 +65,11 @@ TEST(PlanarRegions, FragmentsOfAPlaneBecomeOneRegion) {
       {"point to point", {{0, 0, 0}, {1, 1, 1}}, 15, 0},
       // Six regions of enough fragments to be drawn on several threads.
       {"wide slab", Slab(16), 8, 0},
+      // Tops and bottoms of 32 and 36 corners, on either side of the outlines whose vertices are searched and whose
+      // sides are checked in a table of pairs, drawn one after the other in the room that a thread keeps.
+      {"comb of 32 corners", Comb(8), 64, 0},
+      {"comb of 36 corners", Comb(9), 72, 0},
+      {"comb of 32 corners again", Comb(8), 64, 0},
   };
   for (const auto& [name, cells, nbVertices, genus] : cases) {
     SCOPED_TRACE(name);
