@@ -41,8 +41,7 @@ void FindInOrder(std::size_t count, std::size_t parallelFrom, const Find& find, 
     return;
   }
   enum class State : std::uint8_t { kPending, kFound, kFailed };
-  const std::unique_ptr<std::atomic<State>[]> states(new std::atomic<State>[count]);
-  for (std::size_t i = 0; i < count; ++i) states[i].store(State::kPending, std::memory_order_relaxed);
+  const auto states = std::make_unique<std::atomic<State>[]>(count);  // Each item pending, the first state.
   std::atomic<std::size_t> next = 0;
   // Finds the next item that nobody has begun; false when there is none.
   const auto findNext = [&] {
