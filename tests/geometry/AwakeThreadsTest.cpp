@@ -53,7 +53,9 @@ TEST(AwakeThreadsTest, LoopsVisitEveryItemOnceWhileTheThreadsAreKeptAwake) {
                       for (std::size_t i = kCount / 2; i < kCount; ++i) ++visits[i];
                     });
       RunWithAside([&] { ++visits[0]; }, [&] { ++visits[kCount - 1]; });
-      if (HasOtherThreads()) EXPECT_TRUE(SpinsAfter(begun)) << round;
+      if (HasOtherThreads()) {
+        EXPECT_TRUE(SpinsAfter(begun)) << round;
+      }
     }
   }
   for (std::size_t i = 0; i < kCount; ++i) ASSERT_EQ(visits[i], 2 * kRounds + (i == 0 || i == kCount - 1) * kRounds);
