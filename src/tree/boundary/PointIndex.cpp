@@ -35,7 +35,7 @@ float RadiusOf(const ZylQevBSPPoint& point) {
 
 }  // namespace
 
-PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const Id> ids)
+PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const Id> ids, std::size_t nbNotedIds)
     : m_Entries(ids.size()),
       m_LeafCount(std::bit_ceil(ids.size() / kPointsPerLeaf + 1)),
       m_Boxes(m_LeafCount),
@@ -51,24 +51,31 @@ PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const 
   }
 
   if (ids.size() >= kSortedFromPoints) m_SortedAxes = ScratchArray<std::uint8_t>(m_LeafCount);
+  if (nbNotedIds > 0) {
+    m_NotedOf = ScratchArray<Noted>(nbNotedIds);
+    if (m_LeafCount > 1) m_Cells = ScratchArray<Cell>(2 * m_LeafCount);
+  }
   if (m_LeafCount > 1) {
+    if (!m_Cells.empty()) m_Cells[1] = kWhole;
     BuildFrom(1);
   } else {
     SortLeaf(1);
+    if (IsNoted()) NoteLeaf(1);
   }
 }
 
 void PointIndex::NoteEntriesById(std::size_t nbIds) {
   m_NotedOf = ScratchArray<Noted>(nbIds);
-  // Each leaf notes its own entries, which spares a division for each.
-  ForEachIndex(m_LeafCount, kParallelFromLeaves, [&](std::size_t rank) {
-    const std::size_t leaf = m_LeafCount + rank;
-    const auto [first, end] = RangeOf(leaf);
-    for (std::size_t i = first; i < end; ++i) {
-      m_NotedOf[m_Entries[i].id] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(leaf)};
-    }
-  });
+  ForEachIndex(m_LeafCount, kParallelFromLeaves, [&](std::size_t rank) { NoteLeaf(m_LeafCount + rank); });
   if (m_LeafCount > 1) NoteCells();
+}
+
+/// Each leaf notes its own entries, which spares a division for each.
+void PointIndex::NoteLeaf(std::size_t leaf) {
+  const auto [first, end] = RangeOf(leaf);
+  for (std::size_t i = first; i < end; ++i) {
+    m_NotedOf[m_Entries[i].id] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(leaf)};
+  }
 }
 
 namespace {
@@ -101,7 +108,7 @@ double BeyondBound(double coordinate, float radius) {
 /// the cells, and a small boundary's searches, themselves on the threads, spare less than a pass on one thread takes.
 void PointIndex::NoteCells() {
   m_Cells = ScratchArray<Cell>(2 * m_LeafCount);
-  m_Cells[1] = {{-kInfinity, -kInfinity, -kInfinity}, {kInfinity, kInfinity, kInfinity}};
+  m_Cells[1] = kWhole;
   const std::size_t top = std::min(m_LeafCount, kCellSubtrees);
   for (std::size_t node = 1; node < top; ++node) NoteChildCells(node);
   ForEachIndex(top, kCellSubtrees, [&](std::size_t root) {
@@ -123,12 +130,17 @@ void PointIndex::NoteChildCells(std::size_t node) {
 }
 
 /// Each node's halves are built as soon as it is halved, without waiting for the other nodes of its level: a small
-/// index's levels are each too short to repay the threads' joining at their end.
+/// index's levels are each too short to repay the threads' joining at their end. Where the entries are noted as they
+/// are built, a node notes its children's cells once its divide is found, and a leaf its entries once they are in
+/// their order.
 void PointIndex::BuildFrom(std::size_t node) {
   Build(node);
+  if (!m_Cells.empty()) NoteChildCells(node);
   if (2 * node >= m_LeafCount) {
-    SortLeaf(2 * node);
-    SortLeaf(2 * node + 1);
+    for (const std::size_t leaf : {2 * node, 2 * node + 1}) {
+      SortLeaf(leaf);
+      if (IsNoted()) NoteLeaf(leaf);
+    }
     return;
   }
   constexpr std::size_t kHalves = 2;

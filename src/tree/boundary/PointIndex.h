@@ -25,8 +25,10 @@ class PointIndex {
   /// A point's position in the list that the index was built from.
   using Id = std::uint32_t;
 
-  /// The set is made of the points with these ids.
-  PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const Id> ids);
+  /// The set is made of the points with these ids. Where `nbNotedIds` is not zero, the index notes its entries by id
+  /// as it builds them, as `NoteEntriesById(nbNotedIds)` would once it is built: each task of the building notes the
+  /// leaves and the cells that it has just made, so no pass of its own waits for the threads.
+  PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const Id> ids, std::size_t nbNotedIds = 0);
 
   /// Calls `visit(id)` for every point that may lie on the closed segment between two points of the set, which may be
   /// the same one.
@@ -40,6 +42,9 @@ class PointIndex {
   /// Finds each point of the set by its id from now on, for searches between points given by their ids, and notes the
   /// bounds within which such a search may start below the root. `nbIds` exceeds every id of the set.
   void NoteEntriesById(std::size_t nbIds);
+
+  /// Whether the entries are noted by id, so that a search may be given the ids of its ends.
+  bool IsNoted() const { return !m_NotedOf.empty(); }
 
   /// The same, between the points of the set with these ids, once they are noted, but for the two ends, which every
   /// such search meets: the search reads the index's own copies of their positions, and no point object. It takes the
@@ -95,6 +100,11 @@ class PointIndex {
     std::array<double, 3> low;
     std::array<double, 3> high;
   };
+  /// The root's cell, which holds everything.
+  static constexpr Cell kWhole{{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()},
+                               {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::infinity()}};
 
   struct Box {
     ZylMathVector centre;
@@ -267,6 +277,7 @@ class PointIndex {
   void Build(std::size_t node);
   void BuildFrom(std::size_t node);
   void SortLeaf(std::size_t leaf);
+  void NoteLeaf(std::size_t leaf);
   void NoteCells();
   void NoteChildCells(std::size_t node);
 

@@ -54,6 +54,10 @@ constexpr std::size_t kParallelFromBatches = 2;
 /// A boundary of fewer polygons runs side by side the steps that read apart and write apart. The lists that a larger
 /// one lets go first would stand on the height of its numbering; below this bound they take a few MB at most.
 constexpr std::size_t kSideBySideBelowPolygons = std::size_t{1} << 17;
+/// A paired boundary of fewer polygons notes its index's entries by id as the index is built, so that the search for
+/// junctions waits for no pass of its own that notes them, and the search for equal points starts below the root. A
+/// larger one notes them once it has searched for equal points, past the height that their table would add to.
+constexpr std::size_t kNotedAsBuiltBelowPolygons = std::size_t{1} << 15;
 /// The closure follows the points of a paired boundary, and numbers them for the writing: those of fewer vertices in
 /// its loops on the calling thread, as the writing would, and those of more on the threads.
 constexpr std::size_t kFollowedOnOneThreadBelowVertices = std::size_t{1} << 15;
@@ -153,7 +157,8 @@ class Closure {
     ScratchArray<Id> firsts(m_Survivors.size());
     std::ranges::copy(m_Survivors, firsts.begin());
     ScratchArray<Id> indexed;
-    RunSideBySide([&] { ReplaceHashedPoints(); }, [&] { indexed = SearchIndexForEquals(firsts); },
+    const std::size_t nbNotedIds = m_Polygons.size() < kNotedAsBuiltBelowPolygons ? m_Points.size() : 0;
+    RunSideBySide([&] { ReplaceHashedPoints(); }, [&] { indexed = SearchIndexForEquals(firsts, nbNotedIds); },
                   [&] { m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size()); },
                   [&] {
                     if (beside) beside(m_Shown);
@@ -204,7 +209,7 @@ class Closure {
     if (!m_Twins) m_Twins.emplace(m_Loops, m_Survivors, m_Polygons.size());
     const EdgeTwins& twins = *m_Twins;
     // A paired boundary keeps its loops' numbers, from which its vertices are numbered again.
-    if (!twins.IsEmpty()) m_Index->NoteEntriesById(m_Points.size());
+    if (!twins.IsEmpty() && !m_Index->IsNoted()) m_Index->NoteEntriesById(m_Points.size());
     ForEachIndex(m_Batches.size(), kParallelFromBatches, [&](std::size_t rank) {
       if (!twins.IsEmpty()) {
         FindPointsInsideFirstTwins(rank, twins);
@@ -525,11 +530,11 @@ class Closure {
     });
   }
 
-  /// Indexes the points that hashing left first of their kind, writes over each one's entry of `ioFirsts` the first
-  /// point that the index finds equal to it, or its own id, and answers their ids in order. Reads `m_Survivors`, and of
-  /// `ioFirsts` nothing else.
-  ScratchArray<Id> SearchIndexForEquals(ScratchArray<Id>& ioFirsts) {
-    ScratchArray<Id> hashed = IndexSurvivors();
+  /// Indexes the points that hashing left first of their kind, noting its entries by id as it builds them where
+  /// `nbNotedIds` is not zero, writes over each one's entry of `ioFirsts` the first point that the index finds equal to
+  /// it, or its own id, and answers their ids in order. Reads `m_Survivors`, and of `ioFirsts` nothing else.
+  ScratchArray<Id> SearchIndexForEquals(ScratchArray<Id>& ioFirsts, std::size_t nbNotedIds = 0) {
+    ScratchArray<Id> hashed = IndexSurvivors(nbNotedIds);
     // Two equal points that hashing left apart have different signatures, so the one of the larger uncertainty, or
     // either where both are alike, does not have its signature wherever a point of its own uncertainty may lie. Only
     // such points are searched, and each notes every equal one that it meets: every pair of one kind is noted from one
@@ -541,16 +546,22 @@ class Closure {
   }
 
   /// Lowers the entry of the later point of each pair that this one makes with an equal indexed point to the earlier
-  /// one. Any thread may note at once.
+  /// one. Any thread may note at once. Either search reports every indexed point that may lie where this one lies, so
+  /// both meet every equal point, and the search between noted ids starts at the point's own leaf or just above it.
   void NoteEquals(Id i, std::span<Id> ioFirsts) const {
-    m_Index->ForEachNear(*m_Points[i], *m_Points[i], [&](Id other) {
+    const auto note = [&](Id other) {
       if (other == i || !AreEqual(i, other)) return;
       const std::atomic_ref later(ioFirsts[std::max(i, other)]);
       const Id earlier = std::min(i, other);
       for (Id held = later.load(std::memory_order_relaxed);
            earlier < held && !later.compare_exchange_weak(held, earlier, std::memory_order_relaxed);) {
       }
-    });
+    };
+    if (m_Index->IsNoted()) {
+      m_Index->ForEachNear(i, i, note);
+    } else {
+      m_Index->ForEachNear(*m_Points[i], *m_Points[i], note);
+    }
   }
 
   /// Makes the firsts that the index found those of every point, and notes the points that it found equal to an earlier
@@ -564,14 +575,14 @@ class Closure {
   }
 
   /// Indexes the points that hashing left as firsts of their kind, and answers their ids in order.
-  ScratchArray<Id> IndexSurvivors() {
+  ScratchArray<Id> IndexSurvivors(std::size_t nbNotedIds) {
     std::size_t nbLeft = 0;
     for (Id i = 0; i < m_Survivors.size(); ++i) nbLeft += m_Survivors[i] == i;
     ScratchArray<Id> ids(nbLeft);
     for (Id i = 0, next = 0; i < m_Survivors.size(); ++i) {
       if (m_Survivors[i] == i) ids[next++] = i;
     }
-    m_Index.emplace(m_Points, ids);
+    m_Index.emplace(m_Points, ids, nbNotedIds);
     return ids;
   }
 

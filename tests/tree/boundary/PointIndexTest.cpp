@@ -87,30 +87,34 @@ bool AreOnOneGridLine(const ZylMathPoint& a, const ZylMathPoint& b) {
 
 // The search between noted points starts below the root where it can: it still reports every indexed point on the
 // segment but for its ends, from one leaf, from neighbouring leaves and across the whole index, along the grid's
-// lines too, whose points lie on the divides.
+// lines too, whose points lie on the divides, whether the entries were noted as the index was built or after.
 TEST(PointIndex, ReportsEveryIndexedPointOnASegmentBetweenIds) {
   std::mt19937 random(11);
   const std::vector<PointRef> grid = GridPoints(random);
   const std::vector<ZylQevBSPPoint*> points = PointersTo(grid);
 
-  for (const std::size_t size : {1, 25, 200, 512}) {
-    const std::vector<PointIndex::Id> ids = SomeIds(size, points.size());
-    PointIndex index(points, ids);
-    index.NoteEntriesById(points.size());
-    for (int probe = 0; probe < 600; ++probe) {
-      const PointIndex::Id a = ids[random() % size];
-      PointIndex::Id b = ids[random() % size];
-      while (probe % 2 == 1 && !AreOnOneGridLine(points[a]->GetApproximatedPoint(), points[b]->GetApproximatedPoint()))
-        b = ids[random() % size];
-      std::vector<bool> reported(points.size());
-      index.ForEachNear(a, b, [&](PointIndex::Id id) { reported[id] = true; });
-      for (PointIndex::Id i = 0; i < points.size(); ++i) {
-        const bool isIndexed = std::ranges::find(ids, i) != ids.end();
-        if (!isIndexed || i == a || i == b) {
-          EXPECT_FALSE(reported[i]) << "size " << size << ", point " << i;
-        } else if (IsOnSegment(points[i]->GetApproximatedPoint(), points[a]->GetApproximatedPoint(),
-                               points[b]->GetApproximatedPoint())) {
-          EXPECT_TRUE(reported[i]) << "size " << size << ", point " << i;
+  for (const bool notedAsBuilt : {false, true}) {
+    for (const std::size_t size : {1, 25, 200, 512}) {
+      const std::vector<PointIndex::Id> ids = SomeIds(size, points.size());
+      PointIndex index(points, ids, notedAsBuilt ? points.size() : 0);
+      EXPECT_EQ(index.IsNoted(), notedAsBuilt);
+      if (!notedAsBuilt) index.NoteEntriesById(points.size());
+      for (int probe = 0; probe < 600; ++probe) {
+        const PointIndex::Id a = ids[random() % size];
+        PointIndex::Id b = ids[random() % size];
+        while (probe % 2 == 1 &&
+               !AreOnOneGridLine(points[a]->GetApproximatedPoint(), points[b]->GetApproximatedPoint()))
+          b = ids[random() % size];
+        std::vector<bool> reported(points.size());
+        index.ForEachNear(a, b, [&](PointIndex::Id id) { reported[id] = true; });
+        for (PointIndex::Id i = 0; i < points.size(); ++i) {
+          const bool isIndexed = std::ranges::find(ids, i) != ids.end();
+          if (!isIndexed || i == a || i == b) {
+            EXPECT_FALSE(reported[i]) << "size " << size << ", point " << i;
+          } else if (IsOnSegment(points[i]->GetApproximatedPoint(), points[a]->GetApproximatedPoint(),
+                                 points[b]->GetApproximatedPoint())) {
+            EXPECT_TRUE(reported[i]) << "size " << size << ", point " << i;
+          }
         }
       }
     }
@@ -119,7 +123,8 @@ TEST(PointIndex, ReportsEveryIndexedPointOnASegmentBetweenIds) {
 
 // An index of many points sorts each leaf along an axis and tests only the entries within a search's window there: on
 // a grid, where whole rows of entries share the coordinate of that axis, every point on a segment is still reported,
-// between point objects and between noted ids, along the grid's lines and across them.
+// between point objects and between noted ids, along the grid's lines and across them, with the entries noted on the
+// threads as the index is built and after.
 TEST(PointIndex, ReportsEveryPointOnASegmentFromSortedLeaves) {
   constexpr int kWide = 36;
   constexpr int kHigh = 26;
@@ -134,10 +139,12 @@ TEST(PointIndex, ReportsEveryPointOnASegmentFromSortedLeaves) {
   const std::vector<ZylQevBSPPoint*> points = PointersTo(grid);
   std::vector<PointIndex::Id> ids(points.size());
   for (PointIndex::Id i = 0; i < ids.size(); ++i) ids[i] = i;
-  PointIndex index(points, ids);
-  index.NoteEntriesById(points.size());
+  PointIndex notedAfter(points, ids);
+  notedAfter.NoteEntriesById(points.size());
+  const PointIndex notedAsBuilt(points, ids, points.size());
 
   for (int probe = 0; probe < 400; ++probe) {
+    const PointIndex& index = probe % 4 < 2 ? notedAfter : notedAsBuilt;
     const PointIndex::Id a = ids[random() % ids.size()];
     PointIndex::Id b = ids[random() % ids.size()];
     while (probe % 2 == 1 && !AreOnOneGridLine(points[a]->GetApproximatedPoint(), points[b]->GetApproximatedPoint()))
