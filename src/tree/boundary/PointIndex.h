@@ -75,14 +75,15 @@ class PointIndex {
       const std::size_t node = Descend(probe, pending[--nbPending]);
       if (node >= m_LeafCount) {
         // No entry of a leaf has a larger radius than those of its parent.
-        const Window window = probe.WindowFor(node > 1 ? m_Divides[node / 2].radius : m_LargestRadius);
+        const float radius = node > 1 ? m_Divides[node / 2].radius : m_LargestRadius;
+        const Window window = probe.WindowFor(radius);
         const auto take = [&](const Entry& entry) {
           if (!window.RulesOut(entry.position) && isSought(entry.id) && probe.Meets(entry.GetBox())) visit(entry.id);
         };
         if (m_SortedAxes.empty()) {
           for (const Entry& entry : EntriesOf(node)) take(entry);
         } else {
-          ForEachWithinWindow(node, window, take);
+          ForEachWithinWindow(node, probe, radius, take);
         }
       } else if (probe.Meets(m_Boxes[node])) {
         pending[nbPending++] = 2 * node + 1;
@@ -133,28 +134,29 @@ class PointIndex {
     Id id;
   };
 
-  /// Bounds on each axis beyond which a position lies farther from a probe than `Probe::Meets` lets an entry lie.
+  /// The first test of `Probe::Meets`, for the entries of radii at most a bound: the same offsets from the probe's
+  /// middle against limits that are no smaller than those of any such entry, since a rounded sum never falls as an
+  /// operand grows. An entry that it rules out, `Probe::Meets` rules out too.
   struct Window {
     /// A comparison with a NaN rules nothing out.
     bool RulesOut(const ZylMathVector& position) const {
 #ifdef __SSE2__
       // The first two axes in the lanes of one vector, the third in the lower lane of another.
-      const __m128d xy = _mm_loadu_pd(&position.x);
-      const __m128d z = _mm_load_sd(&position.z);
-      const __m128d outsideXY =
-          _mm_or_pd(_mm_cmplt_pd(xy, _mm_loadu_pd(low.data())), _mm_cmpgt_pd(xy, _mm_loadu_pd(high.data())));
-      const __m128d outsideZ = _mm_or_pd(_mm_cmplt_sd(z, _mm_load_sd(&low[2])), _mm_cmpgt_sd(z, _mm_load_sd(&high[2])));
-      return _mm_movemask_pd(_mm_or_pd(outsideXY, outsideZ)) != 0;
+      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(std::numeric_limits<std::int64_t>::max()));
+      const __m128d xy = _mm_and_pd(_mm_sub_pd(_mm_loadu_pd(&position.x), _mm_loadu_pd(&middle.x)), magnitude);
+      const __m128d z = _mm_and_pd(_mm_sub_sd(_mm_load_sd(&position.z), _mm_load_sd(&middle.z)), magnitude);
+      const __m128d outside =
+          _mm_or_pd(_mm_cmplt_pd(_mm_loadu_pd(&limit.x), xy), _mm_cmplt_sd(_mm_load_sd(&limit.z), z));
+      return _mm_movemask_pd(outside) != 0;
 #else
+      const ZylMathVector offset = position - middle;
       // A sum leaves the processor no branch to guess.
-      return (position.x < low[0]) + (position.x > high[0]) + (position.y < low[1]) + (position.y > high[1]) +
-                 (position.z < low[2]) + (position.z > high[2]) >
-             0;
+      return (std::abs(offset.x) > limit.x) + (std::abs(offset.y) > limit.y) + (std::abs(offset.z) > limit.z) > 0;
 #endif
     }
 
-    std::array<double, 3> low;
-    std::array<double, 3> high;
+    ZylMathVector middle;
+    ZylMathVector limit;
   };
 
   /// A segment with a thickness that covers the errors of its ends and those of the test.
@@ -182,19 +184,20 @@ class PointIndex {
     bool IsBefore(const Divide& divide) const { return divide.coordinate - m_High[divide.axis] > divide.radius; }
     bool IsBeyond(const Divide& divide) const { return m_Low[divide.axis] - divide.coordinate > divide.radius; }
 
-    /// The bounds for the entries of radii at most `radius`. They lie beyond those of the first test of `Meets` by far
-    /// more than the roundings of both, so a position that they rule out fails that test: the window only spares the
-    /// test, which most of a leaf's entries fail, and leaves the entries that the probe meets as they were.
-    Window WindowFor(double radius) const {
+    /// The window for the entries of radii at most `radius`, whose limits are summed in the order of `Meets`.
+    Window WindowFor(float radius) const {
+      const double half = static_cast<double>(radius) + m_Thickness;
+      return {m_Middle, {half + m_Reach.x, half + m_Reach.y, half + m_Reach.z}};
+    }
+
+    /// The bounds along an axis for the entries of radii at most `radius`. They lie beyond those of the first test of
+    /// `Meets` by far more than the roundings of both, so a coordinate outside them fails that test: a walk along a
+    /// sorted leaf passes by the entries below them and ends at the first above them.
+    std::array<double, 2> BoundsAlong(std::size_t axis, float radius) const {
       constexpr double kRoundings = 16 * std::numeric_limits<double>::epsilon();
-      Window window;
-      for (std::size_t axis = 0; axis < window.low.size(); ++axis) {
-        const double extent = (m_Reach[axis] + m_Thickness) + radius;
-        const double slack = kRoundings * (std::abs(m_Middle[axis]) + extent);
-        window.low[axis] = m_Middle[axis] - extent - slack;
-        window.high[axis] = m_Middle[axis] + extent + slack;
-      }
-      return window;
+      const double extent = (m_Reach[axis] + m_Thickness) + radius;
+      const double slack = kRoundings * (std::abs(m_Middle[axis]) + extent);
+      return {m_Middle[axis] - extent - slack, m_Middle[axis] + extent + slack};
     }
 
     /// False when an axis, or the product of one with the segment, separates the two.
@@ -254,19 +257,19 @@ class PointIndex {
   }
 
   /// Calls `take(entry)` for the entries of a leaf of an index whose leaves are sorted, in their order, but for those
-  /// that the window rules out on the axis along which they are sorted, which lie before and after the others: all of
-  /// them where the leaf is not sorted, or where a bound of the window is a NaN, which rules nothing out.
+  /// that lie outside the probe's bounds along the axis along which they are sorted, for entries of radii at most
+  /// `radius`, which lie before and after the others: all of them where the leaf is not sorted, or where a bound is a
+  /// NaN, which rules nothing out.
   template <class Take>
-  void ForEachWithinWindow(std::size_t leaf, const Window& window, const Take& take) const {
+  void ForEachWithinWindow(std::size_t leaf, const Probe& probe, float radius, const Take& take) const {
     const std::span<const Entry> entries = EntriesOf(leaf);
     const std::uint8_t axis = m_SortedAxes[leaf - m_LeafCount];
-    if (axis == kNotSorted || !(window.low[axis] <= window.high[axis])) {
+    const auto [low, high] = axis == kNotSorted ? std::array<double, 2>{} : probe.BoundsAlong(axis, radius);
+    if (axis == kNotSorted || !(low <= high)) {
       for (const Entry& entry : entries) take(entry);
       return;
     }
     const double ZylMathVector::* const member = kCoordinates[axis];
-    const double low = window.low[axis];
-    const double high = window.high[axis];
     // Walked from the front: a search that halves the leaf waits on each of its loads in turn, and one that counts
     // both ends over the whole leaf reads every entry again.
     std::size_t k = 0;
