@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -138,17 +139,77 @@ void ForEachSide(const BoundaryFaces& faces, std::uint32_t face, Visit&& visit) 
   }
 }
 
-/// The list and table that finding an outline works in, which a thread keeps from one region to the next: most regions
-/// have a few faces, and making their list and table afresh cost more than counting their sides. A list or table grown
-/// beyond `kKeptRoom` entries is given back once the outline is found, so that the room kept stays small.
+/// How often each pair of vertices is joined in one direction more than in the other by the sides of one region, for
+/// finding its outline: an open table of at least twice as many entries as sides, spread by a multiplication, in which
+/// each side finds its pair's entry once, as it is added, and keeps it for taking its join off: a hashed table found
+/// each side's entry twice, at some 70 instructions each time.
+class RegionJoins {
+ public:
+  /// Empties the table for so many sides.
+  void Start(std::size_t nbSides) {
+    const std::size_t size = std::bit_ceil(std::max(2 * nbSides, kLeastEntries));
+    m_Shift = kKeyBits - std::countr_zero(size);
+    m_Entries.assign(size, Entry{});
+    m_EntryOf.clear();
+  }
+
+  /// Adds the next side, which joins two vertices.
+  void Add(int from, int to) {
+    const std::uint64_t key = BarKey(from, to);
+    const std::size_t mask = m_Entries.size() - 1;
+    std::size_t slot = static_cast<std::size_t>((key * kSpread) >> m_Shift);
+    while (m_Entries[slot].key != key && m_Entries[slot].key != kFree) slot = (slot + 1) & mask;
+    m_Entries[slot].key = key;
+    m_Entries[slot].net += from < to ? 1 : -1;
+    m_EntryOf.push_back(static_cast<std::uint32_t>(slot));
+  }
+
+  /// Takes one of the joins of the `side`-th side added, from `from` to `to`, off the net count, if its pair has one
+  /// left in that direction.
+  bool TakeOne(std::size_t side, int from, int to) {
+    int& net = m_Entries[m_EntryOf[side]].net;
+    const int direction = from < to ? 1 : -1;
+    if (net * direction <= 0) return false;
+    net -= direction;
+    return true;
+  }
+
+  /// Gives the table's room back where it has grown beyond so many entries.
+  void GiveBackAbove(std::size_t nbEntries) {
+    if (m_Entries.capacity() > nbEntries) std::exchange(m_Entries, {});
+    if (m_EntryOf.capacity() > nbEntries) std::exchange(m_EntryOf, {});
+  }
+
+ private:
+  /// No pair's key: each of its halves is a vertex number, below 2^31.
+  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
+  static constexpr int kKeyBits = 64;
+  static constexpr std::size_t kLeastEntries = 16;
+
+  struct Entry {
+    std::uint64_t key = kFree;
+    int net = 0;
+  };
+
+  std::vector<Entry> m_Entries;
+  std::vector<std::uint32_t> m_EntryOf;  ///< The entry of each side, in the order added.
+  int m_Shift = kKeyBits;
+};
+
+/// The lists and table that finding an outline works in, which a thread keeps from one region to the next: most
+/// regions have a few faces, and making their lists and table afresh cost more than counting their sides. Those grown
+/// beyond `kKeptRoom` entries are given back once the outline is found, so that the room kept stays small.
 struct OutlineRoom {
   Sides sides;
-  NetSides left;
+  Sides taken;
+  RegionJoins left;
 
   static constexpr std::size_t kKeptRoom = 1024;
 
   void GiveBackLarge() {
     if (sides.capacity() > kKeptRoom) std::exchange(sides, {});
+    if (taken.capacity() > kKeptRoom) std::exchange(taken, {});
     left.GiveBackAbove(kKeptRoom);
   }
 };
@@ -159,28 +220,30 @@ struct OutlineRoom {
   return room;
 }
 
-/// The sides that the faces of a region leave to other regions, in the order in which the faces give them. The faces'
-/// sides are gathered first, so that their vertices' numbers are looked up once.
+/// The sides that the faces of a region leave to other regions, in the order in which the faces give them, in a list
+/// of their own size, since the drawing may keep it. The faces' sides are gathered first, so that their vertices'
+/// numbers are looked up once.
 Sides FindOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> members) {
-  if (members.size() == 1) {
-    Sides sides;
-    ForEachSide(faces, members.front(), [&](int from, int to) { sides.push_back({from, to}); });
-    return sides;
-  }
   OutlineRoom& room = ThreadOutlineRoom();
   Sides& sides = room.sides;
   sides.clear();
   for (const std::uint32_t face : members)
     ForEachSide(faces, face, [&](int from, int to) { sides.push_back({from, to}); });
-  // The joins that the faces leave to other regions, taken off one by one as the faces give them.
-  NetSides& left = room.left;
-  left.Clear();
-  left.Reserve(sides.size());
-  for (const auto& [from, to] : sides) left.Add(from, to, 1);
-  Sides outline;
-  for (const auto& [from, to] : sides) {
-    if (left.TakeOne(from, to)) outline.push_back({from, to});
-  }
+  const auto takeJoinsLeft = [&]() -> const Sides& {
+    if (members.size() == 1) return sides;
+    // The joins that the faces leave to other regions, taken off one by one as the faces give them.
+    RegionJoins& left = room.left;
+    left.Start(sides.size());
+    for (const auto& [from, to] : sides) left.Add(from, to);
+    Sides& taken = room.taken;
+    taken.clear();
+    for (std::size_t side = 0; side < sides.size(); ++side) {
+      if (left.TakeOne(side, sides[side][0], sides[side][1])) taken.push_back(sides[side]);
+    }
+    return taken;
+  };
+  const Sides& left = takeJoinsLeft();
+  Sides outline(left.begin(), left.end());
   room.GiveBackLarge();
   return outline;
 }
@@ -242,14 +305,17 @@ class Creases {
     }
   }
 
-  /// Notes the sides of one region's outline: `forEachSide(visit)` calls `visit(from, to)` for each, in order. The
-  /// regions are noted one after the other.
-  template <class ForEachOutlineSide>
-  void AddOutline(int region, const ForEachOutlineSide& forEachSide) {
-    forEachSide([&](int from, int to) {
+  /// Notes the sides of one region's outline, in order. The regions are noted one after the other, on one thread.
+  void AddOutline(int region, std::span<const Side> outline) {
+    // The records of an outline's vertices lie apart: asked for at once, they arrive together, where the notes'
+    // branches would wait for each in turn. Every vertex of a closed outline starts a side.
+    if (IsByVertex()) {
+      for (const Side& side : outline) __builtin_prefetch(&m_ByVertex[static_cast<std::size_t>(side[0])], 1);
+    }
+    for (const auto& [from, to] : outline) {
       Note(from, region, kNone, to);
       Note(to, region, from, kNone);
-    });
+    }
   }
 
   /// Once all outlines are noted: keeps the vertices that regions of parallel planes share, or that some region cannot
@@ -629,9 +695,7 @@ class RegionDrawing {
           nbRegions, ParallelFrom(first, nbRegions),
           [&](std::size_t i) { outline(i) = FindOutline(faces, m_Regions[first + i]); },
           [&](std::size_t i) {
-            m_Creases->AddOutline(static_cast<int>(first + i), [&](const auto& visit) {
-              for (const auto& [from, to] : outline(i)) visit(from, to);
-            });
+            m_Creases->AddOutline(static_cast<int>(first + i), outline(i));
             if (m_AllOutlines.empty() && m_Regions[first + i].size() >= kKeptFromFaces)
               m_KeptOutlines.emplace(first + i, std::move(part[i]));
           });
