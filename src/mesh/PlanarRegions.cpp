@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -19,6 +20,8 @@
 #include <boost/container/small_vector.hpp>
 #include <boost/container_hash/hash.hpp>
 #include <boost/unordered/unordered_flat_map.hpp>
+#include <tbb/cache_aligned_allocator.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/task_arena.h>
 
 #include <zyl/geometry/ZylQevBSPExtraAttribute.h>
@@ -197,20 +200,23 @@ class RegionJoins {
   int m_Shift = kKeyBits;
 };
 
-/// The lists and table that finding an outline works in, which a thread keeps from one region to the next: most
-/// regions have a few faces, and making their lists and table afresh cost more than counting their sides. Those grown
-/// beyond `kKeptRoom` entries are given back once the outline is found, so that the room kept stays small.
+/// The list and table that finding an outline works in, and the outline found for the store, which a thread keeps
+/// from one region to the next: most regions have a few faces, and making their lists and table afresh cost more than
+/// counting their sides. Those grown beyond `kKeptRoom` entries are given back once they are done with, so that the
+/// room kept stays small.
 struct OutlineRoom {
   Sides sides;
-  Sides taken;
   RegionJoins left;
+  Sides found;
 
   static constexpr std::size_t kKeptRoom = 1024;
 
   void GiveBackLarge() {
     if (sides.capacity() > kKeptRoom) std::exchange(sides, {});
-    if (taken.capacity() > kKeptRoom) std::exchange(taken, {});
     left.GiveBackAbove(kKeptRoom);
+  }
+  void GiveBackLargeFound() {
+    if (found.capacity() > kKeptRoom) std::exchange(found, {});
   }
 };
 
@@ -220,32 +226,75 @@ struct OutlineRoom {
   return room;
 }
 
-/// The sides that the faces of a region leave to other regions, in the order in which the faces give them, in a list
-/// of their own size, since the drawing may keep it. The faces' sides are gathered first, so that their vertices'
-/// numbers are looked up once.
-Sides FindOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> members) {
+/// The sides that the faces of a region leave to other regions, in the order in which the faces give them, into
+/// `oOutline`, which it empties first. The faces' sides are gathered first, so that their vertices' numbers are looked
+/// up once.
+void FindOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> members, Sides& oOutline) {
+  oOutline.clear();
+  if (members.size() == 1) {
+    ForEachSide(faces, members.front(), [&](int from, int to) { oOutline.push_back({from, to}); });
+    return;
+  }
   OutlineRoom& room = ThreadOutlineRoom();
   Sides& sides = room.sides;
   sides.clear();
   for (const std::uint32_t face : members)
     ForEachSide(faces, face, [&](int from, int to) { sides.push_back({from, to}); });
-  const auto takeJoinsLeft = [&]() -> const Sides& {
-    if (members.size() == 1) return sides;
-    // The joins that the faces leave to other regions, taken off one by one as the faces give them.
-    RegionJoins& left = room.left;
-    left.Start(sides.size());
-    for (const auto& [from, to] : sides) left.Add(from, to);
-    Sides& taken = room.taken;
-    taken.clear();
-    for (std::size_t side = 0; side < sides.size(); ++side) {
-      if (left.TakeOne(side, sides[side][0], sides[side][1])) taken.push_back(sides[side]);
-    }
-    return taken;
-  };
-  const Sides& left = takeJoinsLeft();
-  Sides outline(left.begin(), left.end());
+  // The joins that the faces leave to other regions, taken off one by one as the faces give them.
+  RegionJoins& left = room.left;
+  left.Start(sides.size());
+  for (const auto& [from, to] : sides) left.Add(from, to);
+  for (std::size_t side = 0; side < sides.size(); ++side) {
+    if (left.TakeOne(side, sides[side][0], sides[side][1])) oOutline.push_back(sides[side]);
+  }
   room.GiveBackLarge();
-  return outline;
+}
+
+/// Outlines kept for the drawing, in blocks that each thread fills with the outlines that it finds, so that an outline
+/// takes no block of its own and all of them go with a few blocks: given back one by one on the calling thread once
+/// drawn, the lists of mesh_stock's 14,256 outlines took about a millisecond.
+class OutlineStore {
+ public:
+  /// Copies the outline into the calling thread's blocks, where it stays until the store goes.
+  std::span<const Side> Keep(std::span<const Side> outline) {
+    Blocks& blocks = m_Blocks.local();
+    if (blocks.free.size() < outline.size()) blocks.Grow(outline.size());
+    const std::span<Side> kept = blocks.free.first(outline.size());
+    std::ranges::copy(outline, kept.begin());
+    blocks.free = blocks.free.subspan(outline.size());
+    return kept;
+  }
+
+ private:
+  /// A thread's first block is small, for a boundary of a few regions; the next ones grow up to a size whose waste at
+  /// the end, where an outline does not fit, stays small.
+  static constexpr std::size_t kFirstBlockSides = 256;
+  static constexpr std::size_t kLargestBlockSides = 8192;
+
+  struct Blocks {
+    std::vector<std::unique_ptr<Side[]>> all;
+    std::span<Side> free;  ///< The room left at the end of the last block.
+    std::size_t nextSides = kFirstBlockSides;
+
+    void Grow(std::size_t atLeast) {
+      const std::size_t size = std::max(atLeast, nextSides);
+      nextSides = std::min(2 * nextSides, kLargestBlockSides);
+      all.push_back(std::make_unique_for_overwrite<Side[]>(size));
+      free = std::span(all.back().get(), size);
+    }
+  };
+
+  tbb::enumerable_thread_specific<Blocks, tbb::cache_aligned_allocator<Blocks>, tbb::ets_key_per_instance> m_Blocks;
+};
+
+/// Finds the region's outline and keeps it in the store.
+std::span<const Side> FindAndKeepOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> members,
+                                         OutlineStore& store) {
+  OutlineRoom& room = ThreadOutlineRoom();
+  FindOutline(faces, members, room.found);
+  const std::span<const Side> kept = store.Keep(room.found);
+  room.GiveBackLargeFound();
+  return kept;
 }
 
 bool AreParallel(const ZylQevBSPPlane& first, const ZylQevBSPPlane& second) {
@@ -541,6 +590,7 @@ class FewNetSides {
 /// outline does: most regions have a few sides, and making them afresh cost more than numbering and checking the
 /// sides. Those grown beyond `kKeptRoom` entries are given back once the region is drawn.
 struct DrawingRoom {
+  Sides found;  ///< The outline of a region whose outline is not kept.
   Sides shortened;
   std::vector<int> numbers;  ///< The vertex of each local number.
   std::vector<ZylMathPoint2D> points;
@@ -558,6 +608,7 @@ struct DrawingRoom {
     const auto giveBack = [](auto& list) {
       if (list.capacity() > kKeptRoom) std::exchange(list, {});
     };
+    giveBack(found);
     giveBack(shortened);
     giveBack(numbers);
     giveBack(points);
@@ -621,7 +672,7 @@ void NumberLocally(const BoundaryFaces& faces, int axis, bool isTurned, std::spa
 
 /// The triangles of a region that lie within its outline and leave exactly its sides to the neighbours; nothing when
 /// the outline, rounded and seen along the axis where its plane shows most, crosses itself. Works in the thread's
-/// room, but for `room.shortened`, which may hold the outline.
+/// room, but for `room.found` and `room.shortened`, which may hold the outline.
 std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t owner, std::span<const Side> outline,
                                      DrawingRoom& room) {
   const ZylMathVector normal = faces.polygons[owner]->GetSupportingPlane()->GetNormalVector();
@@ -651,7 +702,6 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
       triangles->push_back({corners, owner});
     }
   }
-  room.GiveBackLarge();
   return triangles;
 }
 
@@ -675,9 +725,10 @@ void ForEachClaimed(std::span<const std::size_t> items, std::size_t parallelFrom
 }
 
 /// Draws the regions, and draws face by face those whose outlines cannot be drawn. Where the faces' loops are numbered
-/// in full, the outlines, which take at most twice their room, are kept for the drawing. Elsewhere those of the regions
-/// of a few faces are found twice, for the creases and for the drawing, rather than kept: together they would take more
-/// room than the creases and the triangles. Those of larger regions, which are few and costly to find, are kept.
+/// in full, the outlines, which take at most the room of the loops, are kept for the drawing. Elsewhere those of the
+/// regions of a few faces are found twice, for the creases and for the drawing, rather than kept: together they would
+/// take more room than the creases and the triangles. Those of larger regions, which are few and costly to find, are
+/// kept.
 class RegionDrawing {
  public:
   RegionDrawing(const BoundaryFaces& faces, FaceRegions regions)
@@ -685,15 +736,20 @@ class RegionDrawing {
         m_Regions(std::move(regions)),
         m_Creases(std::in_place, faces.vertices.Objects().size(), m_Regions.size()) {
     if (faces.vertices.KeepsEntries()) m_AllOutlines.resize(m_Regions.size());
+    // Elsewhere, the outlines of a part are found into lists that the next part's outlines reuse.
     std::vector<Sides> part(m_AllOutlines.empty() ? std::min(kRegionsPerPart, m_Regions.size()) : 0);
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
-      const auto outline = [&](std::size_t i) -> Sides& {
-        return m_AllOutlines.empty() ? part[i] : m_AllOutlines[first + i];
+      const auto outline = [&](std::size_t i) -> std::span<const Side> {
+        return m_AllOutlines.empty() ? std::span<const Side>(part[i]) : m_AllOutlines[first + i];
       };
       FindInOrder(
           nbRegions, ParallelFrom(first, nbRegions),
-          [&](std::size_t i) { outline(i) = FindOutline(faces, m_Regions[first + i]); },
+          [&](std::size_t i) {
+            const std::span<const std::uint32_t> members = m_Regions[first + i];
+            if (m_AllOutlines.empty()) return FindOutline(faces, members, part[i]);
+            m_AllOutlines[first + i] = FindAndKeepOutline(faces, members, *m_Store);
+          },
           [&](std::size_t i) {
             m_Creases->AddOutline(static_cast<int>(first + i), outline(i));
             if (m_AllOutlines.empty() && m_Regions[first + i].size() >= kKeptFromFaces)
@@ -740,7 +796,8 @@ class RegionDrawing {
     }
     m_Creases.reset();
     m_KeptOutlines.clear();
-    std::vector<Sides>().swap(m_AllOutlines);
+    std::vector<std::span<const Side>>().swap(m_AllOutlines);
+    m_Store.reset();
     return redrawn.empty() ? std::move(all) : Replace(std::move(all), starts, redrawn);
   }
 
@@ -778,19 +835,26 @@ class RegionDrawing {
     return ranks;
   }
 
-  /// The region's outline where it is kept, or null.
-  const Sides* KeptOutline(std::size_t region) const {
-    if (!m_AllOutlines.empty()) return &m_AllOutlines[region];
+  /// The region's outline where it is kept, or none.
+  std::optional<std::span<const Side>> KeptOutline(std::size_t region) const {
+    if (!m_AllOutlines.empty()) return m_AllOutlines[region];
     const auto kept = m_KeptOutlines.find(region);
-    return kept == m_KeptOutlines.end() ? nullptr : &kept->second;
+    if (kept == m_KeptOutlines.end()) return std::nullopt;
+    return kept->second;
   }
 
   std::optional<Triangles> Draw(std::size_t region) const {
-    const std::span<const std::uint32_t> members = m_Regions[region];
-    const Sides* const kept = KeptOutline(region);
-    const Sides found = kept ? Sides() : FindOutline(m_Faces, members);
-    const std::span<const Side> before = kept ? std::span<const Side>(*kept) : std::span<const Side>(found);
     DrawingRoom& room = ThreadDrawingRoom();
+    std::optional<Triangles> triangles = DrawInRoom(region, room);
+    room.GiveBackLarge();
+    return triangles;
+  }
+
+  std::optional<Triangles> DrawInRoom(std::size_t region, DrawingRoom& room) const {
+    const std::span<const std::uint32_t> members = m_Regions[region];
+    const std::optional<std::span<const Side>> kept = KeptOutline(region);
+    if (!kept) FindOutline(m_Faces, members, room.found);
+    const std::span<const Side> before = kept ? *kept : std::span<const Side>(room.found);
     Sides& outline = room.shortened;
     Shorten(before, *m_Creases, static_cast<int>(region), outline);
     if (members.size() == 1 && outline.size() == before.size()) return Fan(region);
@@ -858,8 +922,9 @@ class RegionDrawing {
   const BoundaryFaces& m_Faces;
   FaceRegions m_Regions;
   std::optional<Creases> m_Creases;
-  /// Where the faces' loops are numbered in full: the outline of every region.
-  std::vector<Sides> m_AllOutlines;
+  /// Where the faces' loops are numbered in full: the outline of every region, in the store.
+  std::vector<std::span<const Side>> m_AllOutlines;
+  std::optional<OutlineStore> m_Store{std::in_place};
   boost::unordered_flat_map<std::size_t, Sides> m_KeptOutlines;  ///< Elsewhere: those of regions of many faces.
 };
 
