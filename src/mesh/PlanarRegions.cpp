@@ -250,42 +250,45 @@ void FindOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> memb
   room.GiveBackLarge();
 }
 
-/// Outlines kept for the drawing, in blocks that each thread fills with the outlines that it finds, so that an outline
-/// takes no block of its own and all of them go with a few blocks: given back one by one on the calling thread once
-/// drawn, the lists of mesh_stock's 14,256 outlines took about a millisecond.
-class OutlineStore {
+/// Lists kept for the drawing, in blocks that each thread fills with the lists that it makes, so that a list takes no
+/// block of its own and all of them go with a few blocks: given back one by one on the calling thread once drawn, the
+/// lists of mesh_stock's 14,256 outlines took about a millisecond, and each region's triangles took two blocks.
+template <class Item>
+class ThreadBlocks {
  public:
-  /// Copies the outline into the calling thread's blocks, where it stays until the store goes.
-  std::span<const Side> Keep(std::span<const Side> outline) {
+  /// Copies the items into the calling thread's blocks, where they stay until the store goes.
+  std::span<const Item> Keep(std::span<const Item> items) {
     Blocks& blocks = m_Blocks.local();
-    if (blocks.free.size() < outline.size()) blocks.Grow(outline.size());
-    const std::span<Side> kept = blocks.free.first(outline.size());
-    std::ranges::copy(outline, kept.begin());
-    blocks.free = blocks.free.subspan(outline.size());
+    if (blocks.free.size() < items.size()) blocks.Grow(items.size());
+    const std::span<Item> kept = blocks.free.first(items.size());
+    std::ranges::copy(items, kept.begin());
+    blocks.free = blocks.free.subspan(items.size());
     return kept;
   }
 
  private:
   /// A thread's first block is small, for a boundary of a few regions; the next ones grow up to a size whose waste at
-  /// the end, where an outline does not fit, stays small.
-  static constexpr std::size_t kFirstBlockSides = 256;
-  static constexpr std::size_t kLargestBlockSides = 8192;
+  /// the end, where a list does not fit, stays small, and which the heap serves from the room that it has.
+  static constexpr std::size_t kFirstBlockItems = 2048 / sizeof(Item);
+  static constexpr std::size_t kLargestBlockItems = 65536 / sizeof(Item);
 
   struct Blocks {
-    std::vector<std::unique_ptr<Side[]>> all;
-    std::span<Side> free;  ///< The room left at the end of the last block.
-    std::size_t nextSides = kFirstBlockSides;
+    std::vector<std::unique_ptr<Item[]>> all;
+    std::span<Item> free;  ///< The room left at the end of the last block.
+    std::size_t nextItems = kFirstBlockItems;
 
     void Grow(std::size_t atLeast) {
-      const std::size_t size = std::max(atLeast, nextSides);
-      nextSides = std::min(2 * nextSides, kLargestBlockSides);
-      all.push_back(std::make_unique_for_overwrite<Side[]>(size));
+      const std::size_t size = std::max(atLeast, nextItems);
+      nextItems = std::min(2 * nextItems, kLargestBlockItems);
+      all.push_back(std::make_unique_for_overwrite<Item[]>(size));
       free = std::span(all.back().get(), size);
     }
   };
 
   tbb::enumerable_thread_specific<Blocks, tbb::cache_aligned_allocator<Blocks>, tbb::ets_key_per_instance> m_Blocks;
 };
+
+using OutlineStore = ThreadBlocks<Side>;
 
 /// Finds the region's outline and keeps it in the store.
 std::span<const Side> FindAndKeepOutline(const BoundaryFaces& faces, std::span<const std::uint32_t> members,
@@ -597,6 +600,7 @@ struct DrawingRoom {
   Sides sides;
   /// The local numbers of the vertices of a long outline; a short one searches `numbers`.
   boost::unordered_flat_map<int, int> locals;
+  std::vector<ZylPolyTriangle> drawn;  ///< The triangles over the local numbers.
   NetSides left;
   std::vector<int> fewLeft;
 
@@ -613,6 +617,7 @@ struct DrawingRoom {
     giveBack(numbers);
     giveBack(points);
     giveBack(sides);
+    giveBack(drawn);
     if (locals.bucket_count() > kKeptRoom) std::exchange(locals, {});
     left.GiveBackAbove(kKeptRoom);
   }
@@ -670,11 +675,11 @@ void NumberLocally(const BoundaryFaces& faces, int axis, bool isTurned, std::spa
     room.sides.push_back(isTurned ? Side{local(to), local(from)} : Side{local(from), local(to)});
 }
 
-/// The triangles of a region that lie within its outline and leave exactly its sides to the neighbours; nothing when
-/// the outline, rounded and seen along the axis where its plane shows most, crosses itself. Works in the thread's
-/// room, but for `room.found` and `room.shortened`, which may hold the outline.
-std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t owner, std::span<const Side> outline,
-                                     DrawingRoom& room) {
+/// Appends the triangles of a region that lie within its outline and leave exactly its sides to the neighbours; false,
+/// with nothing appended, when the outline, rounded and seen along the axis where its plane shows most, crosses itself.
+/// Works in the thread's room, but for `room.found` and `room.shortened`, which may hold the outline.
+bool DrawOutline(const BoundaryFaces& faces, std::uint32_t owner, std::span<const Side> outline, DrawingRoom& room,
+                 Triangles& ioTriangles) {
   const ZylMathVector normal = faces.polygons[owner]->GetSupportingPlane()->GetNormalVector();
   const std::array<double, 3> size{std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)};
   const auto axis = static_cast<int>(std::ranges::max_element(size) - size.begin());
@@ -683,25 +688,27 @@ std::optional<Triangles> DrawOutline(const BoundaryFaces& faces, std::uint32_t o
   const std::vector<int>& numbers = room.numbers;
   const Sides& sides = room.sides;
 
-  const std::optional<std::vector<ZylPolyTriangle>> drawn = TriangulateSides(room.points, sides);
+  std::vector<ZylPolyTriangle>& drawn = room.drawn;
   const auto leavesSides = [&] {
     if (numbers.size() <= FewNetSides::kMostVertices)
-      return LeavesSides(FewNetSides(room.fewLeft, numbers.size()), sides, *drawn);
+      return LeavesSides(FewNetSides(room.fewLeft, numbers.size()), sides, drawn);
     room.left.Clear();
     room.left.Reserve(sides.size());
-    return LeavesSides<NetSides&>(room.left, sides, *drawn);
+    return LeavesSides<NetSides&>(room.left, sides, drawn);
   };
-  const bool isDrawn = drawn && leavesSides();
-  std::optional<Triangles> triangles;
-  if (isDrawn) {
-    triangles.emplace();
-    triangles->reserve(drawn->size());
-    for (const auto& [a, b, c] : *drawn) {
-      ZylPolyTriangle corners{numbers[a], numbers[b], numbers[c]};
-      if (isTurned) std::swap(corners[0], corners[2]);
-      triangles->push_back({corners, owner});
-    }
+  if (!TriangulateSides(room.points, sides, drawn) || !leavesSides()) return false;
+  for (const auto& [a, b, c] : drawn) {
+    ZylPolyTriangle corners{numbers[a], numbers[b], numbers[c]};
+    if (isTurned) std::swap(corners[0], corners[2]);
+    ioTriangles.push_back({corners, owner});
   }
+  return true;
+}
+
+/// The calling thread's list of a region's triangles, for the region that it draws. Kept out of line, so that the
+/// thread's copy is found once a call.
+[[gnu::noinline]] Triangles& ThreadRegionTriangles() {
+  thread_local Triangles triangles;
   return triangles;
 }
 
@@ -766,10 +773,18 @@ class RegionDrawing {
     std::vector<std::uint8_t> isFanned(m_Regions.size(), 0);
     BoundaryTriangles all;
     std::vector<std::uint32_t> starts(m_Regions.size() + 1, 0);
-    std::vector<Triangles> part(std::min(kRegionsPerPart, m_Regions.size()));
+    std::vector<std::span<const BoundaryTriangle>> part(std::min(kRegionsPerPart, m_Regions.size()));
     for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
       const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
-      const auto draw = [&](std::size_t i) { part[i] = DrawOrFan(first + i, isFanned); };
+      // Each region's triangles, until they are gathered into the list.
+      ThreadBlocks<BoundaryTriangle> drawn;
+      const auto draw = [&](std::size_t i) {
+        Triangles& triangles = ThreadRegionTriangles();
+        triangles.clear();
+        DrawOrFanInto(first + i, isFanned, triangles);
+        part[i] = drawn.Keep(triangles);
+        if (triangles.capacity() > kKeptTriangles) std::exchange(triangles, {});
+      };
       if (nbRegions < kClaimedBelowRegions) {
         ForEachClaimed(CostliestFirst(first, nbRegions), ParallelFrom(first, nbRegions), draw);
       } else {
@@ -780,7 +795,7 @@ class RegionDrawing {
         starts[first + i + 1] = ToPosition(all.size());
       }
     }
-    std::vector<Triangles>().swap(part);
+    std::vector<std::span<const BoundaryTriangle>>().swap(part);
 
     std::vector<std::size_t> fanned;
     for (std::size_t region = 0; region < m_Regions.size(); ++region) {
@@ -816,6 +831,8 @@ class RegionDrawing {
 
   /// The outlines of so many regions are found at once for the creases.
   static constexpr std::size_t kRegionsPerPart = 4096;
+  /// A thread's list of a region's triangles is given back once it has grown beyond so many.
+  static constexpr std::size_t kKeptTriangles = 1024;
   /// The outlines of regions of so many faces are kept.
   static constexpr std::size_t kKeptFromFaces = 16;
   /// A part of fewer regions takes about as long to draw as its costliest ones, which then start first, each on a
@@ -843,35 +860,34 @@ class RegionDrawing {
     return kept->second;
   }
 
-  std::optional<Triangles> Draw(std::size_t region) const {
+  /// Appends the region's triangles over its outline, or, where it keeps all its vertices, its faces' fans; false, with
+  /// nothing appended, where the outline cannot be drawn.
+  bool Draw(std::size_t region, Triangles& ioTriangles) const {
     DrawingRoom& room = ThreadDrawingRoom();
-    std::optional<Triangles> triangles = DrawInRoom(region, room);
+    const bool isDrawn = DrawInRoom(region, room, ioTriangles);
     room.GiveBackLarge();
-    return triangles;
+    return isDrawn;
   }
 
-  std::optional<Triangles> DrawInRoom(std::size_t region, DrawingRoom& room) const {
+  bool DrawInRoom(std::size_t region, DrawingRoom& room, Triangles& ioTriangles) const {
     const std::span<const std::uint32_t> members = m_Regions[region];
     const std::optional<std::span<const Side>> kept = KeptOutline(region);
     if (!kept) FindOutline(m_Faces, members, room.found);
     const std::span<const Side> before = kept ? *kept : std::span<const Side>(room.found);
     Sides& outline = room.shortened;
     Shorten(before, *m_Creases, static_cast<int>(region), outline);
-    if (members.size() == 1 && outline.size() == before.size()) return Fan(region);
+    if (members.size() == 1 && outline.size() == before.size()) {
+      AppendFans(region, ioTriangles);
+      return true;
+    }
     // A region that would pass by all its vertices but one has no area to draw, and its partners need them.
     const bool closesOnItself = std::ranges::any_of(outline, [](const Side& side) { return side[0] == side[1]; });
-    if (closesOnItself || !m_Faces.polygons[members.front()]->GetSupportingPlane()) return std::nullopt;
-    return DrawOutline(m_Faces, members.front(), outline, room);
+    if (closesOnItself || !m_Faces.polygons[members.front()]->GetSupportingPlane()) return false;
+    return DrawOutline(m_Faces, members.front(), outline, room, ioTriangles);
   }
 
-  Triangles Fan(std::size_t region) const {
-    std::size_t nbTriangles = 0;
-    for (const std::uint32_t face : m_Regions[region])
-      nbTriangles += std::max<std::size_t>(m_Faces.polygons[face]->GetNbEdges(), 2) - 2;
-    Triangles triangles;
-    triangles.reserve(nbTriangles);
-    for (const std::uint32_t face : m_Regions[region]) AppendFan(m_Faces, face, triangles);
-    return triangles;
+  void AppendFans(std::size_t region, Triangles& ioTriangles) const {
+    for (const std::uint32_t face : m_Regions[region]) AppendFan(m_Faces, face, ioTriangles);
   }
 
   /// A region drawn face by face uses all its vertices, so its partners must keep them too. Answers the regions to draw
@@ -896,10 +912,16 @@ class RegionDrawing {
     return again;
   }
 
+  void DrawOrFanInto(std::size_t region, std::vector<std::uint8_t>& isFanned, Triangles& ioTriangles) const {
+    const bool isDrawn = Draw(region, ioTriangles);
+    isFanned[region] = !isDrawn;
+    if (!isDrawn) AppendFans(region, ioTriangles);
+  }
+
   Triangles DrawOrFan(std::size_t region, std::vector<std::uint8_t>& isFanned) const {
-    std::optional<Triangles> triangles = Draw(region);
-    isFanned[region] = !triangles;
-    return triangles ? std::move(*triangles) : Fan(region);
+    Triangles triangles;
+    DrawOrFanInto(region, isFanned, triangles);
+    return triangles;
   }
 
   /// Copies the triangles of the regions from the front of the list to the back of a new one, with the regions drawn

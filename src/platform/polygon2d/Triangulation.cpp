@@ -630,31 +630,38 @@ TriangulationError Triangulate(ZylPolyPolygon2D& polygon) {
 
 std::optional<Triangles> TriangulateSides(std::span<const ZylMathPoint2D> vertices,
                                           std::span<const ZylPolyPolygon2D::Bar> sides) {
+  std::optional<Triangles> triangles(std::in_place);
+  if (!TriangulateSides(vertices, sides, *triangles)) triangles.reset();
+  return triangles;
+}
+
+bool TriangulateSides(std::span<const ZylMathPoint2D> vertices, std::span<const ZylPolyPolygon2D::Bar> sides,
+                      Triangles& oTriangles) {
+  oTriangles.clear();
   Room& room = ThreadRoom();
   const bool isLoop = NumberLoop(vertices, sides, room);
   if (!isLoop) NumberEnds(vertices, sides, room);
   const std::vector<int>& order = room.order;
   const std::vector<int>& ranks = room.ranks;
   const Points& points = room.points;
-  std::optional<Triangles> triangles;
   if (const std::optional<ZylPolyTriangle> only = FindOnlyTriangle(points, ranks)) {
-    triangles.emplace(1, ZylPolyTriangle{order[(*only)[0]], order[(*only)[1]], order[(*only)[2]]});
-    return triangles;
+    oTriangles.push_back({order[(*only)[0]], order[(*only)[1]], order[(*only)[2]]});
+    return true;
   }
   const auto sweepAll = [&] {
     Sweep sweep(points, room);
     for (std::size_t side = 0; side < sides.size(); ++side) sweep.AddSide(ranks[2 * side], ranks[2 * side + 1]);
     return sweep.Run();
   };
-  if ((isLoop && SweepLoop(points, room)) || sweepAll()) {
+  const bool isDrawn = (isLoop && SweepLoop(points, room)) || sweepAll();
+  if (isDrawn) {
     FlipToDelaunay(points, room.triangles, room);
-    triangles.emplace();
-    triangles->reserve(room.triangles.size());
+    oTriangles.reserve(room.triangles.size());
     for (const ZylPolyTriangle& triangle : room.triangles)
-      triangles->push_back({order[triangle[0]], order[triangle[1]], order[triangle[2]]});
+      oTriangles.push_back({order[triangle[0]], order[triangle[1]], order[triangle[2]]});
   }
   room.GiveBackLarge();
-  return triangles;
+  return isDrawn;
 }
 
 }  // namespace zyl

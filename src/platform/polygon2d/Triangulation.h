@@ -27,4 +27,10 @@ enum class TriangulationError {
 [[nodiscard]] std::optional<std::vector<ZylPolyTriangle>> TriangulateSides(
     std::span<const ZylMathPoint2D> points, std::span<const ZylPolyPolygon2D::Bar> sides);
 
+/// The same triangles into `oTriangles`, which it empties first, so that a caller that draws many outlines may keep
+/// one list for them all; false, with the list empty, where the other form answers nothing.
+[[nodiscard]] bool TriangulateSides(std::span<const ZylMathPoint2D> points,
+                                    std::span<const ZylPolyPolygon2D::Bar> sides,
+                                    std::vector<ZylPolyTriangle>& oTriangles);
+
 }  // namespace zyl

@@ -179,6 +179,13 @@ TEST(Triangulation, GivesTheSameTrianglesAfterAFailureAndALongOutline) {
   ASSERT_TRUE(round);
   EXPECT_EQ(round->size(), circle.size() - 2);
   EXPECT_EQ(TriangulateSides(notched, sidesOf(notched.size())), first);
+
+  // A caller's list, kept from one outline to the next, holds only the last outline's triangles, or none.
+  std::vector<ZylPolyTriangle> kept = *round;
+  ASSERT_TRUE(TriangulateSides(notched, sidesOf(notched.size()), kept));
+  EXPECT_EQ(kept, *first);
+  EXPECT_FALSE(TriangulateSides(crossing, sidesOf(crossing.size()), kept));
+  EXPECT_TRUE(kept.empty());
 }
 
 TEST(Triangulation, DrawsThreeSidesAsTheSweepDoes) {
