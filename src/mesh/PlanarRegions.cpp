@@ -359,15 +359,17 @@ class Creases {
 
   /// Notes the sides of one region's outline, in order. The regions are noted one after the other, on one thread.
   void AddOutline(int region, std::span<const Side> outline) {
-    // The records of an outline's vertices lie apart: asked for at once, they arrive together, where the notes'
-    // branches would wait for each in turn. Every vertex of a closed outline starts a side.
     if (IsByVertex()) {
-      for (const Side& side : outline) __builtin_prefetch(&m_ByVertex[static_cast<std::size_t>(side[0])], 1);
+      return NoteSides(outline, region,
+                       [&](int vertex) -> Use& { return m_ByVertex[static_cast<std::size_t>(vertex)]; });
     }
-    for (const auto& [from, to] : outline) {
-      Note(from, region, kNone, to);
-      Note(to, region, from, kNone);
-    }
+    NoteSides(outline, region, [&](int vertex) -> Use& {
+      if (m_UseOf[vertex] == kNone) {
+        m_UseOf[vertex] = static_cast<int>(m_Uses.size());
+        m_Uses.push_back(Use{});
+      }
+      return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])];
+    });
   }
 
   /// Once all outlines are noted: keeps the vertices that regions of parallel planes share, or that some region cannot
@@ -502,27 +504,35 @@ class Creases {
     return m_Uses[static_cast<std::size_t>(m_UseOf[vertex])];
   }
 
-  /// Either `from` or `to` is given: the outline comes into the vertex from `from`, or goes out of it to `to`.
-  void Note(int vertex, int region, int from, int to) {
-    if (!IsByVertex() && m_UseOf[vertex] == kNone) {
-      m_UseOf[vertex] = static_cast<int>(m_Uses.size());
-      m_Uses.push_back(Use{});
+  /// Notes each side of a region's outline at both its ends, in the records that `recordOf(vertex)` gives, which
+  /// makes a record for a vertex that has none where records are made as the outlines are noted. The note of each
+  /// direction is settled in a line of its own, kept in the loop: in a call that tested the direction twice, the notes
+  /// took some 40 instructions each, on the one thread that notes the outlines.
+  template <class RecordOf>
+  static void NoteSides(std::span<const Side> outline, int region, const RecordOf& recordOf) {
+    for (const auto& [from, to] : outline) {
+      Note<false>(recordOf(from), region, to);
+      Note<true>(recordOf(to), region, from);
     }
-    Use& use = UseOf(vertex);
+  }
+
+  /// The outline comes into the vertex of `use` from `other` where `kIsComingIn`, and goes out of it to `other`
+  /// elsewhere.
+  template <bool kIsComingIn>
+  static void Note(Use& use, int region, int other) {
     if (use.IsKept()) return;
-    const bool comesIn = from != kNone;
     if (use.first == kNone || use.first == region) {
       use.first = region;
-      int& slot = comesIn ? use.from : use.to;
+      int& slot = kIsComingIn ? use.from : use.to;
       if (slot != kNone) return use.Keep();
-      slot = comesIn ? from : to;
+      slot = other;
       return;
     }
     if (!use.HasSecond()) use.second = static_cast<std::uint32_t>(region);
-    const std::uint32_t side = comesIn ? Use::kComesIn : Use::kGoesOut;
-    const bool alongFirst = comesIn ? from == use.to : to == use.from;
-    if (use.Second() != region || (use.second & side) || !alongFirst) return use.Keep();
-    use.second |= side;
+    constexpr std::uint32_t kSide = kIsComingIn ? Use::kComesIn : Use::kGoesOut;
+    const int alongFirst = kIsComingIn ? use.to : use.from;
+    if (use.Second() != region || (use.second & kSide) || other != alongFirst) return use.Keep();
+    use.second |= kSide;
   }
 
   std::size_t m_NbRegions;
