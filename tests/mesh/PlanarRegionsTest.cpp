@@ -70,6 +70,8 @@ TEST(PlanarRegions, FragmentsOfAPlaneBecomeOneRegion) {
       {"comb of 32 corners", Comb(8), 64, 0},
       {"comb of 36 corners", Comb(9), 72, 0},
       {"comb of 32 corners again", Comb(8), 64, 0},
+      // An outline and a region's triangles larger than the first block of the lists that a thread keeps for them.
+      {"comb of 260 corners", Comb(65), 520, 0},
   };
   for (const auto& [name, cells, nbVertices, genus] : cases) {
     SCOPED_TRACE(name);
