@@ -42,8 +42,8 @@ class NumberedLists {
       NumberOnOneThread(listOf);
       return;
     }
-    if (sharing == Sharing::kMostlyShared && m_Starts.NbEntries() < kByAddressBelowEntries) {
-      m_Numbers = FindFirstsByAddress(listOf);
+    if (const std::size_t nbSlots = SlotsByAddress(m_Starts.NbEntries(), sharing)) {
+      m_Numbers = FindFirstsByAddress(listOf, nbSlots);
     }
     if (m_Numbers.empty()) m_Numbers = FindFirsts(listOf);
     const ScratchArray<std::uint64_t> isFirst = NumberInOrder();
@@ -89,8 +89,19 @@ class NumberedLists {
   /// a word for every two entries, two thirds of the room of the table of positions alone, so that the pages touched
   /// fresh cost no more.
   static constexpr std::size_t kByAddressBelowEntries = std::size_t{1} << 20;
+  /// Fewer entries of objects mostly apart are compared in a table of their addresses with room for every entry and a
+  /// half: at most 1.5 MB, below the 2 MB from which the pool maps a block in huge pages that the threads touch fresh.
+  /// The table of positions reads the list of each position that a probe meets, scattered over the heap, and a table
+  /// two thirds full meets several.
+  static constexpr std::size_t kApartByAddressBelowEntries = std::size_t{1} << 17;
   /// Searched no further, a table of shared objects gives up only where it is nearly full.
   static constexpr std::size_t kMostProbes = 1024;
+
+  /// The slots of the table of addresses for so many entries, or 0 where they are compared in the table of positions.
+  static std::size_t SlotsByAddress(std::size_t nbEntries, Sharing sharing) {
+    if (sharing == Sharing::kMostlyShared) return nbEntries < kByAddressBelowEntries ? nbEntries / 2 : 0;
+    return nbEntries < kApartByAddressBelowEntries ? nbEntries + nbEntries / 2 : 0;
+  }
 
   template <class ListOf>
   void NumberOnOneThread(const ListOf& listOf) {
@@ -104,13 +115,13 @@ class NumberedLists {
     std::ranges::copy(numberOf.Objects(), m_Objects.begin());
   }
 
-  /// As `FindFirsts`, in a table that holds the objects' addresses, so that an entry is compared without reading the
-  /// list of the position that the table holds, which lies scattered over the heap with its polygon. Empty where the
-  /// table, which has room for half the entries, is full, or cannot hold an address.
+  /// As `FindFirsts`, in a table of `nbSlots` that holds the objects' addresses, so that an entry is compared without
+  /// reading the list of the position that the table holds, which lies scattered over the heap with its polygon. Empty
+  /// where the table is full, or cannot hold an address.
   template <class ListOf>
-  ScratchArray<Number> FindFirstsByAddress(const ListOf& listOf) const {
+  ScratchArray<Number> FindFirstsByAddress(const ListOf& listOf, std::size_t nbSlots) const {
     const std::size_t nbEntries = m_Starts.NbEntries();
-    AddressFirstAppearanceTable<Object> table(nbEntries, nbEntries / 2, kMostProbes);
+    AddressFirstAppearanceTable<Object> table(nbEntries, nbSlots, kMostProbes);
     ScratchArray<Number> firsts(nbEntries);
     std::atomic<bool> isFull = false;
     ForEachIndex(m_Starts.NbLists(), kParallelFrom, [&](std::size_t i) {

@@ -61,7 +61,9 @@ constexpr std::tuple<std::size_t, std::size_t, std::size_t> kCases[] = {{0, 6, 1
 }  // namespace
 
 // Given up, the lists' numbers serve as those that numbers of the objects keep for their entries. Lists said to share
-// their objects are compared by the objects' addresses on the threads, in a table that those mostly apart fill.
+// their objects are compared by the objects' addresses on the threads, in a table that those mostly apart fill; lists
+// said to hold them apart are compared so in a table with room for every entry, below the 60,000 lists' entries, which
+// are compared by their positions.
 TEST(NumberedLists, NumbersInOrderOfFirstAppearanceOnAnyNumberOfThreads) {
   using Sharing = NumberedLists<Object>::Sharing;
   std::mt19937 random(1);
