@@ -15,6 +15,10 @@ namespace {
 constexpr std::size_t kPointsPerLeaf = 24;
 constexpr std::size_t kParallelFromPoints = 1024;
 constexpr std::size_t kParallelFromLeaves = kParallelFromPoints / kPointsPerLeaf;
+/// The entries of fewer points are made on the thread that builds the index. A small boundary's index reads its points
+/// while the hashed points' replacement changes the reference counts beside their positions, and split among the
+/// threads, which then wait on each other's lines, its entries took about twice as long as on one thread.
+constexpr std::size_t kEntriesInParallelFromPoints = 4096;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 /// The leaves of an index of so many points or more are sorted along an axis, so that a search tests only the entries
 /// of a leaf that lie within its window on that axis: a large boundary's searches for junctions spent most of their
@@ -40,7 +44,7 @@ PointIndex::PointIndex(std::span<ZylQevBSPPoint* const> points, std::span<const 
       m_LeafCount(std::bit_ceil(ids.size() / kPointsPerLeaf + 1)),
       m_Boxes(m_LeafCount),
       m_Divides(m_LeafCount) {
-  ForEachIndex(ids.size(), kParallelFromPoints, [&](std::size_t i) {
+  ForEachIndex(ids.size(), kEntriesInParallelFromPoints, [&](std::size_t i) {
     const ZylQevBSPPoint& point = *points[ids[i]];
     m_Entries[i] = {point.GetApproximatedPoint().AsVector(), RadiusOf(point), ids[i]};
   });
