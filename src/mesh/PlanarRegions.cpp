@@ -285,7 +285,9 @@ class ThreadBlocks {
     }
   };
 
-  tbb::enumerable_thread_specific<Blocks, tbb::cache_aligned_allocator<Blocks>, tbb::ets_key_per_instance> m_Blocks;
+  /// Found in the thread library's own table rather than in a key of the system's: a key that the host's process can
+  /// no longer make would not be reported, and the lookups would read another key's values.
+  tbb::enumerable_thread_specific<Blocks, tbb::cache_aligned_allocator<Blocks>, tbb::ets_no_key> m_Blocks;
 };
 
 using OutlineStore = ThreadBlocks<Side>;
