@@ -23,6 +23,10 @@ constexpr int kDepthOfTasks = 18;
 /// The levels above them are shared out so many at a time, each subtree of a round collected in parallel in the same
 /// way, so that no thread walks the upper levels of the partition alone.
 constexpr int kDepthPerRound = 9;
+/// A collection of the whole tree shares out its first round deeper: under a stock's box and partition, some 32
+/// subtrees in place of 8, several for each thread. With 8, each thread took one, and the round waited for the thread
+/// that woke last or met the most nodes that the moves left cold.
+constexpr int kDepthOfFirstRound = 11;
 constexpr std::size_t kParallelFromTasks = 8;
 
 using PolyhedronList = InlineList<ZylQevBSPPolyhedron*, 1>;
@@ -81,21 +85,22 @@ Shares ShareOut(const ZylQevBSPTreeNode* start, int depth, bool inPlace) {
 }
 
 /// Appends the visible polyhedra of the subtree under `start` to `shown`, in the order of `ForEachNode`; the subtrees
-/// `depthLeft` levels down are walked whole.
+/// `depthLeft` levels down are walked whole. This round shares out `depthOfRound` levels, the next ones
+/// `kDepthPerRound`.
 template <class List>
-void CollectInto(const ZylQevBSPTreeNode* start, int depthLeft, bool inPlace, List& shown) {
+void CollectInto(const ZylQevBSPTreeNode* start, int depthLeft, int depthOfRound, bool inPlace, List& shown) {
   if (depthLeft == 0) {
     return ForEachNode(start, [&](const ZylQevBSPTreeNode& node) {
       if (node.GetVisuPolyhedron()) shown.push_back(node.GetVisuPolyhedron());
     });
   }
-  const int depth = std::min(depthLeft, kDepthPerRound);
+  const int depth = std::min(depthLeft, depthOfRound);
   Shares shares = ShareOut(start, depth, inPlace);
   std::vector<CollectionTask>& tasks = shares.tasks;
   // The threads take the loop wherever they took it when each piece was a task of its own, even for a single run, so
   // that the runs change where the work is done, never whether the threads are asked for.
   ForEach(tasks, shares.nbPieces < kParallelFromTasks ? kNeverParallel : 0, [&](CollectionTask& task) {
-    if (task.isWhole) CollectInto(task.node, depthLeft - depth, inPlace, task.shown);
+    if (task.isWhole) CollectInto(task.node, depthLeft - depth, kDepthPerRound, inPlace, task.shown);
   });
   std::size_t total = shown.size();
   for (const CollectionTask& task : tasks) total += task.shown.size();
@@ -237,9 +242,11 @@ bool ZylQevBSPTree::IsEmpty() const {
 }
 
 void zyl::CollectShown(const ZylQevBSPTreeNode* iStart, ZylQevBSPTree::Polyhedra& ioPolyhedra) {
-  // A whole tree's small cells are taken in place. A rebuild, which collects one cell that the moves have just cut,
-  // keeps a task for each of its small pieces: the moves measured slower with those taken in place.
-  CollectInto(iStart, kDepthOfTasks, iStart && !iStart->GetMother(), ioPolyhedra);
+  // A whole tree's small cells are taken in place, and its first round is shared out deeper. A rebuild, which collects
+  // one cell that the moves have just cut, keeps a task for each of its small pieces, and rounds of the same depth:
+  // the moves measured slower with those taken in place.
+  const bool isWhole = iStart && !iStart->GetMother();
+  CollectInto(iStart, kDepthOfTasks, isWhole ? kDepthOfFirstRound : kDepthPerRound, isWhole, ioPolyhedra);
 }
 
 ZylQevErrorTypes ZylQevBSPTree::CollectVisuPolygon(Polyhedra& ioPolyhedra, ZylQevBSPTreeNode* iStart) const try {
