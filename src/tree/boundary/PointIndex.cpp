@@ -128,7 +128,7 @@ void PointIndex::NoteChildCells(std::size_t node) {
   Cell before = m_Cells[node];
   Cell beyond = m_Cells[node];
   before.high[divide.axis] = std::min(before.high[divide.axis], BeforeBound(divide.coordinate, divide.radius));
-  beyond.low[divide.axis] = std::max(beyond.low[divide.axis], BeyondBound(divide.coordinate, divide.radius));
+  beyond.low[divide.axis] = std::max(beyond.low[divide.axis], BeyondBound(divide.lastBefore, divide.radius));
   m_Cells[2 * node] = before;
   m_Cells[2 * node + 1] = beyond;
 }
@@ -168,7 +168,16 @@ void PointIndex::Build(std::size_t node) {
   const auto [first, end] = RangeOf(node);
   Entry* const middle = m_Entries.data() + RangeOf(2 * node)[1];
   std::ranges::nth_element(m_Entries.data() + first, middle, m_Entries.data() + end, {}, coordinateOf);
-  m_Divides[node] = {coordinateOf(*middle), radius, axis};
+  const double coordinate = coordinateOf(*middle);
+  // A small index finds where its first child ends, which a large one, whose coordinates seldom repeat, does not repay.
+  double lastBefore = m_SortedAxes.empty() ? -kInfinity : coordinate;
+  if (m_SortedAxes.empty()) {
+    for (const Entry* entry = m_Entries.data() + first; entry < middle; ++entry)
+      lastBefore = std::max(lastBefore, coordinateOf(*entry));
+  }
+  // A coordinate that is not finite is ordered by neither; the divide then starts both children at one coordinate.
+  if (!(lastBefore <= coordinate)) lastBefore = coordinate;
+  m_Divides[node] = {coordinate, lastBefore, radius, axis};
 }
 
 /// Sorts a leaf's entries along the axis of their largest extent, and by id where they tie, which ids never do: the

@@ -112,9 +112,12 @@ class PointIndex {
     ZylMathVector half;
   };
 
-  /// Along the axis, a node's first child ends and its second one starts within the radius of this coordinate.
+  /// Along the axis, a node's second child starts within the radius of `coordinate`, and its first one ends within the
+  /// radius of `lastBefore`. Where many points share a coordinate, as on the planes of a block, the two may lie apart
+  /// by a gap in which no entry lies, and a segment on such a plane goes to one child alone.
   struct Divide {
     double coordinate;
+    double lastBefore;
     float radius;
     std::uint32_t axis;
   };
@@ -182,7 +185,7 @@ class PointIndex {
     }
 
     bool IsBefore(const Divide& divide) const { return divide.coordinate - m_High[divide.axis] > divide.radius; }
-    bool IsBeyond(const Divide& divide) const { return m_Low[divide.axis] - divide.coordinate > divide.radius; }
+    bool IsBeyond(const Divide& divide) const { return m_Low[divide.axis] - divide.lastBefore > divide.radius; }
 
     /// The window for the entries of radii at most `radius`, whose limits are summed in the order of `Meets`.
     Window WindowFor(float radius) const {
