@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -58,21 +59,32 @@ class PointIndex {
     const Entry& from = m_Entries[fromNoted.entry];
     const Entry& to = m_Entries[toNoted.entry];
     const Probe probe(from.position, from.radius, to.position, to.radius, m_Rounding);
-    Search(probe, visit, [a, b](Id id) { return id != a && id != b; }, StartOf(probe, fromNoted.leaf, toNoted.leaf));
+    Search(
+        probe, visit, [a, b](Id id) { return id != a && id != b; }, StartOf(probe, fromNoted.leaf, toNoted.leaf),
+        kHoldsEnds);
   }
 
  private:
   class Probe;
 
+  /// Whether a search's start holds the entries of both ends of its probe.
+  enum StartHolds : bool { kMayHoldNone = false, kHoldsEnds = true };
+
   /// Visits the entries that the probe meets, in their order, of the points that `isSought` answers true for.
-  /// `start` is the root, or a node that the descent from the root reaches before it meets any other turn.
+  /// `start` is the root, or a node that the descent from the root reaches before it meets any other turn. Where it
+  /// holds the entries of the probe's ends, so does the node where the first descent stops, whose box then holds them:
+  /// its children are searched without a test of the box, which would only pass, and whose rounding could only have
+  /// left out entries that the probe meets.
   template <class Visit, class IsSought>
-  void Search(const Probe& probe, Visit& visit, const IsSought& isSought, std::size_t start = 1) const {
+  void Search(const Probe& probe, Visit& visit, const IsSought& isSought, std::size_t start = 1,
+              StartHolds holds = kMayHoldNone) const {
     std::array<std::size_t, std::numeric_limits<Id>::digits> pending;
     std::size_t nbPending = 0;
     pending[nbPending++] = start;
+    bool holdsEnds = holds == kHoldsEnds;
     while (nbPending > 0) {
       const std::size_t node = Descend(probe, pending[--nbPending]);
+      const bool isKnownToMeet = std::exchange(holdsEnds, false);
       if (node >= m_LeafCount) {
         // No entry of a leaf has a larger radius than those of its parent.
         const float radius = node > 1 ? m_Divides[node / 2].radius : m_LargestRadius;
@@ -85,7 +97,7 @@ class PointIndex {
         } else {
           ForEachWithinWindow(node, probe, radius, take);
         }
-      } else if (probe.Meets(m_Boxes[node])) {
+      } else if (isKnownToMeet || probe.Meets(m_Boxes[node])) {
         pending[nbPending++] = 2 * node + 1;
         pending[nbPending++] = 2 * node;
       }
