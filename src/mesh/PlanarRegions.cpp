@@ -374,6 +374,20 @@ class Creases {
     });
   }
 
+  /// Whether each vertex has a record of its own, so that the vertices can be shared out in ranges, each noted apart.
+  bool IsByVertex() const { return m_UseOf.empty(); }
+
+  /// Notes the ends of the outline's sides that lie among the vertices from `first` to before `end`, in order, where
+  /// each vertex has a record of its own. A vertex's record depends only on its own notes, in the regions' order, so
+  /// ranges of vertices apart may be noted on threads of their own, each taking the regions in order.
+  void AddOutlineWithin(int region, std::span<const Side> outline, int first, int end) {
+    const auto within = [&](int vertex) { return vertex >= first && vertex < end; };
+    for (const auto& [from, to] : outline) {
+      if (within(from)) Note<false>(m_ByVertex[static_cast<std::size_t>(from)], region, to);
+      if (within(to)) Note<true>(m_ByVertex[static_cast<std::size_t>(to)], region, from);
+    }
+  }
+
   /// Once all outlines are noted: keeps the vertices that regions of parallel planes share, or that some region cannot
   /// pass by, and lets the records of all kept vertices go.
   template <class PlaneOf>
@@ -493,8 +507,6 @@ class Creases {
   static constexpr std::size_t kParallelFromStretches = 4;
   /// Renumbering a vertex's record costs two loads, so only many repay waking the threads.
   static constexpr std::size_t kParallelFromVertices = std::size_t{1} << 14;
-
-  bool IsByVertex() const { return m_UseOf.empty(); }
 
   /// The record of a vertex that has one.
   Use& UseOf(int vertex) {
@@ -755,25 +767,10 @@ class RegionDrawing {
         m_Regions(std::move(regions)),
         m_Creases(std::in_place, faces.vertices.Objects().size(), m_Regions.size()) {
     if (faces.vertices.KeepsEntries()) m_AllOutlines.resize(m_Regions.size());
-    // Elsewhere, the outlines of a part are found into lists that the next part's outlines reuse.
-    std::vector<Sides> part(m_AllOutlines.empty() ? std::min(kRegionsPerPart, m_Regions.size()) : 0);
-    for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
-      const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
-      const auto outline = [&](std::size_t i) -> std::span<const Side> {
-        return m_AllOutlines.empty() ? std::span<const Side>(part[i]) : m_AllOutlines[first + i];
-      };
-      FindInOrder(
-          nbRegions, ParallelFrom(first, nbRegions),
-          [&](std::size_t i) {
-            const std::span<const std::uint32_t> members = m_Regions[first + i];
-            if (m_AllOutlines.empty()) return FindOutline(faces, members, part[i]);
-            m_AllOutlines[first + i] = FindAndKeepOutline(faces, members, *m_Store);
-          },
-          [&](std::size_t i) {
-            m_Creases->AddOutline(static_cast<int>(first + i), outline(i));
-            if (m_AllOutlines.empty() && m_Regions[first + i].size() >= kKeptFromFaces)
-              m_KeptOutlines.emplace(first + i, std::move(part[i]));
-          });
+    if (AreNotedByRanges()) {
+      FindAllThenNoteByRanges();
+    } else {
+      FindAndNoteInOrder();
     }
     m_Creases->KeepUnlessCrossing(
         [&](int region) { return faces.polygons[m_Regions[region].front()]->GetSupportingPlane(); });
@@ -829,6 +826,67 @@ class RegionDrawing {
   }
 
  private:
+  /// Finds the outlines on the threads while one thread notes each for the creases as soon as it is found, in the
+  /// regions' order, a part at a time.
+  void FindAndNoteInOrder() {
+    // Where not every outline is kept, those of a part are found into lists that the next part's outlines reuse.
+    std::vector<Sides> part(m_AllOutlines.empty() ? std::min(kRegionsPerPart, m_Regions.size()) : 0);
+    for (std::size_t first = 0; first < m_Regions.size(); first += kRegionsPerPart) {
+      const std::size_t nbRegions = std::min(kRegionsPerPart, m_Regions.size() - first);
+      const auto outline = [&](std::size_t i) -> std::span<const Side> {
+        return m_AllOutlines.empty() ? std::span<const Side>(part[i]) : m_AllOutlines[first + i];
+      };
+      FindInOrder(
+          nbRegions, ParallelFrom(first, nbRegions),
+          [&](std::size_t i) {
+            const std::span<const std::uint32_t> members = m_Regions[first + i];
+            if (m_AllOutlines.empty()) return FindOutline(m_Faces, members, part[i]);
+            m_AllOutlines[first + i] = FindAndKeepOutline(m_Faces, members, *m_Store);
+          },
+          [&](std::size_t i) {
+            m_Creases->AddOutline(static_cast<int>(first + i), outline(i));
+            if (m_AllOutlines.empty() && m_Regions[first + i].size() >= kKeptFromFaces)
+              m_KeptOutlines.emplace(first + i, std::move(part[i]));
+          });
+    }
+  }
+
+  /// Whether every outline is kept, and so many regions share out vertices that have records of their own, that the
+  /// outlines are all found first and then noted by ranges of vertices on the threads. Noted on one thread beside the
+  /// finding, the notes were the phase's height: they read the sides where the other cores wrote them.
+  bool AreNotedByRanges() const {
+    return !m_AllOutlines.empty() && m_Creases->IsByVertex() && m_Regions.size() >= kNotedByRangesFromRegions &&
+           !ZylQevIsParallelismDisabled();
+  }
+
+  /// Finds every outline on the threads, with the ranges of vertices that it meets, and then notes each range of
+  /// vertices on a thread of its own, the outlines that meet it in the regions' order: each vertex gets the record of
+  /// noting the outlines one after the other.
+  void FindAllThenNoteByRanges() {
+    const std::size_t nbVertices = m_Faces.vertices.Objects().size();
+    int shift = 0;
+    while (((nbVertices - 1) >> shift) >= kMostRanges) ++shift;
+    const std::size_t nbRanges = ((nbVertices - 1) >> shift) + 1;
+    std::vector<std::uint64_t> rangesMet(m_Regions.size());
+    ForEachIndex(m_Regions.size(), ParallelFrom(0, m_Regions.size()), [&](std::size_t region) {
+      const std::span<const Side> outline = FindAndKeepOutline(m_Faces, m_Regions[region], *m_Store);
+      m_AllOutlines[region] = outline;
+      std::uint64_t met = 0;
+      for (const auto& [from, to] : outline)
+        met |= (std::uint64_t{1} << (from >> shift)) | (std::uint64_t{1} << (to >> shift));
+      rangesMet[region] = met;
+    });
+    constexpr std::size_t kAlways = 2;
+    ForEachIndex(nbRanges, kAlways, [&](std::size_t range) {
+      const int first = static_cast<int>(range << shift);
+      const int end = static_cast<int>(std::min((range + 1) << shift, nbVertices));
+      for (std::size_t region = 0; region < m_Regions.size(); ++region) {
+        if ((rangesMet[region] >> range) & 1)
+          m_Creases->AddOutlineWithin(static_cast<int>(region), m_AllOutlines[region], first, end);
+      }
+    });
+  }
+
   /// Where a region's triangles start in the list, with 32 bits, as the mesh counts its triangles.
   static std::uint32_t ToPosition(std::size_t size) {
     if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many triangles to draw");
@@ -843,6 +901,10 @@ class RegionDrawing {
 
   /// The outlines of so many regions are found at once for the creases.
   static constexpr std::size_t kRegionsPerPart = 4096;
+  /// Fewer regions keep their notes beside the finding, on one thread: waking the threads twice would cost more.
+  static constexpr std::size_t kNotedByRangesFromRegions = 4096;
+  /// The ranges of vertices for the notes, one bit each in a region's word: enough for the threads to share them out.
+  static constexpr std::size_t kMostRanges = 64;
   /// A thread's list of a region's triangles is given back once it has grown beyond so many.
   static constexpr std::size_t kKeptTriangles = 1024;
   /// The outlines of regions of so many faces are kept.

@@ -145,7 +145,8 @@ TEST(PlanarRegions, RegionsThatMeetOffACreaseKeepTheirVertices) {
 // Where the faces' loops are numbered in full, the drawing keeps every region's outline from the creases on; elsewhere
 // it finds most of them again. A slab whose top and bottom carry an attribute for each block of two by two cells has
 // enough entries for the numbering to look vertices up, and enough regions and creases to be drawn and weighed on
-// several threads, in two parts: both numberings draw the same triangles.
+// several threads, in two parts, and, where the outlines are kept, to be noted for the creases by ranges of vertices in
+// place of one outline after the other: both numberings draw the same triangles.
 TEST(PlanarRegions, LoopsNumberedInFullDrawAsVerticesLookedUp) {
   constexpr int kSide = 96;
   const std::unique_ptr<ZylQevBSPObjectFactory> factory(ZylQevCreateObjectFactory(false));
