@@ -1,7 +1,9 @@
 #include <zyl/mesh/ZylQevBSPExporter.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -70,23 +72,34 @@ class NumberedFaces {
 
   /// Calls `take(position)` for the vertices that the triangles use, by the triangles' numbers, until it answers false,
   /// and then lets them go. The mesh takes the vertices one at a time, so their positions are gathered from the
-  /// scattered points, a part at a time, first.
+  /// scattered points, a part at a time, first. The triangles take the numbers of their vertices among those used, and
+  /// the points' numbers go, beside the first part where the triangles are many, and before it elsewhere.
   template <class Take>
   bool TakeVertices(Take&& take) {
+    const bool isRenumberedAside = m_Triangles.size() >= kRenumberedAsideFromTriangles && !m_Used.empty();
+    if (!isRenumberedAside) RenumberTriangles();
     const ScratchArray<ZylMathPoint> positions(std::min(kVerticesPerPart, m_Used.size()));
     for (std::size_t first = 0; first < m_Used.size(); first += kVerticesPerPart) {
       const std::span<ZylQevBSPPoint* const> part =
           m_Used.subspan(first, std::min(kVerticesPerPart, m_Used.size() - first));
       ForEachIndex(part.size(), kParallelFrom, [&](std::size_t i) { positions[i] = part[i]->GetApproximatedPoint(); });
-      if (!std::ranges::all_of(positions.first(part.size()), take)) return false;
+      bool isTaken = false;
+      const auto takePart = [&] { isTaken = std::ranges::all_of(positions.first(part.size()), take); };
+      if (first == 0 && isRenumberedAside) {
+        RunWithAside(takePart, [&] { RenumberTriangles(); });
+      } else {
+        takePart();
+      }
+      if (!isTaken) return false;
     }
     m_Used = {};
     return true;
   }
 
-  /// Draws the faces, those of one plane as one region where it can, keeps the vertices that the triangles use, in
-  /// order of first appearance, and lets the points' numbers go. Numbers in another order are drawn as they are, since
-  /// the drawing compares them only for equality, while their order of first appearance is found beside it.
+  /// Draws the faces, those of one plane as one region where it can, and keeps the vertices that the triangles use, in
+  /// order of first appearance, with the place of each number among them, which the triangles take with the vertices.
+  /// Numbers in another order are drawn as they are, since the drawing compares them only for equality, while their
+  /// order of first appearance is found beside it.
   void Triangulate() {
     using Number = ObjectNumbers<ZylQevBSPPoint>::Number;
     const auto draw = [&] {
@@ -102,39 +115,75 @@ class NumberedFaces {
     // Only the points are read from here on; numbering the triangles' vertices beside the table would be the height.
     m_Numbers->KeepObjectsOnly();
     const std::span<ZylQevBSPPoint* const> points = m_Numbers->Objects();
-    std::vector<int> renumbered(points.size(), kUnused);
+    m_Renumbered.assign(points.size(), kUnused);
+    if (ranks.empty() && m_Triangles.size() >= kNumberedOnThreadsFromTriangles) return NumberUsedOnThreads(points);
     for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
-      for (const int corner : m_Triangles[i].corners) renumbered[corner] = 0;
+      for (const int corner : m_Triangles[i].corners) m_Renumbered[corner] = 0;
     }
-    m_Used = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(renumbered, 0)));
+    m_Used = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(m_Renumbered, 0)));
     if (ranks.empty()) {
-      for (std::size_t i = 0, next = 0; i < renumbered.size(); ++i) {
-        if (renumbered[i] == kUnused) continue;
+      for (std::size_t i = 0, next = 0; i < m_Renumbered.size(); ++i) {
+        if (m_Renumbered[i] == kUnused) continue;
         m_Used[next] = points[i];
-        renumbered[i] = static_cast<int>(next++);
+        m_Renumbered[i] = static_cast<int>(next++);
       }
     } else {
-      RenumberByRanks(ranks, points, renumbered);
-    }
-    m_Numbers.reset();
-    for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
-      for (int& corner : m_Triangles[i].corners) corner = renumbered[corner];
+      RenumberByRanks(ranks, points);
     }
   }
 
-  /// Gives the used numbers, marked in `ioRenumbered`, the places of their ranks among them, and keeps their points so.
+  /// Gives the used numbers, marked in `m_Renumbered`, the places of their ranks among them, and keeps their points so.
   void RenumberByRanks(std::span<const ObjectNumbers<ZylQevBSPPoint>::Number> ranks,
-                       std::span<ZylQevBSPPoint* const> points, std::vector<int>& ioRenumbered) {
+                       std::span<ZylQevBSPPoint* const> points) {
     std::vector<int> byRank(ranks.size(), kUnused);
-    for (std::size_t i = 0; i < ioRenumbered.size(); ++i) {
-      if (ioRenumbered[i] != kUnused) byRank[ranks[i]] = static_cast<int>(i);
+    for (std::size_t i = 0; i < m_Renumbered.size(); ++i) {
+      if (m_Renumbered[i] != kUnused) byRank[ranks[i]] = static_cast<int>(i);
     }
     std::size_t next = 0;
     for (const int number : byRank) {
       if (number == kUnused) continue;
       m_Used[next] = points[number];
-      ioRenumbered[number] = static_cast<int>(next++);
+      m_Renumbered[number] = static_cast<int>(next++);
     }
+  }
+
+  /// Gives the numbers that the triangles use, in their order, their places among them, and keeps their points so, on
+  /// the threads: the triangles mark the numbers that they use, and each stretch of numbers counts its marks and then
+  /// takes its places after those of the stretches before it.
+  void NumberUsedOnThreads(std::span<ZylQevBSPPoint* const> points) {
+    ForEachIndex(m_Triangles.size(), kParallelFrom, [&](std::size_t i) {
+      for (const int corner : m_Triangles[i].corners)
+        std::atomic_ref<int>(m_Renumbered[static_cast<std::size_t>(corner)]).store(0, std::memory_order_relaxed);
+    });
+    const std::size_t nbStretches = (points.size() + kNumbersPerStretch - 1) / kNumbersPerStretch;
+    const auto stretch = [&](std::size_t k) {
+      return std::span(m_Renumbered)
+          .subspan(k * kNumbersPerStretch, std::min(kNumbersPerStretch, points.size() - k * kNumbersPerStretch));
+    };
+    std::vector<std::size_t> starts(nbStretches + 1, 0);
+    constexpr std::size_t kAlways = 2;
+    ForEachIndex(nbStretches, kAlways,
+                 [&](std::size_t k) { starts[k + 1] = static_cast<std::size_t>(std::ranges::count(stretch(k), 0)); });
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    m_Used = ScratchArray<ZylQevBSPPoint*>(starts.back());
+    ForEachIndex(nbStretches, kAlways, [&](std::size_t k) {
+      std::size_t next = starts[k];
+      const std::span<int> numbers = stretch(k);
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] == kUnused) continue;
+        m_Used[next] = points[k * kNumbersPerStretch + i];
+        numbers[i] = static_cast<int>(next++);
+      }
+    });
+  }
+
+  /// Gives the triangles the places of their vertices among those used, and lets the points' numbers go.
+  void RenumberTriangles() {
+    m_Numbers.reset();
+    for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
+      for (int& corner : m_Triangles[i].corners) corner = m_Renumbered[static_cast<std::size_t>(corner)];
+    }
+    std::vector<int>().swap(m_Renumbered);
   }
 
   /// Calls `take(triangle, polygon)` until it answers false.
@@ -154,10 +203,17 @@ class NumberedFaces {
   /// The loops' numbers then take at most some 10 MB, where the numbering itself is the height of a larger export.
   static constexpr std::size_t kLoopsKeptBelowFaces = std::size_t{1} << 19;
   static constexpr int kUnused = -1;
+  /// Fewer triangles number their vertices on the calling thread, where waking the threads would cost more.
+  static constexpr std::size_t kNumberedOnThreadsFromTriangles = std::size_t{1} << 14;
+  /// Fewer triangles are given their vertices' places before the mesh takes the vertices, on the calling thread.
+  static constexpr std::size_t kRenumberedAsideFromTriangles = std::size_t{1} << 14;
+  static constexpr std::size_t kNumbersPerStretch = 4096;
 
   std::optional<ObjectNumbers<ZylQevBSPPoint>> m_Numbers;
   std::optional<FaceRegions> m_Regions;  ///< Until the faces are drawn.
   ScratchArray<ZylQevBSPPoint*> m_Used;  ///< The vertices that the triangles use, by the triangles' numbers.
+  /// The place of each number among those that the triangles use, until the triangles take them.
+  std::vector<int> m_Renumbered;
   BoundaryTriangles m_Triangles;
 };
 

@@ -1,9 +1,15 @@
+#include <array>
+#include <cstddef>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <zyl/diagnostics/ObjFile.h>
 #include <zyl/mesh/ZylQevBSPExporter.h>
 
+#include "geometry/NumberedBoundary.h"
 #include "mesh/BoundaryWriting.h"
+#include "mesh/PlanarRegions.h"
 #include "support/Console.h"
 #include "support/FaultyMesh.h"
 #include "support/Meshes.h"
@@ -112,6 +118,50 @@ TEST(Exporter, AWriterThatLetsThePolyhedronGoGivesTheSameMesh) {
   EXPECT_EQ(indices[1], indices[0]);
   EXPECT_EQ(attributes, expectedAttributes);
   EXPECT_EQ(WriteMeshOf(nullptr, mesh.get(), nullptr), kSuccess);
+}
+
+// A slab whose every cell of the top and bottom carries an attribute of its own draws two triangles a cell, enough for
+// their vertices to be numbered on the threads, and for the triangles to take their numbers beside the mesh's
+// vertices: the mesh takes the used vertices in the order of their first appearance, and each triangle their places.
+TEST(Exporter, ManyTrianglesTakeTheirVerticesInOrderOfFirstAppearance) {
+  constexpr int kSide = 64;
+  std::vector<std::array<int, 3>> cells;
+  for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < kSide; ++y) cells.push_back({x, y, 0});
+  }
+  const auto slab = MakeVoxels(cells);
+  for (ZylQevBSPPolygon* polygon : slab->GetPolygons()) {
+    const ZylMathPoint corner = polygon->GetCachedPoint(0)->GetApproximatedPoint();
+    if (polygon->GetSupportingPlane()->GetNormalVector().z == 0) continue;
+    polygon->SetAttribute({.index = static_cast<int>(corner.x) * kSide + static_cast<int>(corner.y)});
+  }
+  ZylQevBSPPolyhedron* const polyhedron = slab.get();
+  const NetBoundary boundary = FindNetBoundary({&polyhedron, 1});
+  const ObjectNumbers<ZylQevBSPPoint> numbers = NumberVertexLoops(boundary.polygons);
+  ASSERT_TRUE(numbers.IsInOrder());
+  const BoundaryTriangles triangles = TriangulateBoundary({boundary.polygons, boundary.isReversed, numbers});
+  ASSERT_GE(triangles.size(), std::size_t{1} << 14);
+  std::vector<int> places(numbers.Objects().size(), -1);
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    for (const int corner : triangles[i].corners) places[static_cast<std::size_t>(corner)] = 0;
+  }
+  std::vector<double> coordinates;
+  for (std::size_t number = 0, next = 0; number < places.size(); ++number) {
+    if (places[number] < 0) continue;
+    places[number] = static_cast<int>(next++);
+    const ZylMathPoint point = numbers.Objects()[number]->GetApproximatedPoint();
+    coordinates.insert(coordinates.end(), {point.x, point.y, point.z});
+  }
+  std::vector<int> indices;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    for (const int corner : triangles[i].corners) indices.push_back(places[static_cast<std::size_t>(corner)]);
+  }
+
+  std::vector<double> exportedCoordinates;
+  std::vector<int> exportedIndices;
+  Export(ZylQevBSPExporter(slab.get()))->GetArrays(exportedCoordinates, exportedIndices);
+  EXPECT_EQ(exportedCoordinates, coordinates);
+  EXPECT_EQ(exportedIndices, indices);
 }
 
 TEST(Exporter, GraphicDataCountsInFloats) {
