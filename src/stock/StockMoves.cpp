@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <tbb/global_control.h>
+#include <tbb/info.h>
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <zyl/boolean/ZylQevBSPBooleanOperator.h>
@@ -130,6 +132,15 @@ void LetGo(tbb::concurrent_vector<ZylQevBSPPieceOfOperand>& ioPieces) {
     piece.tree.reset();
   });
   ioPieces.clear();
+}
+
+/// Whether a batch may be merged on a thread of its own beside the calling thread. Not where the host limits the
+/// threads, with a `tbb::global_control` or with the arena that it calls from: that thread, and the loops that it
+/// runs in the library's default arena, would go beyond the limit.
+bool MayMergeBeside() {
+  const int cores = tbb::info::default_concurrency();
+  const std::size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  return allowed >= static_cast<std::size_t>(cores) && tbb::this_task_arena::max_concurrency() >= cores;
 }
 
 /// One boolean of all the pieces, in one element at the root, after which the pieces are let go. The tree's box has
@@ -472,10 +483,22 @@ ZylQevErrorTypes ZylJuvBSPStockImpl::MergeBatch() {
     Compact();
     return error;
   }
-  // Sweeping needs nothing of the stock, so the next moves are swept while these are merged. The spy is not for
-  // other threads.
   m_Merged = std::move(m_Gathered.pieces);
   m_Gathered.pieces.clear();
+  // The spy is not for other threads, and it hears of no such merge where the host keeps the library to its threads
+  // either. Such a merge runs here, and is joined where a merge beside would be, so that the factory is compacted and
+  // its lines are written at the same moves.
+  if (!MayMergeBeside()) {
+    std::promise<ZylQevErrorTypes> merged;
+    try {
+      merged.set_value(MergeAtOnce(*m_BSPTree, std::move(m_Merged), false, nullptr, m_RebuildSteps));
+    } catch (...) {
+      merged.set_exception(std::current_exception());
+    }
+    m_Merging = merged.get_future();
+    return kSuccess;
+  }
+  // Sweeping needs nothing of the stock, so the next moves are swept while these are merged.
   try {
     m_Merging = std::async(std::launch::async, [this] {
       return MergeAtOnce(*m_BSPTree, std::move(m_Merged), false, nullptr, m_RebuildSteps);

@@ -1,12 +1,19 @@
 // The benchmark's jobs, against the volumes that a mesh-boolean library found for them.
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <tbb/global_control.h>
+#include <tbb/task_arena.h>
 
 #include "../../benchmarks/Job.h"
 #include "support/Console.h"
@@ -102,6 +109,81 @@ TEST_P(JobsInDispatcherMode, AreTheSameSweptAheadOnSeveralThreadsAsOnOne) {
   EXPECT_EQ(threads.indices, oneThread.indices);
   EXPECT_EQ(threads.lines, oneThread.lines);
   EXPECT_THAT(threads.lines, testing::HasSubstr("Current Move : "));
+}
+
+/// The threads of the process, as the system counts them.
+int NbThreadsOfProcess() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(line.find(':') + 1));
+  }
+  return 0;
+}
+
+/// The most threads that the process had at once beyond those it had when this began, while it lives.
+class NewThreads {
+ public:
+  NewThreads() : m_Before(NbThreadsOfProcess() + 1), m_Watch([this] { Watch(); }) {}
+  ~NewThreads() { Stop(); }
+  int Stop() {
+    if (m_Watch.joinable()) {
+      m_Done = true;
+      m_Watch.join();
+    }
+    return m_Most - m_Before;
+  }
+
+ private:
+  void Watch() {
+    while (!m_Done) {
+      m_Most = std::max(m_Most, NbThreadsOfProcess());
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
+  const int m_Before;
+  int m_Most = 0;
+  std::atomic<bool> m_Done{false};
+  std::thread m_Watch;
+};
+
+/// A host that limits the threads, with a `tbb::global_control` or with the arena that it calls from, gets no thread
+/// beside its own: the batches that a merge beside the sweeping would take are merged on the calling thread, within
+/// its arena, to the same stock.
+TEST_P(JobsInDispatcherMode, KeepWithinTheThreadsThatTheHostAllows) {
+  const auto simulate = [&](const auto& limited) {
+    std::optional<Simulation> simulation;
+    {
+      const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
+      simulation.emplace();
+    }
+    const Job job = ReadJob(kFolder + GetParam() + ".job");
+    simulation->scenario = job.scenario;
+    simulation->init = job.initializer;
+    simulation->settings = job.settings;
+    simulation->Initialize();
+    int nbNew = 0;
+    limited([&] {
+      NewThreads watch;
+      EXPECT_EQ(simulation->MoveTo(), kSuccess);
+      nbNew = watch.Stop();
+    });
+    std::vector<double> coordinates;
+    std::vector<int> indices;
+    simulation->Export()->GetArrays(coordinates, indices);
+    return std::tuple(nbNew, coordinates, indices);
+  };
+  const auto free = simulate([](const auto& run) { run(); });
+  const auto oneThread = simulate([](const auto& run) {
+    const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, 1);
+    run();
+  });
+  const auto oneSlot = simulate([](const auto& run) { tbb::task_arena(1).execute(run); });
+  for (const auto& [nbNew, coordinates, indices] : {oneThread, oneSlot}) {
+    EXPECT_EQ(nbNew, 0);
+    EXPECT_EQ(coordinates, std::get<1>(free));
+    EXPECT_EQ(indices, std::get<2>(free));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stock, JobsInDispatcherMode, testing::Values("trochoid", "five_axis"),
