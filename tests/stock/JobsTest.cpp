@@ -49,6 +49,19 @@ INSTANTIATE_TEST_SUITE_P(Stock, Jobs,
 /// the solid that the moves make one by one.
 class JobsInDispatcherMode : public testing::TestWithParam<std::string> {};
 
+/// Makes `oSimulation` a simulation of the job `name` in dispatcher mode, initialised and ready to move.
+void StartInDispatcherMode(const std::string& name, std::optional<Simulation>& oSimulation) {
+  {
+    const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
+    oSimulation.emplace();
+  }
+  const Job job = ReadJob(kFolder + name + ".job");
+  oSimulation->scenario = job.scenario;
+  oSimulation->init = job.initializer;
+  oSimulation->settings = job.settings;
+  oSimulation->Initialize();
+}
+
 TEST_P(JobsInDispatcherMode, EndWithTheVolumeOfTheMovesOneByOne) {
   const auto simulate = [&](Simulation& simulation) {
     const Job job = ReadJob(kFolder + GetParam() + ".job");
@@ -83,15 +96,7 @@ TEST_P(JobsInDispatcherMode, AreTheSameSweptAheadOnSeveralThreadsAsOnOne) {
   const auto simulate = [&](std::size_t nbThreads) {
     const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, nbThreads);
     std::optional<Simulation> simulation;
-    {
-      const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
-      simulation.emplace();
-    }
-    const Job job = ReadJob(kFolder + GetParam() + ".job");
-    simulation->scenario = job.scenario;
-    simulation->init = job.initializer;
-    simulation->settings = job.settings;
-    simulation->Initialize();
+    StartInDispatcherMode(GetParam(), simulation);
     EXPECT_EQ(simulation->MoveTo(), kSuccess);
     Outcome outcome;
     outcome.volume = simulation->Volume();
@@ -153,15 +158,7 @@ class NewThreads {
 TEST_P(JobsInDispatcherMode, KeepWithinTheThreadsThatTheHostAllows) {
   const auto simulate = [&](const auto& limited) {
     std::optional<Simulation> simulation;
-    {
-      const ScopedVariable variable("QEV_ENABLE_DISPATCHER");
-      simulation.emplace();
-    }
-    const Job job = ReadJob(kFolder + GetParam() + ".job");
-    simulation->scenario = job.scenario;
-    simulation->init = job.initializer;
-    simulation->settings = job.settings;
-    simulation->Initialize();
+    StartInDispatcherMode(GetParam(), simulation);
     int nbNew = 0;
     limited([&] {
       NewThreads watch;
