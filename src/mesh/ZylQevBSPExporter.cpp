@@ -73,11 +73,10 @@ class NumberedFaces {
   /// Calls `take(position)` for the vertices that the triangles use, by the triangles' numbers, until it answers false,
   /// and then lets them go. The mesh takes the vertices one at a time, so their positions are gathered from the
   /// scattered points, a part at a time, first. The triangles take the numbers of their vertices among those used, and
-  /// the points' numbers go, beside the first part where the triangles are many, and before it elsewhere.
+  /// the points' numbers go, beside the first part where `IsRenumberedAside`, and once the faces are drawn elsewhere.
   template <class Take>
   bool TakeVertices(Take&& take) {
-    const bool isRenumberedAside = m_Triangles.size() >= kRenumberedAsideFromTriangles && !m_Used.empty();
-    if (!isRenumberedAside) RenumberTriangles();
+    const bool isRenumberedAside = IsRenumberedAside();
     const ScratchArray<ZylMathPoint> positions(std::min(kVerticesPerPart, m_Used.size()));
     for (std::size_t first = 0; first < m_Used.size(); first += kVerticesPerPart) {
       const std::span<ZylQevBSPPoint* const> part =
@@ -97,7 +96,8 @@ class NumberedFaces {
   }
 
   /// Draws the faces, those of one plane as one region where it can, and keeps the vertices that the triangles use, in
-  /// order of first appearance, with the place of each number among them, which the triangles take with the vertices.
+  /// order of first appearance, with the place of each number among them, which the triangles take here, or with the
+  /// vertices where `IsRenumberedAside`.
   /// Numbers in another order are drawn as they are, since the drawing compares them only for equality, while their
   /// order of first appearance is found beside it.
   void Triangulate() {
@@ -116,20 +116,24 @@ class NumberedFaces {
     m_Numbers->KeepObjectsOnly();
     const std::span<ZylQevBSPPoint* const> points = m_Numbers->Objects();
     m_Renumbered.assign(points.size(), kUnused);
-    if (ranks.empty() && m_Triangles.size() >= kNumberedOnThreadsFromTriangles) return NumberUsedOnThreads(points);
-    for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
-      for (const int corner : m_Triangles[i].corners) m_Renumbered[corner] = 0;
-    }
-    m_Used = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(m_Renumbered, 0)));
-    if (ranks.empty()) {
-      for (std::size_t i = 0, next = 0; i < m_Renumbered.size(); ++i) {
-        if (m_Renumbered[i] == kUnused) continue;
-        m_Used[next] = points[i];
-        m_Renumbered[i] = static_cast<int>(next++);
-      }
+    if (ranks.empty() && m_Triangles.size() >= kNumberedOnThreadsFromTriangles) {
+      NumberUsedOnThreads(points);
     } else {
-      RenumberByRanks(ranks, points);
+      for (std::size_t i = 0; i < m_Triangles.size(); ++i) {
+        for (const int corner : m_Triangles[i].corners) m_Renumbered[corner] = 0;
+      }
+      m_Used = ScratchArray<ZylQevBSPPoint*>(static_cast<std::size_t>(std::ranges::count(m_Renumbered, 0)));
+      if (ranks.empty()) {
+        for (std::size_t i = 0, next = 0; i < m_Renumbered.size(); ++i) {
+          if (m_Renumbered[i] == kUnused) continue;
+          m_Used[next] = points[i];
+          m_Renumbered[i] = static_cast<int>(next++);
+        }
+      } else {
+        RenumberByRanks(ranks, points);
+      }
     }
+    if (!IsRenumberedAside()) RenumberTriangles();
   }
 
   /// Gives the used numbers, marked in `m_Renumbered`, the places of their ranks among them, and keeps their points so.
@@ -177,6 +181,13 @@ class NumberedFaces {
     });
   }
 
+  /// Whether the triangles take their vertices' places beside the mesh's first vertices: where they are many, but not
+  /// so many that the points' numbers, held while the mesh makes its room, would raise the export's height.
+  bool IsRenumberedAside() const {
+    return m_Triangles.size() >= kRenumberedAsideFromTriangles && m_Triangles.size() < kRenumberedAsideBelowTriangles &&
+           !m_Used.empty();
+  }
+
   /// Gives the triangles the places of their vertices among those used, and lets the points' numbers go.
   void RenumberTriangles() {
     m_Numbers.reset();
@@ -207,6 +218,9 @@ class NumberedFaces {
   static constexpr std::size_t kNumberedOnThreadsFromTriangles = std::size_t{1} << 14;
   /// Fewer triangles are given their vertices' places before the mesh takes the vertices, on the calling thread.
   static constexpr std::size_t kRenumberedAsideFromTriangles = std::size_t{1} << 14;
+  /// More triangles let the points' numbers go before the mesh makes its room: held while it did, the numbers of
+  /// finish's 0.54 million points raised its export's peak by up to 14 MB.
+  static constexpr std::size_t kRenumberedAsideBelowTriangles = std::size_t{1} << 17;
   static constexpr std::size_t kNumbersPerStretch = 4096;
 
   std::optional<ObjectNumbers<ZylQevBSPPoint>> m_Numbers;
